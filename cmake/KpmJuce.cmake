@@ -1,0 +1,21 @@
+# One static JUCE library that the engine, the plug-in, the host and their
+# tests share, so JUCE is compiled once per build tree.
+add_library(kpm_juce STATIC)
+target_link_libraries(kpm_juce
+    PRIVATE
+        juce::juce_core juce::juce_events juce::juce_data_structures
+        juce::juce_graphics juce::juce_gui_basics
+        juce::juce_audio_basics juce::juce_audio_formats juce::juce_audio_processors
+    PUBLIC
+        juce::juce_recommended_config_flags kpm_sanitize)
+target_compile_definitions(kpm_juce PUBLIC
+    JUCE_WEB_BROWSER=0 JUCE_USE_CURL=0 JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0
+    JUCE_PLUGINHOST_VST=1 JUCE_PLUGINHOST_VST3=0 JUCE_PLUGINHOST_LADSPA=0 JUCE_PLUGINHOST_LV2=0
+    JUCE_STANDALONE_APPLICATION=0 JUCE_DISPLAY_SPLASH_SCREEN=0 JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1 JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+target_include_directories(kpm_juce INTERFACE
+    $<TARGET_PROPERTY:kpm_juce,INCLUDE_DIRECTORIES>)
+target_compile_definitions(kpm_juce INTERFACE
+    $<TARGET_PROPERTY:kpm_juce,COMPILE_DEFINITIONS>)
+target_link_libraries(kpm_juce PRIVATE kpm_vst2_abi)
+set_target_properties(kpm_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)

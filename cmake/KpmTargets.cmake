@@ -1,0 +1,50 @@
+# Build rules shared by every target of the suite.
+
+# Where built bundles are staged, laid out like the install folder's resources.
+set(KPM_RESOURCES_DIR ${CMAKE_BINARY_DIR}/resources CACHE INTERNAL "Staged module bundles")
+set(KPM_INSTALL_RESOURCES resources)
+
+add_library(kpm_warnings INTERFACE)
+target_compile_options(kpm_warnings INTERFACE -Wall -Wextra)
+
+add_library(kpm_sanitize INTERFACE)
+if(KPM_SANITIZE)
+    target_compile_options(kpm_sanitize INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                  -fno-sanitize-recover=undefined)
+    target_link_options(kpm_sanitize INTERFACE -fsanitize=address,undefined)
+endif()
+
+# kpm_add_module(NAME <Type> SOURCES ... [LIBS ...] [TESTS ...])
+# Builds "<Type>.kpm": a shared object that exports only the two entry points,
+# staged into the build tree's resources folder and installed into the
+# install folder's resources folder.
+function(kpm_add_module)
+    cmake_parse_arguments(M "" "NAME" "SOURCES;LIBS;TESTS" ${ARGN})
+    set(target kpm_module_${M_NAME})
+    add_library(${target} MODULE ${M_SOURCES} ${KPM_ENTRY_SOURCE})
+    target_link_libraries(${target} PRIVATE kpm_framework ${M_LIBS} kpm_warnings kpm_sanitize)
+    set_target_properties(${target} PROPERTIES
+        PREFIX "" SUFFIX ".kpm" OUTPUT_NAME ${M_NAME}
+        LIBRARY_OUTPUT_DIRECTORY ${KPM_RESOURCES_DIR}
+        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL)
+    install(TARGETS ${target} LIBRARY DESTINATION ${KPM_INSTALL_RESOURCES})
+    set_property(GLOBAL APPEND PROPERTY KPM_MODULE_TARGETS ${target})
+    if(M_TESTS AND KPM_BUILD_TESTS)
+        kpm_add_test(NAME ${M_NAME}Test SOURCES ${M_TESTS} LIBS kpm_module_harness)
+        add_dependencies(${M_NAME}Test ${target})
+    endif()
+endfunction()
+
+# kpm_add_test(NAME <name> SOURCES ... [LIBS ...]): one GoogleTest program.
+function(kpm_add_test)
+    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+    if(NOT KPM_BUILD_TESTS)
+        return()
+    endif()
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main kpm_warnings kpm_sanitize)
+    target_compile_definitions(${T_NAME} PRIVATE KPM_TEST_RESOURCES_DIR="${KPM_RESOURCES_DIR}")
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "KPM_RESOURCES_DIR=${KPM_RESOURCES_DIR}")
+endfunction()

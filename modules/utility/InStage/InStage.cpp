@@ -1,0 +1,50 @@
+#include "InStage.h"
+
+#include "module/ScopedFlushToZero.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr ParamSpec kParams[] = {
+    {"LchMeter", "", 0.0f, nullptr},
+    {"RchMeter", "", 0.0f, nullptr},
+};
+constexpr ModuleInfo kInfo = {"InStage", kpmFourCC("INMT"), 2, 2, 16, kParams, InStage::kNumParams};
+} // namespace
+
+InStage::InStage(audioMasterCallback audioMaster) : K_ModuleFrame(audioMaster, kInfo)
+{
+    initPrograms();
+}
+
+void InStage::setSampleRate(float rate)
+{
+    if (rate == lastRate)
+        return;
+    lastRate = rate;
+    AudioEffectX::setSampleRate(rate);
+    peaks.reset(rate);
+    resume();
+}
+
+void InStage::processDoubleReplacing(double** in, double** out, VstInt32 n)
+{
+    ScopedCriticalSection guard(lock);
+    ScopedFlushToZero ftz;
+    for (VstInt32 i = 0; i < n; ++i)
+    {
+        const double l = in[0][i];
+        const double r = in[1][i];
+        peaks.add(std::fabs(l), std::fabs(r));
+        out[0][i] = l;
+        out[1][i] = r;
+    }
+    values[kLchMeter] = static_cast<float>(peaks.left());
+    values[kRchMeter] = static_cast<float>(peaks.right());
+}
+
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster)
+{
+    return new (std::nothrow) InStage(audioMaster);
+}

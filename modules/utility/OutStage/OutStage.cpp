@@ -1,0 +1,77 @@
+#include "OutStage.h"
+
+#include "module/ScopedFlushToZero.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+void masterDisplay(float value, char* text)
+{
+    dB2string(2.0f * value, text, kVstMaxParamStrLen);
+}
+
+constexpr ParamSpec kParams[] = {
+    {"LchMeter", "", 0.0f, nullptr},
+    {"RchMeter", "", 0.0f, nullptr},
+    {"MASTER", "dB", 0.5f, masterDisplay},
+};
+constexpr ModuleInfo kInfo = {"OutStage", kpmFourCC("OUMT"), 2, 2, 16, kParams, OutStage::kNumParams};
+} // namespace
+
+OutStage::OutStage(audioMasterCallback audioMaster) : K_ModuleFrame(audioMaster, kInfo)
+{
+    initPrograms();
+}
+
+void OutStage::setSampleRate(float rate)
+{
+    if (rate == lastRate)
+        return;
+    lastRate = rate;
+    AudioEffectX::setSampleRate(rate);
+    ScopedCriticalSection guard(lock);
+    peaks.reset(rate);
+    lastMaster = -1.0f;
+    startGain = targetGain = 0.0;
+    // Type 0 with shape 1, 0, 0, 1 is the straight line: gain = 2 x master.
+    masterCurve = std::make_unique<edit<double>>(0, 2.0, gainFloor, 1.0f, 0.0f, 0.0f, 1.0f);
+    resume();
+}
+
+void OutStage::processDoubleReplacing(double** in, double** out, VstInt32 n)
+{
+    ScopedCriticalSection guard(lock);
+    if (!masterCurve)
+    {
+        // No rate yet: nothing to scale with.
+        for (VstInt32 i = 0; i < n; ++i)
+            out[0][i] = out[1][i] = 0.0;
+        return;
+    }
+    ScopedFlushToZero ftz;
+    const float master = values[kMaster];
+    if (master != lastMaster)
+        targetGain = masterCurve->editProcessing(master);
+
+    const double step = n >= 2 ? (targetGain - startGain) / (n - 1) : 0.0;
+    for (VstInt32 i = 0; i < n; ++i)
+    {
+        const double gain = startGain + i * step;
+        const double l = in[0][i] * gain;
+        const double r = in[1][i] * gain;
+        peaks.add(std::fabs(l), std::fabs(r));
+        out[0][i] = std::clamp(l, -1.0, 1.0);
+        out[1][i] = std::clamp(r, -1.0, 1.0);
+    }
+    values[kLchMeter] = static_cast<float>(peaks.left());
+    values[kRchMeter] = static_cast<float>(peaks.right());
+    startGain = targetGain;
+    lastMaster = master;
+}
+
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster)
+{
+    return new (std::nothrow) OutStage(audioMaster);
+}
