@@ -1,3 +1,4 @@
+#include "AllocationProbe.h"
 #include "ModuleHarness.h"
 
 #include <gtest/gtest.h>
@@ -162,4 +163,16 @@ TEST(Harness, FlushRestoresParameterZeroAroundASilentBlock)
     m->object->setParameter(0, 1.0f);
     m->flush();
     EXPECT_FLOAT_EQ(m->object->getParameter(0), 1.0f);
+}
+
+TEST(AllocationProbe, SeesAllocationsInsideABundle)
+{
+    if (!AllocationProbe::available())
+        GTEST_SKIP() << "needs the sanitizer build";
+    AllocationProbe probe;
+    probe.arm();
+    auto m = Module::load("InStage");
+    const int seen = probe.disarm();
+    ASSERT_TRUE(m && m->object);
+    EXPECT_GT(seen, 0);
 }

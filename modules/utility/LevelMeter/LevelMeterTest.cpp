@@ -1,3 +1,4 @@
+#include "AllocationProbe.h"
 #include "ModuleHarness.h"
 
 #include <gtest/gtest.h>
@@ -114,4 +115,26 @@ TEST(LevelMeter, BlockBeforeAnySampleRateIsHarmless)
     std::fill(b.left.begin(), b.left.end(), 0.5);
     m->process(b, 32);
     EXPECT_EQ(m->object->getParameter(0), 0.0f);
+}
+
+// The three level stages run on the audio thread after their set-up.
+TEST(LevelStages, ProcessWithoutAllocating)
+{
+    if (!AllocationProbe::available())
+        GTEST_SKIP() << "needs the sanitizer build";
+    for (const char* type : {"InStage", "OutStage", "LevelMeter"})
+    {
+        auto m = Module::load(type);
+        ASSERT_TRUE(m && m->object) << type;
+        m->setup(512, 48000.0f);
+        StereoBlock b(512);
+        std::fill(b.left.begin(), b.left.end(), 0.3);
+        AllocationProbe probe;
+        probe.arm();
+        for (int n : {512, 1, 77, 0, 512})
+            m->process(b, n);
+        m->object->setParameter(0, 0.2f);
+        m->process(b, 256);
+        EXPECT_EQ(probe.disarm(), 0) << type;
+    }
 }
