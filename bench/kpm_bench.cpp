@@ -103,7 +103,7 @@ int main(int argc, char** argv)
 
     const double rates[] = {44100.0, 48000.0};
     const int blocks[] = {32, 64, 256, 4096};
-    std::printf("%-22s %8s %6s %14s %14s\n", "module", "rate", "block", "ns/sample", "real-time %");
+    std::printf("%-22s %8s %6s %12s %10s %12s\n", "module", "rate", "block", "ns/sample", "cpu %", "x realtime");
     for (const std::string& type : types)
         for (double rate : rates)
             for (int block : blocks)
@@ -114,8 +114,11 @@ int main(int argc, char** argv)
                     std::printf("%-22s %8.0f %6d %14s\n", type.c_str(), rate, block, "not loadable");
                     continue;
                 }
-                // Share of one core that the module takes at this rate.
-                std::printf("%-22s %8.0f %6d %14.2f %14.4f\n", type.c_str(), rate, block, ns, ns * rate * 1e-9 * 100.0);
+                // Share of one core at this rate, and how many times faster
+                // than real time one core runs the module.
+                const double load = ns * rate * 1e-9;
+                std::printf("%-22s %8.0f %6d %12.2f %10.4f %12.1f\n", type.c_str(), rate, block, ns, load * 100.0,
+                            1.0 / load);
             }
     return 0;
 }
