@@ -3,6 +3,9 @@
 # Where built bundles are staged, laid out like the install folder's resources.
 set(KPM_RESOURCES_DIR ${CMAKE_BINARY_DIR}/resources CACHE INTERNAL "Staged module bundles")
 set(KPM_INSTALL_RESOURCES resources)
+# Bundles export their two entry points and nothing else, not even the
+# standard library templates they instantiate.
+set(KPM_MODULE_MAP ${CMAKE_CURRENT_LIST_DIR}/module.map)
 
 add_library(kpm_warnings INTERFACE)
 target_compile_options(kpm_warnings INTERFACE -Wall -Wextra)
@@ -27,7 +30,9 @@ function(kpm_add_module)
         PREFIX "" SUFFIX ".kpm" OUTPUT_NAME ${M_NAME}
         LIBRARY_OUTPUT_DIRECTORY ${KPM_RESOURCES_DIR}
         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-    target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL
+                        -Wl,--version-script=${KPM_MODULE_MAP})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KPM_MODULE_MAP})
     install(TARGETS ${target} LIBRARY DESTINATION ${KPM_INSTALL_RESOURCES})
     set_property(GLOBAL APPEND PROPERTY KPM_MODULE_TARGETS ${target})
     if(M_TESTS AND KPM_BUILD_TESTS)
