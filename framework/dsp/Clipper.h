@@ -1,0 +1,86 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// A waveshaper transfer curve y(x) on -1..+1 as a lookup table:
+// element 0 holds N, elements 1..2N+1 hold y((k - N)/N) for k = 0..2N, and
+// element 2N+2 is a guard so that interpolation at exactly +1 has a right
+// neighbour.
+class Clipper
+{
+public:
+    static constexpr int kHalfSize = 20000;
+    static constexpr int kTableSize = 2 * kHalfSize + 3;
+    static constexpr int kGuard = 2 * kHalfSize + 2;
+
+    Clipper();
+    ~Clipper() {}
+
+    // Interpolated curve value; x is clamped to -1..+1 and NaN reads y(0).
+    double lookup(double x) const { return lookupTable(table, x); }
+
+    // The same lookup on any table of this layout.
+    static double lookupTable(const double* t, double x)
+    {
+        if (x > 1.0)
+            x = 1.0;
+        else if (!(x >= -1.0))
+            x = x < -1.0 ? -1.0 : 0.0;
+        const double pos = t[0] + x * t[0];
+        const int i = static_cast<int>(pos);
+        return t[1 + i] + (pos - i) * (t[2 + i] - t[1 + i]);
+    }
+
+    // The x that element 1 + k stands for.
+    static double positionOf(int k) { return static_cast<double>(k - kHalfSize) / kHalfSize; }
+
+    // Fills elements 1..2N+1 from curve(x) and the guard with curve(+1).
+    template <typename Curve> void sampleCurve(Curve&& curve)
+    {
+        for (int k = 0; k <= 2 * kHalfSize; ++k)
+            table[1 + k] = curve(positionOf(k));
+        table[kGuard] = table[kGuard - 1];
+    }
+
+    const double* data() const { return table; }
+
+    double table[kTableSize];
+};
+
+// The tables of one amplifier (or channel) class: one immutable table per key
+// (internal rate or oversampling factor), built once on first request and
+// shared read-only by every instance that asks for the same key. Instances at
+// different keys never see each other's curve, and a table in use is never
+// rewritten. Ask on the set-up path (setSampleRate, a channel constructor):
+// the first request for a key builds under a lock.
+class ClipperCache
+{
+public:
+    // fill writes elements 1..2N+2 (curve and guard) of the table it is given;
+    // element 0 is set already.
+    using Filler = std::function<void(Clipper&)>;
+
+    ClipperCache() = default;
+    ClipperCache(const ClipperCache&) = delete;
+    ClipperCache& operator=(const ClipperCache&) = delete;
+
+    // The table for key, built with fill when the key is new. Never null;
+    // valid for the life of the cache.
+    const Clipper* get(double key, const Filler& fill);
+
+    // Number of tables built so far.
+    int size() const;
+
+private:
+    struct Entry
+    {
+        double key;
+        std::unique_ptr<const Clipper> table;
+    };
+
+    mutable std::mutex mutex;
+    std::vector<Entry> entries;
+};

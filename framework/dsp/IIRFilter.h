@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+
+// A filter design request, filled by the caller. The design writes its
+// corrections of q and freq back into it. Packed: the int is followed
+// directly by the first double.
+#pragma pack(push, 1)
+struct filterPrm_tag
+{
+    int type;     // design code: 0..12 sections, any other code the smoother
+    double freq;  // Hz: corner or centre
+    double freq2; // Hz: lower band edge (types 4, 5)
+    double freq3; // Hz: upper band edge (types 4, 5)
+    double q;     // quality or resonance (types 6..10)
+    double gain;  // dB (types 10..12)
+    double fs;    // Hz: the rate the filter runs at
+};
+#pragma pack(pop)
+static_assert(sizeof(filterPrm_tag) == 52, "the design request is packed");
+
+namespace kpm::dsp
+{
+// The filter's own value of pi (two units in the last place above M_PI).
+constexpr double kFilterPi = 3.141592653589794;
+
+// One designed section: coefficients c0..c4 and how they are run.
+struct FilterDesign
+{
+    double coef[5] = {};
+    int order = 1; // 1 or 2
+    int form = 1;  // 0 = one-pole smoother, otherwise transposed direct form II
+};
+
+// True for the codes 0..12 (sections); every other code is the smoother.
+// Only the low 16 bits of a code count.
+bool isSectionType(int type);
+
+// Corrects the request in place: q not above 0 becomes 1.0; freq not above 0
+// becomes 20 Hz, then at most fs/2.
+void correctFilterRequest(filterPrm_tag& prm);
+
+// Coefficients for an already corrected request. Band edges are limited to
+// 0..fs/2 here (not in the request); a rate that is not positive designs a
+// plain pass-through.
+FilterDesign designFilter(const filterPrm_tag& prm, double pi = kFilterPi);
+
+// Weight w of the one-pole smoother y = (1 - w) x + w y1 whose power response
+// at f is 0.5011872337 (-3 dB).
+double smootherWeight(double f, double fs, double pi = kFilterPi);
+} // namespace kpm::dsp
+
+// A first- or second-order section (or a one-pole smoother) that filters one
+// sample at a time in place and can glide to a new design over n samples.
+class IIRFilter
+{
+public:
+    explicit IIRFilter(filterPrm_tag* prm);
+    virtual ~IIRFilter();
+
+    // Designs at once; a change of type clears the memory.
+    void FDexcute(filterPrm_tag* prm);
+    // Glides from the coefficients now designed to the new design over n
+    // samples; n < 1 designs at once.
+    void ipFDexcute(filterPrm_tag* prm, int n);
+    void refresh()
+    {
+        state[0] = 0.0;
+        state[1] = 0.0;
+    }
+
+    void iirProcessing(double* sample) { run(coef, sample); }
+
+    void ipIirProcessing(double* sample)
+    {
+        double e[5];
+        for (int i = 0; i < 5; ++i)
+            e[i] = rampStart[i] + rampStep[i] * rampPos;
+        run(e, sample);
+        if (rampPos == rampLength)
+        {
+            for (int i = 0; i < 5; ++i)
+            {
+                rampStart[i] = coef[i];
+                rampStep[i] = 0.0;
+            }
+            rampPos += 1.0;
+        }
+        else if (rampPos < rampLength)
+        {
+            rampPos += 1.0;
+        }
+    }
+
+    int getType() const { return type; }
+    int getOrder() const { return order; }
+    int getForm() const { return form; }
+
+    // c0 = -a1, c1 = -a2, c2 = b0, c3 = b1, c4 = b2 (smoother: c0 = 1 - w, c2 = w).
+    double coef[5] = {};
+    double rampStart[5] = {};
+    double rampStep[5] = {};
+    // s0, s1 of the transposed direct form; s0 alone for the smoother.
+    double state[2] = {};
+
+private:
+    void run(const double* c, double* sample)
+    {
+        const double x = *sample;
+        if (form == 0)
+        {
+            const double y = c[0] * x + c[2] * state[0];
+            state[0] = y;
+            *sample = y;
+            return;
+        }
+        const double y = c[2] * x + state[0];
+        state[0] = c[3] * x + c[0] * y + state[1];
+        state[1] = c[4] * x + c[1] * y;
+        *sample = y;
+    }
+
+    double pi = kpm::dsp::kFilterPi;
+    int16_t type = 0;
+    int16_t prevType = -1;
+    int order = 1;
+    int form = 1;
+    double rampPos = 0.0;
+    double rampLength = 0.0;
+};

@@ -1,0 +1,255 @@
+#include "dsp/lfo.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kpm::dsp
+{
+double lfoSine(double u)
+{
+    const double u2 = u * u;
+    return (((-0.004333095 * u2 + 0.0794343442) * u2 - 0.6458928493) * u2 + 1.570791011) * u;
+}
+} // namespace kpm::dsp
+
+namespace
+{
+// Rising phase in startPhase..1: exactly 1.0 restarts at the given value.
+double wrapUp(double phase, double increment, double restart)
+{
+    if (phase == 1.0)
+        return restart;
+    return std::min(phase + increment, 1.0);
+}
+} // namespace
+
+lfoBase::lfoBase(double cutoffHz, double phase0, double rate)
+    : cutoff(cutoffHz)
+    , startPhase(phase0)
+    , sampleRate(rate)
+    , samplePeriod(1.0 / rate)
+    , phase(phase0)
+{
+}
+
+lfoBase::~lfoBase() { delete outFilter; }
+
+double lfoBase::shaped(double v, double gainPos, double gainNeg)
+{
+    const double g = (v > 0.0 ? gainPos : gainNeg) * 10.0 * v;
+    return std::clamp(g, -1.0, 1.0);
+}
+
+double lfoBase::rateStep(double rate, int frames) const { return frames > 1 ? (rate - prevRate) / (frames - 1) : 0.0; }
+
+double lfoBase::finish(double v)
+{
+    if (cutoff > 0.0 && outFilter != nullptr)
+        outFilter->iirProcessing(&v);
+    return std::max(v, 0.0);
+}
+
+void lfoBase::createOutFilter()
+{
+    filterPrm_tag prm{0, cutoff, 0.0, 0.0, 0.0, 0.0, sampleRate};
+    outFilter = new IIRFilter(&prm);
+}
+
+lfoSin::lfoSin(double cutoffHz, double phase0, double rate)
+    : lfoBase(cutoffHz, phase0, rate)
+{
+}
+
+void lfoSin::Excute(double rate, double gainPos, double gainNeg, int frames, double* out, int)
+{
+    const double step = rateStep(rate, frames);
+    for (int i = 0; i < frames; ++i)
+    {
+        increment = 2.0 * (prevRate + i * step) * samplePeriod;
+        const double u = (std::fabs(phase) - 0.5) * 2.0;
+        output = shaped(kpm::dsp::lfoSine(u), gainPos, gainNeg) * 0.5 + 0.5;
+        out[i] = output;
+        phase = wrapUp(phase, increment, -1.0);
+    }
+    prevRate = rate;
+}
+
+lfoHalfSin::lfoHalfSin(double cutoffHz, double phase0, double rate)
+    : lfoBase(cutoffHz, phase0, rate)
+{
+}
+
+void lfoHalfSin::Excute(double rate, double gainPos, double gainNeg, int frames, double* out, int)
+{
+    const double step = rateStep(rate, frames);
+    for (int i = 0; i < frames; ++i)
+    {
+        increment = (prevRate + i * step) * samplePeriod;
+        const double u = (std::fabs(phase) - 0.5) * 2.0;
+        output = std::fabs(shaped(kpm::dsp::lfoSine(u), gainPos, gainNeg));
+        out[i] = output;
+        phase = wrapUp(phase, increment, 0.0);
+    }
+    prevRate = rate;
+}
+
+lfoTriangle::lfoTriangle(double cutoffHz, double phase0, double rate, double rateCutoff)
+    : lfoBase(cutoffHz, phase0, rate)
+    , phaseHistory(kDefaultHistory, 0.0)
+    , dirHistory(kDefaultHistory, 0)
+{
+    createOutFilter();
+    filterPrm_tag prm{13, rateCutoff, 0.0, 0.0, 0.0, 0.0, rate};
+    rateFilter = new IIRFilter(&prm);
+}
+
+lfoTriangle::~lfoTriangle() { delete rateFilter; }
+
+void lfoTriangle::setMaxFrames(int frames)
+{
+    if (frames > historySize())
+    {
+        phaseHistory.resize(static_cast<size_t>(frames), 0.0);
+        dirHistory.resize(static_cast<size_t>(frames), 0);
+    }
+}
+
+void lfoTriangle::Excute(double rate, double gainPos, double gainNeg, int frames, double* out, int offset)
+{
+    if (firstBlock != 0)
+    {
+        prevRate = rate;
+        // Start the rate smoother settled on the first rate.
+        if (rateFilter->coef[2] != 0.0)
+            rateFilter->state[0] = (1.0 - rateFilter->coef[0]) * rate / rateFilter->coef[2];
+        firstBlock = 0;
+    }
+    const double step = rateStep(rate, frames);
+    const int size = historySize();
+    for (int i = 0; i < frames; ++i)
+    {
+        const int at = offset + i;
+        if (at >= 0 && at < size)
+        {
+            phaseHistory[static_cast<size_t>(at)] = phase;
+            dirHistory[static_cast<size_t>(at)] = descending;
+        }
+        increment = 2.0 * (prevRate + i * step) * samplePeriod;
+        output = finish(shaped((phase - 0.5) * 2.0, gainPos, gainNeg) * 0.5 + 0.5);
+        out[i] = output;
+        phase += descending != 0 ? -increment : increment;
+        if (phase >= 1.0)
+        {
+            phase = 1.0;
+            descending = 1;
+        }
+        else if (phase <= 0.0)
+        {
+            phase = 0.0;
+            descending = 0;
+        }
+    }
+    prevRate = rate;
+}
+
+lfoTriangle2::lfoTriangle2(double cutoffHz, double phase0, double rate)
+    : lfoBase(cutoffHz, phase0, rate)
+{
+    createOutFilter();
+}
+
+void lfoTriangle2::Excute(double rate, double gainPos, double gainNeg, int frames, double* out, int)
+{
+    increment = rate * samplePeriod;
+    for (int i = 0; i < frames; ++i)
+    {
+        const double s = shaped((std::fabs(phase) - 0.5) * 2.0, gainPos, gainNeg);
+        output = finish(s * s);
+        out[i] = output;
+        phase = wrapUp(phase, increment, 0.0);
+    }
+    prevRate = rate;
+}
+
+lfoSaw::lfoSaw(double cutoffHz, double phase0, double rate)
+    : lfoBase(cutoffHz, phase0, rate)
+{
+    createOutFilter();
+}
+
+void lfoSaw::Excute(double rate, double gainPos, double gainNeg, int frames, double* out, int)
+{
+    const double step = rateStep(rate, frames);
+    for (int i = 0; i < frames; ++i)
+    {
+        increment = (prevRate + i * step) * samplePeriod;
+        output = finish(shaped((phase - 0.5) * 2.0, gainPos, gainNeg) * 0.5 + 0.5);
+        out[i] = output;
+        phase = wrapUp(phase, increment, 0.0);
+    }
+    prevRate = rate;
+}
+
+lfoRvSaw::lfoRvSaw(double cutoffHz, double phase0, double rate)
+    : lfoBase(cutoffHz, phase0, rate)
+{
+    createOutFilter();
+}
+
+void lfoRvSaw::Excute(double rate, double gainPos, double gainNeg, int frames, double* out, int)
+{
+    const double step = rateStep(rate, frames);
+    for (int i = 0; i < frames; ++i)
+    {
+        increment = (prevRate + i * step) * samplePeriod;
+        output = finish(shaped((phase - 0.5) * 2.0, gainPos, gainNeg) * 0.5 + 0.5);
+        out[i] = output;
+        phase = phase == 0.0 ? 1.0 : std::max(phase - increment, 0.0);
+    }
+    prevRate = rate;
+}
+
+lfoRectangular::lfoRectangular(double cutoffHz, double phase0, double rate)
+    : lfoBase(cutoffHz, phase0, rate)
+{
+    createOutFilter();
+}
+
+void lfoRectangular::Excute(double rate, double, double, int frames, double* out, int)
+{
+    increment = rate * samplePeriod;
+    for (int i = 0; i < frames; ++i)
+    {
+        output = finish((phase - 0.5) * 2.0 > 0.0 ? 1.0 : 0.0);
+        out[i] = output;
+        phase = wrapUp(phase, increment, 0.0);
+    }
+    prevRate = rate;
+}
+
+lfoRand::lfoRand(double cutoffHz, double phase0, double rate)
+    : lfoBase(cutoffHz, phase0, rate)
+{
+}
+
+void lfoRand::Excute(double rate, double, double, int frames, double* out, int)
+{
+    increment = rate * samplePeriod;
+    for (int i = 0; i < frames; ++i)
+    {
+        phase = wrapUp(phase, increment, 0.0);
+        if (phase == 0.0)
+        {
+            randState = randState * 1664525u + 1013904223u;
+            // The top 23 bits as the mantissa of a float in 1..2.
+            const uint32_t bits = 0x3F800000u | (randState >> 9);
+            float f;
+            static_assert(sizeof f == sizeof bits, "float is 32 bits");
+            __builtin_memcpy(&f, &bits, sizeof f);
+            held = static_cast<double>(f) - 1.0;
+        }
+        output = held;
+        out[i] = output;
+    }
+    prevRate = rate;
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "dsp/IIRFilter.h"
+
+#include <cstdint>
+#include <vector>
+
+// Low-frequency oscillators for the modulation effects. Excute writes one
+// block of control values in 0..1. The two gains shape the upper and lower
+// half-waves: the raw wave is scaled by ten times the gain and clipped, so
+// 0.1 gives the pure wave and larger gains flatten it towards a square.
+class lfoBase
+{
+public:
+    lfoBase(double cutoff, double startPhase, double sampleRate);
+    virtual ~lfoBase();
+    lfoBase(const lfoBase&) = delete;
+    lfoBase& operator=(const lfoBase&) = delete;
+
+    // rate in Hz; offset is the block's position in lfoTriangle's records.
+    virtual void Excute(double rate, double gainPos, double gainNeg, int frames, double* out, int offset) = 0;
+
+    double cutoff;
+    double startPhase;
+    double sampleRate;
+    double output = 0.0;
+    double increment = 0.0;
+    double samplePeriod;
+    double prevRate = 0.0;
+    uint8_t firstBlock = 1;
+    double phase;
+
+protected:
+    // ten times the half-wave's gain times v, clipped to -1..+1.
+    static double shaped(double v, double gainPos, double gainNeg);
+    // Per-sample step of a rate that glides from prevRate to rate over frames.
+    double rateStep(double rate, int frames) const;
+    // Runs the output low-pass (when there is one) and floors at 0.
+    double finish(double v);
+    void createOutFilter();
+
+    IIRFilter* outFilter = nullptr;
+};
+
+namespace kpm::dsp
+{
+// The oscillators' polynomial approximation of sin(pi/2 u) for u in -1..+1.
+double lfoSine(double u);
+} // namespace kpm::dsp
+
+class lfoSin : public lfoBase
+{
+public:
+    lfoSin(double cutoff, double startPhase, double sampleRate);
+    void Excute(double rate, double gainPos, double gainNeg, int frames, double* out, int offset) override;
+};
+
+class lfoHalfSin : public lfoBase
+{
+public:
+    lfoHalfSin(double cutoff, double startPhase, double sampleRate);
+    void Excute(double rate, double gainPos, double gainNeg, int frames, double* out, int offset) override;
+};
+
+// A triangle that records the phase and direction of every sample it makes,
+// so its owner can restore a past sample and recompute the rest of a block.
+class lfoTriangle : public lfoBase
+{
+public:
+    static constexpr int kDefaultHistory = 48000;
+
+    lfoTriangle(double cutoff, double startPhase, double sampleRate, double rateCutoff = 5.0);
+    ~lfoTriangle() override;
+
+    void Excute(double rate, double gainPos, double gainNeg, int frames, double* out, int offset) override;
+
+    // Grows the records to hold at least frames entries. Call it on the
+    // set-up path (setBlockSize, setSampleRate): Excute never allocates and
+    // records nothing past the records' end.
+    void setMaxFrames(int frames);
+    int historySize() const { return static_cast<int>(phaseHistory.size()); }
+
+    std::vector<double> phaseHistory;
+    std::vector<uint8_t> dirHistory;
+    uint8_t descending = 0;
+
+private:
+    IIRFilter* rateFilter = nullptr;
+};
+
+class lfoTriangle2 : public lfoBase
+{
+public:
+    lfoTriangle2(double cutoff, double startPhase, double sampleRate);
+    void Excute(double rate, double gainPos, double gainNeg, int frames, double* out, int offset) override;
+};
+
+class lfoSaw : public lfoBase
+{
+public:
+    lfoSaw(double cutoff, double startPhase, double sampleRate);
+    void Excute(double rate, double gainPos, double gainNeg, int frames, double* out, int offset) override;
+};
+
+class lfoRvSaw : public lfoBase
+{
+public:
+    lfoRvSaw(double cutoff, double startPhase, double sampleRate);
+    void Excute(double rate, double gainPos, double gainNeg, int frames, double* out, int offset) override;
+};
+
+class lfoRectangular : public lfoBase
+{
+public:
+    lfoRectangular(double cutoff, double startPhase, double sampleRate);
+    void Excute(double rate, double gainPos, double gainNeg, int frames, double* out, int offset) override;
+};
+
+// Sample and hold: a new uniform value in 0..1 each time the phase restarts.
+class lfoRand : public lfoBase
+{
+public:
+    lfoRand(double cutoff, double startPhase, double sampleRate);
+    void Excute(double rate, double gainPos, double gainNeg, int frames, double* out, int offset) override;
+
+    uint32_t randState = 0;
+    double held = 0.0;
+};

@@ -1,0 +1,174 @@
+#include "dsp/lfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+std::vector<double> run(lfoBase& lfo, double rate, double gp, double gn, int frames, int offset = 0)
+{
+    std::vector<double> out(static_cast<size_t>(frames));
+    lfo.Excute(rate, gp, gn, frames, out.data(), offset);
+    return out;
+}
+
+// Largest error of the oscillators' sine polynomial against sin(pi/2 u).
+double sineApproximationError()
+{
+    double worst = 0.0;
+    for (double u = -1.0; u <= 1.0; u += 1e-4)
+        worst = std::max(worst, std::fabs(kpm::dsp::lfoSine(u) - std::sin(M_PI / 2.0 * u)));
+    return worst;
+}
+
+TEST(lfoSin, PureSineOfPeriodRatePlusTheHoldSample)
+{
+    const double fs = 48000.0, rate = 100.0;
+    const double tolerance = sineApproximationError() * 0.5 + 1e-9;
+    ASSERT_LT(tolerance, 1e-5);
+    lfoSin lfo(0.0, 0.0, fs);
+    run(lfo, rate, 0.1, 0.1, 0); // no frames: only the rate is taken
+    const std::vector<double> out = run(lfo, rate, 0.1, 0.1, 4000);
+    // Phase 0 (the trough) first, then the phase rises by 2 rate / fs per
+    // sample: the value is 0.5 - 0.5 cos(pi phase).
+    const double inc = 2.0 * rate / fs;
+    for (int i = 0; i * inc < 1.0; ++i)
+        ASSERT_NEAR(out[i], 0.5 - 0.5 * std::cos(M_PI * i * inc), tolerance) << i;
+    // Troughs recur every fs / rate samples, plus the sample held at phase 1
+    // (plus one more when rounding leaves the phase just short of 1).
+    std::vector<int> troughs;
+    for (int i = 1; i + 1 < static_cast<int>(out.size()); ++i)
+        if (out[i] <= out[i - 1] && out[i] < out[i + 1] && out[i] < 0.01)
+            troughs.push_back(i);
+    ASSERT_GE(troughs.size(), 5u);
+    troughs.insert(troughs.begin(), 0);
+    for (size_t k = 1; k < troughs.size(); ++k)
+    {
+        const int period = troughs[k] - troughs[k - 1];
+        EXPECT_GE(period, fs / rate + 1) << k;
+        EXPECT_LE(period, fs / rate + 2) << k;
+    }
+    for (double v : out)
+        ASSERT_TRUE(v >= 0.0 && v <= 1.0);
+}
+
+TEST(lfoSin, LargeGainsClipTowardsASquare)
+{
+    lfoSin lfo(0.0, 0.0, 48000.0);
+    run(lfo, 50.0, 1.0, 1.0, 0);
+    const std::vector<double> out = run(lfo, 50.0, 1.0, 1.0, 4000);
+    int atRail = 0;
+    for (double v : out)
+        atRail += (v == 0.0 || v == 1.0) ? 1 : 0;
+    // Clipped wherever |sin| >= 0.1: all but 2 asin(0.1) / pi of the cycle.
+    const double expected = 1.0 - 2.0 * std::asin(0.1) / M_PI;
+    EXPECT_NEAR(static_cast<double>(atRail) / out.size(), expected, 0.01);
+}
+
+TEST(lfoSin, RateGlidesAcrossTheBlockAndOneFrameUsesThePreviousRate)
+{
+    const double fs = 1000.0;
+    lfoSin lfo(0.0, 0.0, fs);
+    // The first call glides from rate 0: increments 0, 1/3, 2/3, 1 times 2 rate / fs.
+    run(lfo, 30.0, 0.1, 0.1, 4);
+    const double unit = 2.0 * 30.0 / fs;
+    EXPECT_NEAR(lfo.phase, unit * (0.0 + 1.0 / 3.0 + 2.0 / 3.0 + 1.0), 1e-12);
+    const double before = lfo.phase;
+    run(lfo, 60.0, 0.1, 0.1, 1); // one frame: step 0, the previous rate (30 Hz)
+    EXPECT_NEAR(lfo.phase - before, unit, 1e-12);
+    EXPECT_EQ(lfo.prevRate, 60.0);
+}
+
+TEST(lfoTriangle, TurnsAtTheTopAndFalls)
+{
+    // increment 2 x 64 / 1024 = 0.125 from phase 0.9375; gains 0.1 give the phase itself.
+    lfoTriangle lfo(0.0, 0.9375, 1024.0);
+    const std::vector<double> out = run(lfo, 64.0, 0.1, 0.1, 12);
+    const double expected[] = {0.9375, 1.0, 0.875, 0.75, 0.625, 0.5, 0.375, 0.25, 0.125, 0.0, 0.125, 0.25};
+    for (int i = 0; i < 12; ++i)
+        EXPECT_NEAR(out[i], expected[i], 1e-12) << i;
+    EXPECT_EQ(lfo.descending, 0);
+}
+
+TEST(lfoTriangle, RecordsPhaseAndDirectionAtTheGivenOffset)
+{
+    lfoTriangle lfo(0.0, 0.0, 1000.0);
+    const std::vector<double> out = run(lfo, 125.0, 0.1, 0.1, 20, 100); // increment 0.25
+    // Phases 0, 0.25, ... 1.0 (turning down), ... 0 (turning up): the
+    // direction recorded with sample i is the one set on reaching its phase.
+    for (int i = 0; i < 20; ++i)
+    {
+        EXPECT_DOUBLE_EQ(lfo.phaseHistory[100 + i], out[i]) << i;
+        EXPECT_EQ(lfo.dirHistory[100 + i], (i / 4) % 2) << i;
+    }
+    // Restoring sample 7 and recomputing the rest gives the same values.
+    lfo.phase = lfo.phaseHistory[107];
+    lfo.descending = lfo.dirHistory[107];
+    const std::vector<double> again = run(lfo, 125.0, 0.1, 0.1, 13, 107);
+    for (int i = 0; i < 13; ++i)
+        EXPECT_DOUBLE_EQ(again[i], out[7 + i]) << i;
+}
+
+TEST(lfoTriangle, BlocksBeyondTheRecordsDoNotOverrun)
+{
+    struct Case
+    {
+        int reserve, frames, offset;
+        bool allRecorded;
+    };
+    const Case cases[] = {{0, 60000, 0, false}, {0, 100, 47990, false}, {70000, 60000, 0, true}, {0, 10, -5, false}};
+    for (const Case& c : cases)
+    {
+        lfoTriangle lfo(20.0, 0.0, 48000.0);
+        lfo.setMaxFrames(c.reserve);
+        EXPECT_GE(lfo.historySize(), c.reserve > 48000 ? c.reserve : 48000);
+        const std::vector<double> out = run(lfo, 3.0, 0.1, 0.1, c.frames, c.offset);
+        for (double v : out)
+            ASSERT_TRUE(v >= 0.0 && v <= 1.0);
+        if (c.allRecorded)
+        {
+            lfoTriangle plain(0.0, 0.0, 48000.0);
+            const std::vector<double> phases = run(plain, 3.0, 0.1, 0.1, c.frames);
+            EXPECT_DOUBLE_EQ(lfo.phaseHistory[c.frames - 1], phases[c.frames - 1]);
+        }
+    }
+}
+
+TEST(lfoTriangle, PeriodIsOneOverRate)
+{
+    const double fs = 48000.0, rate = 7.0;
+    lfoTriangle lfo(0.0, 0.0, fs);
+    const std::vector<double> out = run(lfo, rate, 0.1, 0.1, 30000);
+    std::vector<int> bottoms;
+    for (int i = 0; i < static_cast<int>(out.size()); ++i)
+        if (out[i] == 0.0)
+            bottoms.push_back(i);
+    ASSERT_GE(bottoms.size(), 3u);
+    for (size_t k = 1; k < bottoms.size(); ++k)
+        EXPECT_NEAR(bottoms[k] - bottoms[k - 1], fs / rate, 2.0);
+}
+
+TEST(lfoFamily, RectangularAndRandomHold)
+{
+    // increment 128 / 1024 = 0.125: phases 0, 0.125, ... 1.0, then 0 again.
+    lfoRectangular rect(0.0, 0.0, 1024.0);
+    const std::vector<double> r = run(rect, 128.0, 0.0, 0.0, 12);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(r[i], (i % 9) * 0.125 > 0.5 ? 1.0 : 0.0) << i;
+    // The random oscillator advances first and draws when the phase restarts:
+    // on samples 8, 17, 26, ... and holds the value in between.
+    lfoRand rnd(0.0, 0.0, 1024.0);
+    const std::vector<double> v = run(rnd, 128.0, 0.0, 0.0, 40);
+    for (int i = 1; i < 40; ++i)
+    {
+        if (i % 9 == 8)
+            EXPECT_NE(v[i], v[i - 1]) << i;
+        else
+            EXPECT_EQ(v[i], v[i - 1]) << i;
+    }
+    for (double x : v)
+        EXPECT_TRUE(x >= 0.0 && x < 1.0);
+}
+} // namespace

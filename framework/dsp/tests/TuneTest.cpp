@@ -1,0 +1,87 @@
+#include "dsp/Tune.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr double kWindow = 0.015;
+constexpr double kThreshold = 0.003162;
+
+// Feeds a sine and answers the last published period.
+float feedSine(Tune& t, double hz, double amplitude, double fs, int samples, double harmonic2 = 0.0)
+{
+    float p = 0.0f;
+    for (int i = 0; i < samples; ++i)
+    {
+        const double w = 2.0 * M_PI * hz * i / fs;
+        p = t.proceesTune(amplitude * (std::sin(w) + harmonic2 * std::sin(2.0 * w + 0.7)));
+    }
+    return p;
+}
+
+TEST(Tune, PublishesThePeriodOfASine)
+{
+    struct Case
+    {
+        int fs;
+        double hz, amplitude, harmonic2;
+    };
+    const Case cases[] = {{48000, 82.41, 0.3, 0.0},
+                          {48000, 220.0, 0.5, 0.0},
+                          {44100, 440.0, 0.2, 0.0},
+                          {44100, 146.8, 0.05, 0.0},
+                          {48000, 110.0, 0.4, 0.9}};
+    for (const Case& c : cases)
+    {
+        Tune t(kWindow, c.fs, 0.025, kThreshold);
+        const float period = feedSine(t, c.hz, c.amplitude, c.fs, c.fs); // one second
+        // Periods are counted in whole samples and averaged: the result lies
+        // within one sample of fs / hz.
+        EXPECT_NEAR(period, c.fs / c.hz, 1.0) << c.hz << " Hz at " << c.fs;
+    }
+}
+
+TEST(Tune, BelowTheThresholdAnswersZero)
+{
+    Tune t(kWindow, 48000, 0.025, kThreshold);
+    EXPECT_EQ(feedSine(t, 220.0, 0.001, 48000, 48000), 0.0f);
+    ASSERT_NE(feedSine(t, 220.0, 0.5, 48000, 24000), 0.0f);
+    // Silence: the envelope decays below the threshold, the period is dropped.
+    float p = 1.0f;
+    for (int i = 0; i < 96000; ++i)
+        p = t.proceesTune(0.0);
+    EXPECT_EQ(p, 0.0f);
+    EXPECT_EQ(t.searching, 1);
+}
+
+TEST(Tune, DegenerateInputsNeitherHangNorPublishNonsense)
+{
+    struct Case
+    {
+        const char* name;
+        int fs;
+        double window;
+    };
+    const Case cases[] = {{"nyquist", 48000, kWindow},
+                          {"no rate", 0, kWindow},
+                          {"negative rate", -48000, kWindow},
+                          {"no window", 48000, 0.0},
+                          {"tiny rate", 3, kWindow}};
+    for (const Case& c : cases)
+    {
+        Tune t(c.window, c.fs, 0.025, kThreshold);
+        float p = 0.0f;
+        for (int i = 0; i < 48000; ++i)
+        {
+            // Alternating full-scale samples: a "period" of two samples and
+            // crossings on every sample.
+            p = t.proceesTune((i & 1) != 0 ? 1.0 : -1.0);
+            ASSERT_TRUE(std::isfinite(p)) << c.name;
+            ASSERT_TRUE(p == 0.0f || p >= 2.0f) << c.name << " " << p;
+        }
+        (void)p;
+    }
+}
+} // namespace

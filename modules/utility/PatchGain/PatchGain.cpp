@@ -1,0 +1,46 @@
+#include "PatchGain.h"
+
+#include "module/ScopedFlushToZero.h"
+
+namespace
+{
+void patchDisplay(float value, char* text)
+{
+    dB2string(static_cast<float>(PatchGain::gainOf(value, 0.0)), text, kVstMaxParamStrLen);
+}
+
+constexpr ParamSpec kParams[] = {{"PATCH", "dB", 0.5f, patchDisplay}};
+constexpr ModuleInfo kInfo = {"PatchGain", kpmFourCC("PLVL"), 2, 2, 16, kParams, PatchGain::kNumParams};
+} // namespace
+
+PatchGain::PatchGain(audioMasterCallback audioMaster)
+    : K_ModuleFrame(audioMaster, kInfo)
+{
+    initPrograms();
+}
+
+double PatchGain::gainOf(float value, double floor)
+{
+    const double v = value;
+    return v > 0.5 ? 6.0 * v - 2.0 : floor + v * (2.0 - floor);
+}
+
+void PatchGain::processDoubleReplacing(double** in, double** out, VstInt32 n)
+{
+    ScopedCriticalSection guard(lock);
+    ScopedFlushToZero ftz;
+    const float value = values[kPatch];
+    if (value != lastValue)
+        targetGain = gainOf(value, gainFloor);
+    const double step = n >= 2 ? (targetGain - startGain) / (n - 1) : 0.0;
+    for (VstInt32 i = 0; i < n; ++i)
+    {
+        const double g = startGain + i * step;
+        out[0][i] = in[0][i] * g;
+        out[1][i] = in[1][i] * g;
+    }
+    startGain = targetGain;
+    lastValue = value;
+}
+
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) PatchGain(audioMaster); }

@@ -1,0 +1,74 @@
+#include "PickupSel.h"
+
+#include "module/ScopedFlushToZero.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr float kThird = 0.33333334f;
+constexpr int kDisplayLength = 8;
+
+int rangeOf(float value)
+{
+    if (value < kThird)
+        return 0;
+    return value < 2.0f * kThird ? 1 : 2;
+}
+
+void pickupDisplay(float value, char* text)
+{
+    static const char* const names[] = {"single", "humbucker", "bypass"};
+    vst_strncpy(text, names[rangeOf(value)], kDisplayLength);
+}
+
+constexpr ParamSpec kParams[] = {{"PickupSel", "", 0.0f, pickupDisplay}};
+constexpr ModuleInfo kInfo = {"PU Selecter", kpmFourCC("INMT"), 2, 2, 16, kParams, PickupSel::kNumParams};
+} // namespace
+
+PickupSel::PickupSel(audioMasterCallback audioMaster)
+    : K_ModuleFrame(audioMaster, kInfo)
+{
+    initPrograms();
+}
+
+double PickupSel::gainOf(float value)
+{
+    static constexpr double gains[] = {0.2, 0.4, 1.0};
+    return gains[rangeOf(value)];
+}
+
+bool PickupSel::getParameterProperties(VstInt32 index, VstParameterProperties* p)
+{
+    if (p == nullptr)
+        return false;
+    K_ParameterProperties* record = K_ParameterProperties::of(p);
+    std::memset(record, 0, sizeof *record);
+    if (index != kPickupSel)
+        return false;
+    record->vst.flags = kVstParameterUsesIntegerMinMax;
+    record->vst.minInteger = 0;
+    record->vst.maxInteger = 2;
+    record->vst.stepInteger = 1;
+    return true;
+}
+
+void PickupSel::processDoubleReplacing(double** in, double** out, VstInt32 n)
+{
+    ScopedCriticalSection guard(lock);
+    ScopedFlushToZero ftz;
+    const float value = values[kPickupSel];
+    if (value != lastValue)
+        targetGain = gainOf(value);
+    const double step = n >= 2 ? (targetGain - startGain) / (n - 1) : 0.0;
+    for (VstInt32 i = 0; i < n; ++i)
+    {
+        const double g = startGain + i * step;
+        out[0][i] = in[0][i] * g;
+        out[1][i] = in[1][i] * g;
+    }
+    startGain = targetGain;
+    lastValue = value;
+}
+
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) PickupSel(audioMaster); }
