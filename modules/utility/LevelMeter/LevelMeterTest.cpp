@@ -117,12 +117,14 @@ TEST(LevelMeter, BlockBeforeAnySampleRateIsHarmless)
     EXPECT_EQ(m->object->getParameter(0), 0.0f);
 }
 
-// The three level stages run on the audio thread after their set-up.
-TEST(LevelStages, ProcessWithoutAllocating)
+// The fixed stages run on the audio thread after their set-up.
+TEST(FixedStages, ProcessWithoutAllocating)
 {
     if (!AllocationProbe::available())
         GTEST_SKIP() << "needs the sanitizer build";
-    for (const char* type : {"InStage", "OutStage", "LevelMeter"})
+    for (const char* type :
+         {"InStage", "OutStage", "LevelMeter", "RateStageIn", "RateStageOut", "PickupSel", "PatchGain", "StToMono",
+          "MonoToSt"})
     {
         auto m = Module::load(type);
         ASSERT_TRUE(m && m->object) << type;
@@ -133,7 +135,8 @@ TEST(LevelStages, ProcessWithoutAllocating)
         probe.arm();
         for (int n : {512, 1, 77, 0, 512})
             m->process(b, n);
-        m->object->setParameter(0, 0.2f);
+        if (m->numParams > 0)
+            m->object->setParameter(0, 0.2f);
         m->process(b, 256);
         EXPECT_EQ(probe.disarm(), 0) << type;
     }
