@@ -1,0 +1,152 @@
+#include "amp/K_AmpFrame.h"
+
+#include "module/ScopedFlushToZero.h"
+
+#include <algorithm>
+#include <cstring>
+
+void ampKnobDisplay(float value, char* text) { float2string(10.0f * value, text, kVstMaxParamStrLen); }
+
+void ampSwitchDisplay(float value, char* text) { vst_strncpy(text, value == 1.0f ? "on" : "off", kVstMaxParamStrLen); }
+
+K_AmpFrame::K_AmpFrame(audioMasterCallback audioMaster, const ModuleInfo& moduleInfo, const AmpParamKind* paramKinds)
+    : K_ModuleFrame(audioMaster, moduleInfo)
+    , kinds(paramKinds)
+{
+}
+
+K_AmpFrame::~K_AmpFrame() = default;
+
+bool K_AmpFrame::isStored(int index) const { return hasParam(index) && kinds[index] != AmpParamKind::reserved; }
+
+void K_AmpFrame::setParameter(VstInt32 index, float value)
+{
+    if (!isStored(index))
+        return;
+    // Knob curves take roots and powers of the value: keep it in 0 .. 1 and
+    // read NaN as 0.
+    if (!(value >= 0.0f))
+        value = 0.0f;
+    else if (value > 1.0f)
+        value = 1.0f;
+    K_ModuleFrame::setParameter(index, value);
+}
+
+void K_AmpFrame::getParameterName(VstInt32 index, char* text)
+{
+    if (isStored(index))
+        K_ModuleFrame::getParameterName(index, text);
+}
+
+void K_AmpFrame::getParameterLabel(VstInt32 index, char* text)
+{
+    if (isStored(index))
+        K_ModuleFrame::getParameterLabel(index, text);
+}
+
+void K_AmpFrame::getParameterDisplay(VstInt32 index, char* text)
+{
+    if (isStored(index))
+        getParameterDisplayOf(index, values[index], text);
+}
+
+void K_AmpFrame::getParameterDisplayOf(int index, float value, char* text)
+{
+    if (!isStored(index))
+        return;
+    if (info.params[index].display != nullptr)
+        info.params[index].display(value, text);
+    else
+        ampKnobDisplay(value, text);
+}
+
+bool K_AmpFrame::getParameterProperties(VstInt32 index, VstParameterProperties* p)
+{
+    if (p == nullptr || !hasParam(index))
+        return false;
+    // The engine's records lie on 2-byte boundaries: write through the packed
+    // record, never through p itself.
+    K_ParameterProperties* record = K_ParameterProperties::of(p);
+    std::memset(record, 0, sizeof(K_ParameterProperties));
+    switch (kinds[index])
+    {
+    case AmpParamKind::knob:
+        record->vst.flags = kVstParameterUsesFloatStep;
+        getParameterLabel(index, record->vst.label);
+        record->vst.stepFloat = 0.01f;
+        record->extra[0] = 1;
+        return true;
+    case AmpParamKind::toggle:
+        record->vst.flags = kVstParameterIsSwitch;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void K_AmpFrame::addRamp(GainRamp& ramp)
+{
+    if (rampCount < kMaxRamps)
+        ramps[rampCount++] = &ramp;
+}
+
+void K_AmpFrame::setSampleRate(float rate)
+{
+    const double r = rate;
+    if (r == currentRate)
+        return; // a running sound continues untouched
+    ScopedCriticalSection guard(lock);
+    designed = false;
+    currentRate = -1.0;
+    // A rate that cannot be designed for leaves the module silent.
+    if (!(r >= 1.0 && r < 2147483647.0))
+        return;
+    try
+    {
+        AudioEffectX::setSampleRate(rate);
+        sampleRateInt = static_cast<int>(r);
+        oversampling = std::clamp(oversamplingFor(sampleRateInt), 1, kMaxOversampling);
+        oversamplingFactor = oversampling;
+        currentRate = r;
+        std::fill(std::begin(previousValue), std::end(previousValue), -1.0f);
+        design();
+        designed = true;
+    }
+    catch (...)
+    {
+        // Nothing may unwind into the host's C call; try again on the next rate.
+        currentRate = -1.0;
+    }
+}
+
+void K_AmpFrame::silence(double* out, int n) { std::fill(out, out + n, 0.0); }
+
+void K_AmpFrame::processDoubleReplacing(double** inputs, double** outputs, VstInt32 n)
+{
+    ScopedCriticalSection guard(lock);
+    // An empty block would ask for glides of no samples: the knob changes
+    // wait for the next block that has frames.
+    if (n <= 0)
+        return;
+    if (!designed)
+    {
+        silence(outputs[0], n);
+        return;
+    }
+    ScopedFlushToZero flushToZero;
+    try
+    {
+        startBlock(n);
+        for (int i = 0; i < rampCount; ++i)
+            ramps[i]->begin(n);
+        runBlock(inputs[0], outputs[0], n);
+        for (int i = 0; i < rampCount; ++i)
+            ramps[i]->end();
+        std::copy(std::begin(values), std::end(values), std::begin(previousValue));
+    }
+    catch (...)
+    {
+        designed = false;
+        silence(outputs[0], n);
+    }
+}

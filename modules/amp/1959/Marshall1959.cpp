@@ -1,0 +1,194 @@
+#include "Marshall1959.h"
+
+namespace
+{
+constexpr ParamSpec kParams[] = {
+    {"", "", 0.0f, nullptr},
+    {"PRESENCE", "", 0.5f, ampKnobDisplay},
+    {"BASS", "", 0.5f, ampKnobDisplay},
+    {"MIDDLE", "", 0.5f, ampKnobDisplay},
+    {"TREBLE", "", 0.5f, ampKnobDisplay},
+    {"HI TREB", "", 0.5f, ampKnobDisplay},
+    {"NORMAL", "", 0.5f, ampKnobDisplay},
+};
+constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::knob, AmpParamKind::knob, AmpParamKind::knob,
+                                   AmpParamKind::knob,     AmpParamKind::knob, AmpParamKind::knob};
+constexpr ModuleInfo kInfo = {"NEW Marshall1959", kpmFourCC("1959"), 1, 1, 16, kParams, Marshall1959::kNumParams};
+
+using ampshaper::th;
+
+void fillTable0(Clipper& t, double r)
+{
+    ampshaper::fillSides(
+        t, [r](double i) { return th(Marshall1959clip0Plus * r * (i / 20000.0)); },
+        [r](double i) { return Marshall1959clip0NegativeScale * th(Marshall1959clip0Minus * r * (i / 20000.0)); });
+}
+
+void fillTable1(Clipper& t)
+{
+    ampshaper::fillSides(
+        t, [](double i) { return th(30.0 * 0.426 * th(Marshall1959clip1Plus * (i / 20000.0))); },
+        [](double i) { return -0.9 * th(30.0 * th(Marshall1959clip1Minus * (i / 20000.0))); });
+}
+
+void fillTable2(Clipper& t)
+{
+    ampshaper::fillTanhPair(t, 1.0, Marshall1959clip2Rate, Marshall1959clip2NegativeScale, Marshall1959clip2Rate);
+}
+
+// Table 0 is built per oversampling factor; tables 1 and 2 once.
+const Clipper* shaperTable(int index, int factor)
+{
+    static ClipperCache caches[3];
+    const double r = factor;
+    if (index == 0)
+        return caches[0].get(r, [r](Clipper& t) { fillTable0(t, r); });
+    return caches[index].get(0.0, index == 1 ? fillTable1 : fillTable2);
+}
+} // namespace
+
+Marshall1959::Marshall1959(audioMasterCallback audioMaster)
+    : K_AmpFrame(audioMaster, kInfo, kKinds)
+{
+    addRamp(normalRamp);
+    addRamp(highTrebleRamp);
+    initPrograms();
+}
+
+void Marshall1959::design()
+{
+    const bool at48 = sampleRateInt == 48000;
+    up.setCoefficients(at48 ? kAmpResampler48000 : kAmpResamplerOther);
+    down.setCoefficients(at48 ? kAmpResampler48000 : kAmpResamplerOther);
+    crossoverCoefficient = at48 ? Marshall1959crossover48000 : Marshall1959crossoverOther;
+    up.reset();
+    down.reset();
+    for (int i = 0; i < 3; ++i)
+        clip[i] = shaperTable(i, oversampling);
+    crossoverLow = crossoverHigh = 0.0;
+
+    // Both targets come from the knobs in the first block.
+    normalRamp.reset(0.875, 0.0);
+    highTrebleRamp.reset(0.0, 0.0);
+    brightFreq = makePowerCurve(2000.0, 70.0, 2.0f);
+    brightGain = makePowerCurve(Marshall1959branchScale * 0.263026799, 0.0, 4.0f);
+    normalGain = makePowerCurve(Marshall1959branchScale * 0.50699 * 0.263026799, 0.0, 3.0f);
+
+    const double fs = currentRate;
+    const double fsOver = fs * oversamplingFactor;
+    first.build(num_First, freq_First, q_First, gain_First, 2, fs);
+    highTreble.build(num_HighTreble, freq_HighTreble, q_HighTreble, gain_HighTreble, 1, fs);
+    normal.build(num_Normal, freq_Normal, q_Normal, gain_Normal, 1, fs);
+    highRevise.build(num_HighRevise, freq_HighRevise, q_HighRevise, gain_HighRevise, 3, fs);
+    eq.build(num_EQ, freq_EQ, q_EQ, gain_EQ, 5, fsOver);
+    presence.build(num_Presence, freq_Presence, q_Presence, gain_Presence, 4, fsOver);
+    revise.build(num_Revise, freq_Revise, q_Revise, gain_Revise, 2, fs);
+    dcFilter = makeDcBlocker(fs);
+}
+
+void Marshall1959::designBass(double fsOver, int nOver)
+{
+    const double b = param(kBass);
+    eq.glideTo(0, 11, 20.0, 1.0, ((21.088 * b - 46.41) * b + 35.297) * b - 11.065, fsOver, nOver);
+    eq.glideTo(1, 10, ((-126.78 * b + 285.44) * b - 218.59) * b + 79.756,
+               ((-0.2921 * b + 0.6881) * b - 0.6098) * b + 0.3833, ((8.343 * b - 18.345) * b + 13.025) * b + 2.8821,
+               fsOver, nOver);
+    eq.glideTo(4, 10, 120.0, 1.0, 12.0 * b - 6.0, fsOver, nOver);
+}
+
+void Marshall1959::designMiddleTreble(double fsOver, int nOver)
+{
+    const double m = param(kMiddle);
+    const double t = param(kTreble);
+    const double f2 = (((-2847.2 * t + 5849.7) * t - 3906.0) * t + 1595.335) + ((-251.97 * m + 627.35) * m - 704.5) * m;
+    const double g2 = ((2.0436 * t - 5.1617) * t + 2.4122) * t - 3.2963 + 3.125175 - 8.3691 +
+                      ((7.4101 * m - 17.812) * m + 17.475) * m;
+    const double q2 = ((-0.6015 * t + 1.3327) * t + 0.894925) + ((-1.4474 * m + 3.0779) * m - 2.4432) * m;
+    eq.glideTo(2, 10, f2, q2, g2, fsOver, nOver);
+    const double f3 =
+        (((10827.0 * t - 15548.0) * t + 2250.3) * t + 7628.6) + ((-10872.0 * m + 22964.0) * m - 16177.0) * m;
+    const double g3 = (((3.8132 * t - 11.671) * t + 18.274) * t - 4.4187) +
+                      (m * ((2.6892 * m - 6.6791) * m + 7.3061) - 0.0658 - 2.253625) * ((2.8 * t - 6.8) * t + 4.0);
+    eq.glideTo(3, 12, f3, 1.0, g3, fsOver, nOver);
+}
+
+void Marshall1959::designPresence(double fsOver, int nOver)
+{
+    const double p = param(kPresence);
+    presence.glideTo(2, 12, (907.92 * p - 1885.1) * p + 1377.0, 1.0, 1.9803 * p - 0.1385, fsOver, nOver);
+    presence.glideTo(3, 10, 8000.0, 1.0, 12.0 * p - 6.0, fsOver, nOver);
+}
+
+void Marshall1959::startBlock(int n)
+{
+    const double fs = currentRate;
+    const double fsOver = fs * oversamplingFactor;
+    const int nOver = n * oversampling;
+    if (changed(kBass))
+        designBass(fsOver, nOver);
+    if (changed(kMiddle) || changed(kTreble))
+        designMiddleTreble(fsOver, nOver);
+    if (changed(kPresence))
+        designPresence(fsOver, nOver);
+    if (changed(kHiTreb))
+    {
+        highTreble.glideTo(0, 1, brightFreq->editProcessing(param(kHiTreb)), 1.0, 0.0, fs, n);
+        highTrebleRamp.target = brightGain->editProcessing(param(kHiTreb));
+    }
+    if (changed(kNormal))
+    {
+        const double v = param(kNormal);
+        normal.glideTo(0, 10, 27.397 * v + 3.6849, (0.0565 * v - 0.0389) * v + 0.1444,
+                       (-15.533 * v + 35.134) * v - 13.701, fs, n);
+        normalRamp.target = normalGain->editProcessing(param(kNormal));
+    }
+}
+
+// The oversampled section: shaper, tone stack and presence, shaper, then the
+// crossover whose high band goes through the third shaper.
+void Marshall1959::shapeSubSamples(double* sub, int R)
+{
+    ampshaper::shapeEach(clip[0], sub, R);
+    eq.glideEach(sub, R);
+    presence.runEach(sub, R, 0, 2);
+    presence.glideEach(sub, R, 2, 4);
+    ampshaper::shapeEach(clip[1], sub, R);
+    const double k = crossoverCoefficient;
+    for (int r = 0; r < R; ++r)
+    {
+        const double c2 = sub[r];
+        const double newLow = c2 + k * (crossoverLow - c2);
+        const double newHigh = c2 + k * (crossoverHigh + c2);
+        sub[r] = crossoverLow + newLow + ampshaper::shape(clip[2], newHigh - crossoverHigh);
+        crossoverLow = newLow;
+        crossoverHigh = newHigh;
+    }
+}
+
+void Marshall1959::runBlock(const double* in, double* out, int n)
+{
+    const int R = oversampling;
+    double sub[kMaxOversampling];
+    for (int j = 0; j < n; ++j)
+    {
+        const double x = ampInput(in[j]);
+        double bright = x;
+        first.run(bright);
+        highTreble.glide(bright);
+        double plain = x;
+        normal.glide(plain);
+        double s = bright * highTrebleRamp.at(j) + plain * normalRamp.at(j);
+        highRevise.run(s);
+        upsample(s, R, up, sub);
+        shapeSubSamples(sub, R);
+        s = downsample(sub, R, down);
+        revise.run(s);
+        dcFilter->iirProcessing(&s);
+        out[j] = s * Marshall1959outputLevel;
+    }
+}
+
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster)
+{
+    return new (std::nothrow) Marshall1959(audioMaster);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Marshall1959Tables.h"
+#include "amp/K_AmpFrame.h"
+
+#include <optional>
+
+// An amp without a master volume: a bright and a normal input channel mixed
+// by their volume knobs, then a waveshaper, the tone stack and presence at
+// the oversampled rate, a second waveshaper and a crossover whose high band
+// drives a third.
+class Marshall1959 : public K_AmpFrame
+{
+public:
+    enum Param
+    {
+        kReserved,
+        kPresence,
+        kBass,
+        kMiddle,
+        kTreble,
+        kHiTreb,
+        kNormal,
+        kNumParams
+    };
+
+    explicit Marshall1959(audioMasterCallback audioMaster);
+
+protected:
+    void design() override;
+    void startBlock(int n) override;
+    void runBlock(const double* in, double* out, int n) override;
+
+private:
+    void designBass(double fsOver, int nOver);
+    void designMiddleTreble(double fsOver, int nOver);
+    void designPresence(double fsOver, int nOver);
+    void shapeSubSamples(double* sub, int R);
+
+    StageGroup first, highTreble, normal, highRevise, eq, presence, revise;
+    std::optional<IIRFilter> dcFilter;
+    AmpResampler up, down;
+    const Clipper* clip[3] = {};
+    GainRamp normalRamp, highTrebleRamp;
+    std::unique_ptr<edit<double>> brightFreq, brightGain, normalGain;
+    double crossoverLow = 0.0;
+    double crossoverHigh = 0.0;
+    double crossoverCoefficient = Marshall1959crossoverOther;
+};

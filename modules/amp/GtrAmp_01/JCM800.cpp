@@ -1,0 +1,139 @@
+#include "JCM800.h"
+
+namespace
+{
+constexpr ParamSpec kParams[] = {
+    {"", "", 0.0f, nullptr},
+    {"PRESENCE", "", 0.5f, ampKnobDisplay},
+    {"BASS", "", 0.5f, ampKnobDisplay},
+    {"MIDDLE", "", 0.5f, ampKnobDisplay},
+    {"TREBLE", "", 0.5f, ampKnobDisplay},
+    {"MASTER", "", 0.5f, ampKnobDisplay},
+    {"PRE-AMP", "", 0.5f, ampKnobDisplay},
+};
+constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::knob, AmpParamKind::knob, AmpParamKind::knob,
+                                   AmpParamKind::knob,     AmpParamKind::knob, AmpParamKind::knob};
+constexpr ModuleInfo kInfo = {"NEW JCM800", kpmFourCC("MJCM"), 1, 1, 16, kParams, JCM800::kNumParams};
+
+void fillShaper(Clipper& t, int index)
+{
+    const JCM800ShaperConstants& k = JCM800clip[index];
+    ampshaper::fillTanhPair(t, k.sPlus, k.cPlus, k.sMinus, k.cMinus);
+}
+
+// The curves do not depend on the rate: one table each for the process.
+const Clipper* shaperTable(int index)
+{
+    static ClipperCache caches[3];
+    return caches[index].get(0.0, [index](Clipper& t) { fillShaper(t, index); });
+}
+} // namespace
+
+JCM800::JCM800(audioMasterCallback audioMaster)
+    : K_AmpFrame(audioMaster, kInfo, kKinds)
+{
+    addRamp(masterRamp);
+    addRamp(driveRamp);
+    initPrograms();
+}
+
+void JCM800::design()
+{
+    const bool at48 = sampleRateInt == 48000;
+    up.setCoefficients(at48 ? kAmpResampler48000 : kAmpResamplerOther);
+    down.setCoefficients(at48 ? kAmpResampler48000 : kAmpResamplerOther);
+    crossoverCoefficient = at48 ? JCM800crossover48000 : JCM800crossoverOther;
+    up.reset();
+    down.reset();
+    for (int i = 0; i < 3; ++i)
+        clip[i] = shaperTable(i);
+    crossoverLow = crossoverHigh = 0.0;
+
+    masterRamp.curve = makePowerCurve(1.0, 0.0, 2.0f);
+    driveRamp.curve = makePowerCurve(oversamplingFactor * JCM800driveScale, 0.0, 3.0f);
+    masterRamp.reset(1.0, 0.0);
+    driveRamp.reset(1.0, 0.0);
+    bassAmount = makePowerCurve(1.0, 0.0, 0.5f);
+    middleAmount = makePowerCurve(1.0, 0.0, 1.0f);
+    trebleAmount = makePowerCurve(1.0, 0.0, 1.0f);
+    presenceAmount = makePowerCurve(1.0, 0.0, 2.0f);
+    bassShelfGain = makeShapeCurve(3.8, -3.0, -1.0f, 1.0f, 1.0f, 2.0f);
+    bassHighPass = makeShapeCurve(100.0, 7.0, -1.0f, 1.0f, 0.0f, 5.0f);
+    middleQ = makeShapeCurve(1.4, 0.55, -1.0f, 1.0f, 0.0f, 3.0f);
+
+    const double fs = currentRate;
+    pre.build(JCM800preNum, JCM800preFrq, JCM800preQ, JCM800preGain, 2, fs);
+    post.build(JCM800postNum, JCM800postFrq, JCM800postQ, JCM800postGain, 3, fs);
+    eq.build(JCM800eqNum, JCM800eqFrq, JCM800eqQ, nullptr, 7, fs);
+    power.build(JCM800powerNum, JCM800powerFrq, JCM800powerQ, JCM800powerGain, 1, fs * oversamplingFactor);
+    revise.build(JCM800reviseNum, JCM800reviseFrq, JCM800reviseQ, JCM800reviseGain, 1, fs);
+    dcFilter = makeDcBlocker(fs);
+}
+
+void JCM800::designToneStack(int n)
+{
+    const double b = bassAmount->editProcessing(param(kBass));
+    const double m = middleAmount->editProcessing(param(kMiddle));
+    const double t = trebleAmount->editProcessing(param(kTreble));
+    const double p = presenceAmount->editProcessing(param(kPresence));
+    const double f2 =
+        ((711.9 * m - 592.86) * m - 219.55) * m + 1596.2124999999999 + ((-2761.9 * t + 5567.7) * t - 3685.8) * t;
+    const double g2 =
+        ((-19.048 * t + 38.47) * t - 25.922) * t - 0.0236 + 5.7481 - 11.5 + ((7e-12 * m - 10.0) * m + 17.0) * m;
+    const double f3 = ((1904.8 * t - 3737.0) * t + 2232.2) * t + 802.1;
+    const double g3 =
+        ((14.286 * t - 32.427) * t + 31.141) * t - 8.9737 - 0.2758 - 2.0 + ((7.1429 * m - 10.714) * m + 7.5714) * m;
+    const double fs = currentRate;
+    eq.glideTo(0, 11, 200.0, 1.0, bassShelfGain->editProcessing(param(kBass)), fs, n);
+    eq.glideTo(1, 10, f2, middleQ->editProcessing(param(kMiddle)), g2, fs, n);
+    eq.glideTo(2, 12, f3, 1.0, g3, fs, n);
+    eq.glideTo(3, 1, bassHighPass->editProcessing(param(kBass)), 1.0, 0.0, fs, n);
+    eq.glideTo(4, 10, 120.0, 0.8, 12.0 * b - 6.0, fs, n);
+    eq.glideTo(5, 10, 6000.0, 0.8, 10.0 * p, fs, n);
+}
+
+void JCM800::startBlock(int n)
+{
+    if (changed(kMaster))
+        masterRamp.aim(param(kMaster));
+    if (changed(kPreAmp))
+        driveRamp.aim(param(kPreAmp));
+    if (changed(kBass) || changed(kMiddle) || changed(kTreble) || changed(kPresence))
+        designToneStack(n);
+}
+
+// Power stage between the first two shapers; the third shapes only the high
+// band of the crossover, the low band (gain 2 at 0 Hz) is added back.
+void JCM800::runBlock(const double* in, double* out, int n)
+{
+    const int R = oversampling;
+    const double k = crossoverCoefficient;
+    double sub[kMaxOversampling];
+    for (int j = 0; j < n; ++j)
+    {
+        double x = ampInput(in[j]);
+        pre.run(x);
+        post.run(x);
+        upsample(x * driveRamp.at(j), R, up, sub);
+        ampshaper::shapeEach(clip[0], sub, R);
+        power.runEach(sub, R);
+        ampshaper::shapeEach(clip[1], sub, R);
+        for (int r = 0; r < R; ++r)
+        {
+            const double c2 = sub[r];
+            const double newLow = c2 + k * (crossoverLow - c2);
+            const double newHigh = c2 + k * (crossoverHigh + c2);
+            sub[r] = ampshaper::shape(clip[2], newHigh - crossoverHigh) + crossoverLow + newLow;
+            crossoverLow = newLow;
+            crossoverHigh = newHigh;
+        }
+        x = downsample(sub, R, down);
+        eq.glide(x, 0, 6);
+        eq.run(x, 6, 7);
+        revise.run(x);
+        dcFilter->iirProcessing(&x);
+        out[j] = x * masterRamp.at(j);
+    }
+}
+
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) JCM800(audioMaster); }
