@@ -1,0 +1,86 @@
+#pragma once
+
+#include "module/K_ModuleFrame.h"
+#include "stomp/OnOffFade.h"
+#include "stomp/StompParams.h"
+
+#include <vector>
+
+// The frame of every stompbox module: parameter 0 "On/Off" switched through
+// the 16 ms crossfade, texts and properties records from the module's table,
+// mono (or stereo) jacks, and a block loop that runs under the module's lock
+// with flush-to-zero set.
+//
+// A model builds its DSP in prepare() (called by setSampleRate whenever the
+// rate changes) and renders in render(): for each block the frame has already
+// run the crossfade into blockGain / blockState. Blocks longer than the size
+// given by setBlockSize are rendered in chunks, so the audio thread never
+// allocates; empty blocks change nothing; blocks before the first rate are
+// silent.
+class K_StompFrame : public K_ModuleFrame
+{
+public:
+    static constexpr int kMaxChannels = 2;
+    static constexpr int kDefaultBlockCapacity = 1024;
+    // Longer blocks are rendered in chunks of this size.
+    static constexpr int kMaxBlockCapacity = 16384;
+
+    K_StompFrame(audioMasterCallback audioMaster, const StompInfo& info);
+    ~K_StompFrame() override;
+
+    void setBlockSize(VstInt32 size) override;
+    void setSampleRate(float fs) override;
+    void processDoubleReplacing(double** in, double** out, VstInt32 n) override;
+    void processReplacing(float**, float**, VstInt32) override {}
+
+    void getParameterDisplay(VstInt32 index, char* text) override;
+    void getParameterDisplayOf(int index, float value, char* text) override;
+    bool getParameterProperties(VstInt32 index, VstParameterProperties* p) override;
+
+    int getNumOfInSig(int) override { return info.numInputs; }
+    int getNumOfOutSig(int) override { return info.numOutputs; }
+
+protected:
+    enum
+    {
+        kOnOff = 0
+    };
+
+    // Builds every DSP object for fs; called under the lock.
+    virtual void prepare(double fs) = 0;
+    // Renders n samples (n <= the block capacity, n >= 1) per channel.
+    virtual void render(double** in, double** out, int n) = 0;
+    // The first block after construction, before its crossfade runs.
+    virtual void firstBlock() {}
+    // The block capacity changed: size the model's own per-block buffers.
+    virtual void resizeBlockBuffers(int capacity) { (void)capacity; }
+
+    double getRate() const { return rate; }
+    int getIntegerRate() const { return integerRate; }
+    int getBlockCapacity() const { return capacity; }
+
+    // The output of sample i: the effect (times its level) while the
+    // crossfade state is exactly 1.0, else the dry input, at the fade gain.
+    double mix(int i, double effect, double level, double dry) const
+    {
+        return blockState[i] == 1.0f ? blockGain[i] * effect * level : blockGain[i] * dry;
+    }
+
+    OnOffFade fade;
+    // The crossfade's gain and state of each sample of the current block.
+    double* blockGain = nullptr;
+    float* blockState = nullptr;
+
+private:
+    void setCapacity(int size);
+    void writeText(int index, float value, bool engineText, char* text) const;
+
+    const StompParam* stompParams;
+    double rate = -1.0;
+    int integerRate = 0;
+    bool prepared = false;
+    bool isFirstBlock = true;
+    int capacity = 0;
+    std::vector<double> gainBuffer;
+    std::vector<float> stateBuffer;
+};

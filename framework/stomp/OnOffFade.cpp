@@ -1,0 +1,86 @@
+#include "stomp/OnOffFade.h"
+
+#include <cmath>
+
+void OnOffFade::prepare(double fs, float value)
+{
+    const double whole = std::floor(fs * kTime);
+    length = whole >= 1.0 ? static_cast<int>(whole) : 1;
+    lengthSamples = length;
+    steadyGain = 1.0;
+    fadeIn.resize(static_cast<size_t>(length));
+    fadeOut.resize(static_cast<size_t>(length));
+    for (int i = 0; i < length; ++i)
+    {
+        fadeIn[static_cast<size_t>(i)] = static_cast<double>(i) / lengthSamples;
+        fadeOut[static_cast<size_t>(i)] = static_cast<double>(length - i) / lengthSamples;
+    }
+    position = 0;
+    lastValue = value;
+    phase = Steady;
+    fadingState = heldState(value);
+}
+
+void OnOffFade::follow(float v)
+{
+    if (v == lastValue)
+        return;
+    switch (phase)
+    {
+    case Steady:
+        phase = FadingOut;
+        position = 0;
+        fadingState = heldState(lastValue);
+        break;
+    case FadingOut:
+        // The latched state keeps fading out; the latest value fades in.
+        break;
+    case FadingIn:
+        // At position 0 nothing of the new state has been heard yet: the
+        // latest value simply fades in instead.
+        if (position > 0)
+        {
+            phase = FadingOut;
+            position = length - position;
+            fadingState = heldState(lastValue);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void OnOffFade::run(float v, int n, double* gain, float* state)
+{
+    follow(v);
+    for (int i = 0; i < n; ++i)
+    {
+        float s = v;
+        switch (phase)
+        {
+        case FadingOut:
+            gain[i] = fadeOut[static_cast<size_t>(position)];
+            s = fadingState;
+            if (++position >= length)
+            {
+                phase = FadingIn;
+                position = 0;
+            }
+            break;
+        case FadingIn:
+            gain[i] = fadeIn[static_cast<size_t>(position)];
+            if (++position >= length)
+            {
+                phase = Steady;
+                position = 0;
+            }
+            break;
+        default:
+            gain[i] = steadyGain;
+            break;
+        }
+        if (state != nullptr)
+            state[i] = s;
+    }
+    lastValue = v;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "BoosterTables.h"
+#include "module/edit.h"
+#include "stomp/K_StompFrame.h"
+#include "stomp/StompDsp.h"
+
+#include <memory>
+#include <vector>
+
+// Boost: a one-pole tone low-pass with a zero at Nyquist, then a gain whose
+// range the Type selector (Bass, Mid, Treble) chooses. A Type change fades
+// the old sound out, selects the new range at the silent sample and fades
+// the new sound in.
+class Booster : public K_StompFrame, private BoosterTables
+{
+public:
+    enum Param
+    {
+        kOnOffParam,
+        kType,
+        kTone,
+        kBoost,
+        kNumParams
+    };
+
+    explicit Booster(audioMasterCallback audioMaster);
+
+    static int typeOf(float value) { return value < midFrom ? 0 : (value < trebleFrom ? 1 : 2); }
+
+protected:
+    void prepare(double fs) override;
+    void render(double** in, double** out, int n) override;
+    void firstBlock() override;
+    void resizeBlockBuffers(int capacity) override;
+
+private:
+    void selectType();
+
+    std::unique_ptr<edit<double>> boostCurve;
+    std::unique_ptr<edit<double>> toneCurve;
+    BlockRamp boost;
+    BlockRamp tone;
+    KnobMemory lastBoost;
+    KnobMemory lastTone;
+    double toneMemory = 0.0;
+    OnOffFade typeFade;
+    std::vector<double> typeGain;
+    int selectedType = 0;
+    bool typeChanged = false;
+};

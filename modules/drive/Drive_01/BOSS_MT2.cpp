@@ -1,0 +1,152 @@
+#include "BOSS_MT2.h"
+
+#include "vst2/VstText.h"
+
+#include <cmath>
+
+namespace
+{
+void lowText(float value, char* text) { stompNumberText(static_cast<float>(BOSS_MT2::lowGain(value)), text); }
+
+void highText(float value, char* text) { stompNumberText(static_cast<float>(BOSS_MT2::highGain(value)), text); }
+
+void midFreqText(float value, char* text) { stompNumberText(BOSS_MT2::midFrequency(value), text); }
+
+// The engine's text of the mid frequency is whole Hz.
+void midFreqTextOf(float value, char* text)
+{
+    char number[32] = {};
+    int2string(static_cast<int>(BOSS_MT2::midFrequency(value)), number, 8);
+    stompCopyText(text, number);
+}
+
+void middleText(float value, char* text) { stompNumberText(value * 30.0f - 15.0f, text); }
+
+constexpr StompParam kParams[] = {
+    stompOnOff(),
+    {"LEVEL", "", StompKind::Knob, 0.5f},
+    {"LOW", "dB", StompKind::Knob, 0.5003f, 0, lowText},
+    {"HIGH", "dB", StompKind::Knob, 0.5003f, 0, highText},
+    {"MID FREQ", "Hz", StompKind::Knob, 0.5f, 0, midFreqText, midFreqTextOf},
+    {"MIDDLE", "dB", StompKind::Knob, 0.5f, 0, middleText},
+    {"DIST", "", StompKind::Knob, 0.5f},
+};
+constexpr StompParamTable kTable(kParams);
+constexpr StompInfo kInfo = makeStompInfo("BOSS_MT2", kpmFourCC("KMT2"), kTable);
+
+// 0.8 tanh(3 x) on -1..+1.
+double curve(int i)
+{
+    const double e = std::exp(-0.0003 * i);
+    return 0.8 * (1.0 - e) / (1.0 + e);
+}
+
+const Clipper* clipTable()
+{
+    static ClipperCache cache;
+    return cache.get(4.0, [](Clipper& t) { fillClipTable(t, curve, -1.0, curve(Clipper::kHalfSize)); });
+}
+} // namespace
+
+BOSS_MT2::BOSS_MT2(audioMasterCallback audioMaster)
+    : K_StompFrame(audioMaster, kInfo)
+{
+    initPrograms();
+}
+
+double BOSS_MT2::lowGain(double x) { return (x * ((x * 54.167 - 81.25) * x + 49.958) - 11.438) * 1.3118181; }
+
+double BOSS_MT2::highGain(double x) { return (x * ((x * 55.833 - 83.75) * x + 50.142) - 11.113) * 1.34997; }
+
+float BOSS_MT2::midFrequency(float x)
+{
+    // The mid-frequency curve: 200 + 4800 x^4, in single precision.
+    return 200.0f + static_cast<float>(std::pow(static_cast<double>(x), 4.0)) * 4800.0f;
+}
+
+void BOSS_MT2::InitializeFilters(double fs)
+{
+    beforeClipper.build(stageTable(num_BeforeClipper, freq_BeforeClipper, q_BeforeClipper, gain_BeforeClipper), fs);
+    clipper.build(stageTable(num_Clipper, freq_Clipper, q_Clipper, gain_Clipper), fs);
+    afterClipper.build(stageTable(num_AfterClipper, freq_AfterClipper, q_AfterClipper, gain_AfterClipper), fs);
+    low.build(stageTable(num_Low, freq_Low, q_Low, gain_Low), fs);
+    high.build(stageTable(num_High, freq_High, q_High, gain_High), fs);
+    afterHigh.build(stageTable(num_AfterHigh, freq_AfterHigh, q_AfterHigh, gain_AfterHigh), fs);
+    middle.build(stageTable(num_Middle, freq_Middle, q_Middle, gain_Middle), fs);
+    afterMiddle.build(stageTable(num_AfterMiddle, freq_AfterMiddle, q_AfterMiddle, gain_AfterMiddle), fs);
+    adjust.build(stageTable(num_Adjust, freq_Adjust, q_Adjust, gain_Adjust), fs);
+}
+
+void BOSS_MT2::prepare(double fs)
+{
+    oversampler.setCoefficients(resamplerFor(getIntegerRate(), resampler48k, resamplerOther));
+    oversampler.clear();
+    InitializeFilters(fs);
+    clip = clipTable();
+    for (KnobMemory* k : {&lastLevel, &lastLow, &lastHigh, &lastMidFreq, &lastMiddle, &lastDist})
+        k->reset();
+    level.reset(0.0, 0.0);
+    dist.reset(0.0, 0.0);
+    levelCurve = std::make_unique<edit<double>>(0, levelAt1, 0.0, 1.0f, 0.0f, 0.0f, 1.0f);
+    midFreqCurve = std::make_unique<edit<double>>(0, 5000.0, 200.0, 1.0f, 0.0f, 0.0f, 4.0f);
+}
+
+void BOSS_MT2::redesignKnobStages(int n)
+{
+    if (lastLow.changed(values[kLow]))
+    {
+        const double x = values[kLow];
+        low.glide(0, 10, (((162.91 * x - 325.83) * x + 241.25) * x - 78.336) * x + 104.93,
+                  (2.25 * x - 2.25) * x + 0.7885, lowGain(x), n);
+        low.glide(1, 12, 850.0, 1.0, x * ((1.6688 * x - 2.5031) * x + 3.2478) - 1.2067, n);
+    }
+    if (lastHigh.changed(values[kHigh]))
+    {
+        const double x = values[kHigh];
+        high.glide(0, 12, (((23438.0 * x - 46875.0) * x + 36719.0) * x - 13281.0) * x + 2305.5, 1.0, highGain(x), n);
+    }
+    if (lastMidFreq.changed(values[kMidFreq]) || lastMiddle.changed(values[kMiddle]))
+    {
+        const double m = values[kMiddle];
+        middle.glide(0, 10, midFreqCurve->editProcessing(values[kMidFreq]), (4.2306 * m - 4.2306) * m + 1.4566,
+                     30.0 * m - 15.0, n);
+    }
+    if (lastDist.changed(values[kDist]))
+    {
+        const double d = values[kDist];
+        clipper.glide(0, 10, (510.0 * d - 1255.0) * d + 1200.0, 0.022 * d + 0.013, 8.6893 * std::log(0.01 + d) + 46.016,
+                      n);
+    }
+}
+
+void BOSS_MT2::render(double** in, double** out, int n)
+{
+    if (lastLevel.changed(values[kLevel]))
+        level.target = levelCurve->editProcessing(values[kLevel]);
+    level.begin(n);
+    dist.target = values[kDist];
+    dist.begin(n);
+    redesignKnobStages(n);
+    for (int i = 0; i < n; ++i)
+    {
+        const double dry = in[0][i];
+        const double x = clipper.process(beforeClipper.process(dry * inputGain));
+        const double scale = (1.0 + dist.at(i)) * clipScale;
+        double y =
+            oversampler.process(x, [this, scale](double v)
+                                { return clip->lookup(limit(limit(v, -clipLimit, clipLimit) * scale, -1.0, 1.0)); });
+        y = high.process(low.process(afterClipper.process(y * postGain)));
+        y = adjust.process(afterMiddle.process(middle.process(afterHigh.process(y))));
+        out[0][i] = mix(i, y, level.at(i), dry);
+    }
+    level.end();
+    dist.end();
+    lastLevel.store(values[kLevel]);
+    lastLow.store(values[kLow]);
+    lastHigh.store(values[kHigh]);
+    lastMidFreq.store(values[kMidFreq]);
+    lastMiddle.store(values[kMiddle]);
+    lastDist.store(values[kDist]);
+}
+
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) BOSS_MT2(audioMaster); }

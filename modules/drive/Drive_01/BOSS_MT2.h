@@ -1,0 +1,63 @@
+#pragma once
+
+#include "BOSS_MT2Tables.h"
+#include "module/edit.h"
+#include "stomp/K_StompFrame.h"
+
+#include <memory>
+
+// Metal distortion: a pre-emphasis cascade and a DIST-dependent peaking
+// stage into a four-times oversampled soft clipper, a post cascade and a
+// three-band active EQ with a sweepable mid.
+class BOSS_MT2 : public K_StompFrame, private BOSS_MT2Tables
+{
+public:
+    enum Param
+    {
+        kOnOffParam,
+        kLevel,
+        kLow,
+        kHigh,
+        kMidFreq,
+        kMiddle,
+        kDist,
+        kNumParams
+    };
+
+    explicit BOSS_MT2(audioMasterCallback audioMaster);
+
+    // The EQ gains (dB) and the mid frequency (Hz) a knob value stands for.
+    static double lowGain(double x);
+    static double highGain(double x);
+    static float midFrequency(float x);
+
+protected:
+    void prepare(double fs) override;
+    void render(double** in, double** out, int n) override;
+
+private:
+    void InitializeFilters(double fs);
+    void redesignKnobStages(int n);
+
+    const Clipper* clip = nullptr;
+    Oversampler<4> oversampler;
+    StageChain beforeClipper;
+    StageChain clipper;
+    StageChain afterClipper;
+    StageChain low;
+    StageChain high;
+    StageChain afterHigh;
+    StageChain middle;
+    StageChain afterMiddle;
+    StageChain adjust;
+    std::unique_ptr<edit<double>> levelCurve;
+    std::unique_ptr<edit<double>> midFreqCurve;
+    BlockRamp level;
+    BlockRamp dist;
+    KnobMemory lastLevel;
+    KnobMemory lastLow;
+    KnobMemory lastHigh;
+    KnobMemory lastMidFreq;
+    KnobMemory lastMiddle;
+    KnobMemory lastDist;
+};

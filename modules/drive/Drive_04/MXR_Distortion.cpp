@@ -1,0 +1,105 @@
+#include "MXR_Distortion.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr StompParam kParams[] = {
+    stompOnOff(),
+    {"OUTPUT", "", StompKind::Knob, 0.5f},
+    {"DIST", "", StompKind::Knob, 0.5f},
+};
+constexpr StompParamTable kTable(kParams);
+constexpr StompInfo kInfo = makeStompInfo("MXR_Distortion", kpmFourCC("MJCM"), kTable);
+
+// tanh(400 x) on -1..+1; the guard is the curve at +1.
+double curve(int i)
+{
+    const double e = std::exp(-0.04 * i);
+    return (1.0 - e) / (1.0 + e);
+}
+
+const Clipper* clipTable()
+{
+    static ClipperCache cache;
+    return cache.get(4.0, [](Clipper& t) { fillClipTable(t, curve, -1.0, curve(Clipper::kHalfSize)); });
+}
+} // namespace
+
+MXR_Distortion::MXR_Distortion(audioMasterCallback audioMaster)
+    : K_StompFrame(audioMaster, kInfo)
+{
+    initPrograms();
+}
+
+void MXR_Distortion::prepare(double fs)
+{
+    oversampler.setCoefficients(resamplerFor(getIntegerRate(), resampler48k, resamplerOther));
+    oversampler.clear();
+    makeUp.reset(1.0, 0.0);
+    clipDrive.reset(46.0, 0.0);
+    level.reset(1.0, 0.0);
+    inputGain.reset(0.0, 0.0);
+    lastOutput.reset();
+    lastDist.reset();
+    clip = clipTable();
+    driveCurve = std::make_unique<edit<double>>(0, 1.0, 0.01, 1.0f, 0.0f, 0.0f, 2.0f);
+    outputCurve = std::make_unique<edit<double>>(0, outputAt1, outputAt0, 1.0f, 0.0f, 0.0f, 3.0f);
+    highPassCurve = std::make_unique<edit<double>>(0, 11.5, 750.0, 1.0f, 0.0f, 0.0f, 20.0f);
+    shelfGainCurve = std::make_unique<edit<double>>(0, -8.0, -1.0, 1.0f, 0.0f, 0.0f, 2.0f);
+    inputGainCurve = std::make_unique<edit<double>>(0, 1.0, 0.5, 1.0f, 0.0f, 0.0f, 2.0f);
+    pre.build(stageTable(MXR_DistortionpreNum, MXR_DistortionpreFrq, MXR_DistortionpreQ, MXR_DistortionpreGain), fs);
+    power.build(
+        stageTable(MXR_DistortionpowerNum, MXR_DistortionpowerFrq, MXR_DistortionpowerQ, MXR_DistortionpowerGain), fs);
+    revise.build(
+        stageTable(MXR_DistortionreviseNum, MXR_DistortionreviseFrq, MXR_DistortionreviseQ, MXR_DistortionreviseGain),
+        fs);
+}
+
+void MXR_Distortion::applyDist(int n)
+{
+    const float g = driveCurve->editProcessing(values[kDist]);
+    const double gd = g;
+    makeUp.target = ((-0.5767 * gd + 1.3974) * gd - 1.1068) * gd + 0.8828;
+    clipDrive.target = (3.6313 * gd + 0.7332) * 0.5;
+    power.glide(0, 12, 18000.0, 1.0, shelfGainCurve->editProcessing(g), n);
+    power.glide(1, 1, highPassCurve->editProcessing(1.0f - g), 1.0, 0.0, n);
+    inputGain.target = inputGainCurve->editProcessing(g);
+}
+
+void MXR_Distortion::render(double** in, double** out, int n)
+{
+    const float output = values[kOutput];
+    const float dist = values[kDist];
+    if (lastOutput.changed(output))
+        level.target = outputCurve->editProcessing(output);
+    if (lastDist.changed(dist))
+        applyDist(n);
+    for (BlockRamp* r : {&level, &makeUp, &clipDrive, &inputGain})
+        r->begin(n);
+    for (int i = 0; i < n; ++i)
+    {
+        const double dry = in[0][i];
+        const double x = power.process(pre.process(inputGain.at(i) * dry));
+        const double k = clipDrive.at(i);
+        const double m = makeUp.at(i);
+        double y = oversampler.process(x,
+                                       [this, k, m](double sub)
+                                       {
+                                           const double limited =
+                                               sub > 0.00125 ? 0.00125 : (sub < -0.001 ? -0.001 : sub);
+                                           return clip->lookup(limit(limited * k, -1.0, 1.0)) * m;
+                                       });
+        y = revise.process(y);
+        out[0][i] = mix(i, y, level.at(i), dry);
+    }
+    for (BlockRamp* r : {&level, &makeUp, &clipDrive, &inputGain})
+        r->end();
+    lastOutput.store(output);
+    lastDist.store(dist);
+}
+
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster)
+{
+    return new (std::nothrow) MXR_Distortion(audioMaster);
+}

@@ -1,0 +1,114 @@
+#include "FuzzFace.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr StompParam kParams[] = {
+    stompOnOff(),
+    {"VOLUME", "", StompKind::Knob, 0.5f},
+    {"FUZZ", "", StompKind::Knob, 0.5f},
+};
+constexpr StompParamTable kTable(kParams);
+constexpr StompInfo kInfo = makeStompInfo("FuzzFace", kpmFourCC("FZFC"), kTable);
+
+// tanh(18 x) on -1..+1.
+double curve(int i)
+{
+    const double e = std::exp(-0.0018 * i);
+    return (1.0 - e) / (1.0 + e);
+}
+
+const Clipper* clipTable()
+{
+    static ClipperCache cache;
+    return cache.get(4.0, [](Clipper& t) { fillClipTable(t, curve, -1.0, curve(Clipper::kHalfSize)); });
+}
+} // namespace
+
+FuzzFace::FuzzFace(audioMasterCallback audioMaster)
+    : K_StompFrame(audioMaster, kInfo)
+{
+    initPrograms();
+}
+
+void FuzzFace::prepare(double fs)
+{
+    // The rate the engine passed, not the host's: the chain may run at a
+    // rate of its own.
+    midK = std::tan(midBandOmega / fs);
+    w1 = w2 = 0.0;
+    oversampler.setCoefficients(resamplerFor(getIntegerRate(), resampler48k, resamplerOther));
+    oversampler.clear();
+    clip = clipTable();
+    clipHigh = 0.0025;
+    clipGain = 400.0;
+    clipLow = -0.002;
+    lastFuzz.reset();
+    level.reset(0.0, 0.0);
+    fuzzCurve = std::make_unique<edit<double>>(0, 18.0, 6.0, 1.0f, 0.0f, 0.0f, 1.0f);
+    adjust.build(stageTable(num_Adjust, freq_Adjust, q_Adjust, gain_Adjust), fs);
+    rev.build(stageTable(num_Rev, freq_Rev, q_Rev, gain_Rev), fs);
+    inputPeak.reset(fs);
+    inputPeak.add(10, 110.0, 0.8, 0.05);
+    fuzzLowCut.reset(fs);
+    fuzzLowCut.add(7, 300.0, 0.3, 0.0);
+    lowBoost.reset(fs);
+    lowBoost.add(10, 80.0, 0.1, 6.0);
+    dcBlock.reset(fs);
+    dcBlock.add(1, 20.0, 1.0, 0.0);
+}
+
+void FuzzFace::setGain()
+{
+    const double f = values[kFuzz];
+    clipHigh = 0.01 * (1.0 - f) * (1.0 - f) + 0.001;
+    clipLow = -0.8 * clipHigh;
+    clipGain = fuzzCurve->editProcessing(values[kFuzz]) / (18.0 * clipHigh);
+    inputPeak.redesign(0, 10, 110.0, 0.8, 0.8 * f * f * f * f);
+    fuzzLowCut.redesign(0, 7, (-31.02 * f + 73.9) * f + 10.0, 0.5 * f + 0.05, 0.0);
+}
+
+double FuzzFace::clipStage(double v) const
+{
+    const double limited = v > clipHigh ? clipHigh : (v <= clipLow ? clipLow : v);
+    return clip->lookup(limit(limited * clipGain, -1.0, 1.0));
+}
+
+// A peaking section at 1600 Hz whose depth follows the level: flat at
+// VOLUME 1, 1/g (+18 dB) at VOLUME 0.
+double FuzzFace::midBand(double y, double levelValue)
+{
+    const double k = midK;
+    const double q = 0.35 * levelValue + 0.3;
+    const double g = 0.8741074588 * levelValue * levelValue + 0.1258925412;
+    const double d = 1.0 + k * k + g * k / q;
+    const double a1 = 2.0 * (k * k - 1.0) / d;
+    const double w = y - a1 * w1 - ((1.0 + k * k - g * k / q) / d) * w2;
+    const double result = ((1.0 + k * k + k / q) * w + (1.0 + k * k - k / q) * w2) / d + a1 * w1;
+    w2 = w1;
+    w1 = w;
+    return result;
+}
+
+void FuzzFace::render(double** in, double** out, int n)
+{
+    const float fuzz = values[kFuzz];
+    level.target = values[kVolume];
+    level.begin(n);
+    if (lastFuzz.changed(fuzz))
+        setGain();
+    for (int i = 0; i < n; ++i)
+    {
+        const double dry = in[0][i];
+        const double x = adjust.process(inputPeak.process(dry)) * 4.0;
+        double y = oversampler.process(x, [this](double v) { return clipStage(v); }) * postClipGain;
+        y = midBand(lowBoost.process(y), level.at(i));
+        y = dcBlock.process(rev.process(fuzzLowCut.process(y)));
+        out[0][i] = mix(i, y, level.at(i) * outputTrim, dry);
+    }
+    level.end();
+    lastFuzz.store(fuzz);
+}
+
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) FuzzFace(audioMaster); }

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "FuzzFaceTables.h"
+#include "module/edit.h"
+#include "stomp/K_StompFrame.h"
+
+#include <memory>
+
+// Fuzz: an input shaping cascade and a gain of 4 into a four-times
+// oversampled stage that limits asymmetrically at a FUZZ-dependent threshold
+// and bends through a tanh table, then a VOLUME-controlled mid-band section,
+// a FUZZ-controlled resonant low-cut and an output voicing.
+class FuzzFace : public K_StompFrame, private FuzzFaceTables
+{
+public:
+    enum Param
+    {
+        kOnOffParam,
+        kVolume,
+        kFuzz,
+        kNumParams
+    };
+
+    explicit FuzzFace(audioMasterCallback audioMaster);
+
+protected:
+    void prepare(double fs) override;
+    void render(double** in, double** out, int n) override;
+
+private:
+    // The FUZZ reaction: clip limits and gain, input peak and low-cut.
+    void setGain();
+    double clipStage(double v) const;
+    double midBand(double y, double level);
+
+    const Clipper* clip = nullptr;
+    Oversampler<4> oversampler;
+    double clipHigh = 0.0025;
+    double clipLow = -0.002;
+    double clipGain = 400.0;
+    double midK = 0.0;
+    double w1 = 0.0;
+    double w2 = 0.0;
+    std::unique_ptr<edit<double>> fuzzCurve;
+    StageChain inputPeak;
+    StageChain adjust;
+    StageChain lowBoost;
+    StageChain fuzzLowCut;
+    StageChain rev;
+    StageChain dcBlock;
+    BlockRamp level;
+    KnobMemory lastFuzz;
+};
