@@ -1,48 +1,24 @@
 #pragma once
 
+#include "dsp/BlockRamp.h"
 #include "module/edit.h"
 
 #include <memory>
 
-// A gain that moves linearly across one block from the value the previous
-// block ended on to the target of the current knob value, reaching it on the
-// block's last sample.
-class GainRamp
+// A gain ramp whose target comes from a knob law.
+class GainRamp : public BlockRamp
 {
 public:
+    GainRamp() { target = 1.0; }
+
     // The knob law; a ramp without one gets its target set directly.
     std::unique_ptr<edit<double>> curve;
-    double target = 1.0;
-    double current = 0.0;
-    double step = 0.0;
-
-    void reset(double newTarget, double newCurrent)
-    {
-        target = newTarget;
-        current = newCurrent;
-        step = 0.0;
-    }
 
     // target := curve(knob).
     void aim(float knob)
     {
         if (curve)
             target = curve->editProcessing(knob);
-    }
-
-    // Prepares the block's slope: a single sample keeps the previous gain.
-    void begin(int n)
-    {
-        const double inc = n < 2 ? 0.0 : 1.0 / (n - 1);
-        step = (target - current) * inc;
-    }
-
-    double at(int j) const { return current + j * step; }
-
-    void end()
-    {
-        current = target;
-        step = 0.0;
     }
 };
 

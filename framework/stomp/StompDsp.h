@@ -1,6 +1,8 @@
 #pragma once
 
+#include "dsp/BlockRamp.h"
 #include "dsp/Clipper.h"
+#include "dsp/FifthOrderResampler.h"
 
 #include <algorithm>
 
@@ -17,71 +19,19 @@ struct KnobMemory
     void reset() { last = -1.0f; }
 };
 
-// A gain or control value that moves linearly across one block from its
-// value at the previous block to its target: sample i gets previous + i x
-// step and the last sample reaches the target. A block of one sample keeps
-// the previous value.
-struct BlockRamp
-{
-    double target = 0.0;
-    double previous = 0.0;
-    double step = 0.0;
-
-    void reset(double targetValue, double previousValue)
-    {
-        target = targetValue;
-        previous = previousValue;
-        step = 0.0;
-    }
-    void begin(int n) { step = (target - previous) * (n >= 2 ? 1.0 / (n - 1) : 0.0); }
-    double at(int i) const { return previous + i * step; }
-    void end() { previous = target; }
-};
-
-// Coefficients of the fifth-order IIR low-pass of the oversampling stages:
-// a[0..4] the feedback coefficients a1..a5 (sign folded in, added), b[0..5]
-// the feed-forward coefficients.
-struct ResamplerSet
-{
-    double a[5];
-    double b[6];
-};
-
 // The symmetric sets the models use: b0 = b5, b1 = b4, b2 = b3.
-constexpr ResamplerSet resamplerSet(double a1, double a2, double a3, double a4, double a5, double b0, double b1,
-                                    double b2)
+constexpr ResamplerCoefficients resamplerSet(double a1, double a2, double a3, double a4, double a5, double b0,
+                                             double b1, double b2)
 {
-    return ResamplerSet{{a1, a2, a3, a4, a5}, {b0, b1, b2, b2, b1, b0}};
+    return ResamplerCoefficients::symmetric(a1, a2, a3, a4, a5, b0, b1, b2);
 }
 
 // The set for a rate: one for an integer rate of exactly 48000, one for the rest.
-inline const ResamplerSet& resamplerFor(int integerRate, const ResamplerSet& at48k, const ResamplerSet& other)
+inline const ResamplerCoefficients& resamplerFor(int integerRate, const ResamplerCoefficients& at48k,
+                                                 const ResamplerCoefficients& other)
 {
     return integerRate == 48000 ? at48k : other;
 }
-
-// One fifth-order filter in transposed direct form.
-class Resampler
-{
-public:
-    void setCoefficients(const ResamplerSet& set) { c = set; }
-    void clear() { std::fill(s, s + 5, 0.0); }
-
-    double process(double x)
-    {
-        const double y = c.b[0] * x + s[0];
-        s[0] = c.b[1] * x + c.a[0] * y + s[1];
-        s[1] = c.b[2] * x + c.a[1] * y + s[2];
-        s[2] = c.b[3] * x + c.a[2] * y + s[3];
-        s[3] = c.b[4] * x + c.a[3] * y + s[4];
-        s[4] = c.b[5] * x + c.a[4] * y;
-        return y;
-    }
-
-private:
-    ResamplerSet c{};
-    double s[5] = {};
-};
 
 // Runs a nonlinear stage at `Factor` times the rate: each input sample and
 // Factor - 1 zeros pass the interpolation filter, the stage runs on every
@@ -92,15 +42,15 @@ template <int Factor> class Oversampler
 public:
     static constexpr int kFactor = Factor;
 
-    void setCoefficients(const ResamplerSet& set)
+    void setCoefficients(const ResamplerCoefficients& set)
     {
         up.setCoefficients(set);
         down.setCoefficients(set);
     }
     void clear()
     {
-        up.clear();
-        down.clear();
+        up.reset();
+        down.reset();
     }
 
     template <typename Stage> double process(double x, Stage&& stage)
@@ -112,8 +62,8 @@ public:
     }
 
 private:
-    Resampler up;
-    Resampler down;
+    FifthOrderResampler up;
+    FifthOrderResampler down;
 };
 
 // x limited to lo..hi.

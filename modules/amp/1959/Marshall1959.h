@@ -39,7 +39,7 @@ private:
 
     StageGroup first, highTreble, normal, highRevise, eq, presence, revise;
     std::optional<IIRFilter> dcFilter;
-    AmpResampler up, down;
+    FifthOrderResampler up, down;
     const Clipper* clip[3] = {};
     GainRamp normalRamp, highTrebleRamp;
     std::unique_ptr<edit<double>> brightFreq, brightGain, normalGain;

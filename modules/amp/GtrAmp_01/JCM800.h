@@ -35,7 +35,7 @@ private:
 
     StageGroup pre, post, eq, power, revise;
     std::optional<IIRFilter> dcFilter;
-    AmpResampler up, down;
+    FifthOrderResampler up, down;
     const Clipper* clip[3] = {};
     GainRamp masterRamp, driveRamp;
     std::unique_ptr<edit<double>> bassAmount, middleAmount, trebleAmount, presenceAmount;

@@ -32,7 +32,7 @@ protected:
 private:
     StageGroup pre, eq, revise;
     std::optional<IIRFilter> dcFilter;
-    AmpResampler up, down;
+    FifthOrderResampler up, down;
     const Clipper* clip = nullptr;
     GainRamp driveRamp, outputRamp;
     std::unique_ptr<edit<double>> bassAmount, middleAmount, trebleAmount, brightFreq, brightGain;

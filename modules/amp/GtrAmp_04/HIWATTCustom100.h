@@ -35,7 +35,7 @@ private:
     StageGroup pre, eq, power, revise;
     std::optional<IIRFilter> presenceFilter;
     std::optional<IIRFilter> dcFilter;
-    AmpResampler up, down;
+    FifthOrderResampler up, down;
     const Clipper* clip[2] = {};
     GainRamp masterRamp, normalRamp, presenceRamp;
     std::unique_ptr<edit<double>> bassCurve, middleCurve, trebleCurve;

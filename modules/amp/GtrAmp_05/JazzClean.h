@@ -32,7 +32,7 @@ private:
     void designBright(int n, bool shelfOnly);
 
     StageGroup pre, eq, post, revise;
-    AmpResampler up, down;
+    FifthOrderResampler up, down;
     const Clipper* clip = nullptr;
     GainRamp volumeRamp, levelRamp;
     std::unique_ptr<edit<double>> brightFreqCurve, brightGainCurve;

@@ -34,7 +34,7 @@ private:
 
     StageGroup pre, post, eq, revise;
     std::optional<IIRFilter> dcFilter;
-    AmpResampler up, down;
+    FifthOrderResampler up, down;
     const Clipper* clip[2] = {};
     GainRamp driveRamp;
     std::unique_ptr<edit<double>> trebleCurve, bassCurve, cutCurve;

@@ -23,10 +23,10 @@ struct BodySimTables
     static constexpr double BodySimpostQ[] = {1.2, 0.3, 1.2, 1.0};
     static constexpr double BodySimpostGain[] = {-6.0, 3.0, 2.0, 0.0};
 
-    static constexpr ResamplerSet resampler48k =
+    static constexpr ResamplerCoefficients resampler48k =
         resamplerSet(4.7468464062, -9.0494026294, 8.6595928586, -4.1590202278, 0.80195864436, 6.3613631693e-06,
                      -4.319328996e-07, 6.5446022933e-06);
-    static constexpr ResamplerSet resamplerOther =
+    static constexpr ResamplerCoefficients resamplerOther =
         resamplerSet(4.7214615519, -8.9597382295, 8.5406749333, -4.0889020125, 0.78646599642, 7.8099819057e-06,
                      1.8585844218e-06, 9.2116155201e-06);
 

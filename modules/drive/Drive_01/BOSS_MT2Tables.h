@@ -51,10 +51,10 @@ struct BOSS_MT2Tables
     static constexpr double q_Adjust[] = {1.0, 1.4, 1.4, 0.0};
     static constexpr double gain_Adjust[] = {3.0, 3.0, -3.0, 1.0};
 
-    static constexpr ResamplerSet resampler48k =
+    static constexpr ResamplerCoefficients resampler48k =
         resamplerSet(4.6887743647, -8.8455565369, 8.3908432652, -4.0014723233, 0.76735043172, 1.0043107324e-05,
                      6.0398759698e-06, 1.4316282305e-05);
-    static constexpr ResamplerSet resamplerOther =
+    static constexpr ResamplerCoefficients resamplerOther =
         resamplerSet(4.6570034123, -8.7359007754, 8.2485821769, -3.9193784241, 0.74960174639, 1.2664344055e-05,
                      1.1685628874e-05, 2.1581953066e-05);
 

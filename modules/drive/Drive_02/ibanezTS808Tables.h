@@ -27,10 +27,10 @@ struct ibanezTS808Tables
     static constexpr float inputShelfGainPoly[] = {-33.042f, 70.262f, -56.108f, -21.724f};
     static constexpr float inputTopGainPoly[] = {6.8456f, -18.171f, 0.0f};
 
-    static constexpr ResamplerSet resampler48k =
+    static constexpr ResamplerCoefficients resampler48k =
         resamplerSet(4.5972810975, -8.533143144, 7.9895612971, -3.7721169742, 0.71823781377, 1.9004781113e-05,
                      2.7531876123e-05, 4.3418262375e-05);
-    static constexpr ResamplerSet resamplerOther =
+    static constexpr ResamplerCoefficients resamplerOther =
         resamplerSet(4.5551901982, -8.3927663825, 7.8131574905, -3.6733968017, 0.69754433897, 2.4769411079e-05,
                      4.3726828277e-05, 6.7082041184e-05);
 };

@@ -22,10 +22,10 @@ struct MXR_DistortionTables
     static constexpr double MXR_DistortionreviseQ[] = {1.4, 1.0};
     static constexpr double MXR_DistortionreviseGain[] = {-6.0, 0.0};
 
-    static constexpr ResamplerSet resampler48k =
+    static constexpr ResamplerCoefficients resampler48k =
         resamplerSet(4.7181074828, -8.947956614, 8.5251327512, -4.0797858127, 0.78446243108, 8.0192548309e-06,
                      2.2200499802e-06, 9.641451041e-06);
-    static constexpr ResamplerSet resamplerOther =
+    static constexpr ResamplerCoefficients resamplerOther =
         resamplerSet(4.6895803471, -8.8483551143, 8.3944946433, -4.0035910569, 0.76781105159, 9.982639973e-06,
                      5.9181205966e-06, 1.416387819e-05);
 

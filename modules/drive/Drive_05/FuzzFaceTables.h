@@ -16,10 +16,10 @@ struct FuzzFaceTables
     static constexpr double q_Rev[] = {1.4, 1.4, 1.4, 1.0, 1.4};
     static constexpr double gain_Rev[] = {15.0, -3.0, 6.0, 0.0, 3.0};
 
-    static constexpr ResamplerSet resampler48k =
+    static constexpr ResamplerCoefficients resampler48k =
         resamplerSet(4.7749840241, -9.149843144, 8.7941651284, -4.2391684132, 0.81984751763, 5.0112635698e-06,
                      -2.158011079e-06, 4.5903222912e-06);
-    static constexpr ResamplerSet resamplerOther =
+    static constexpr ResamplerCoefficients resamplerOther =
         resamplerSet(4.7526378444, -9.0699840367, 8.6870494094, -4.1753030355, 0.80557726604, 6.0626054296e-06,
                      -8.5218641012e-07, 6.0657532561e-06);
 

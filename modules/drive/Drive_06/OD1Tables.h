@@ -17,10 +17,10 @@ struct OD1Tables
     static constexpr double q_AfterClipper[] = {1.0, 1.0, 1.0, 1.4};
     static constexpr double gain_AfterClipper[] = {0.0, 0.0, -3.0, 1.0};
 
-    static constexpr ResamplerSet resampler48k =
+    static constexpr ResamplerCoefficients resampler48k =
         resamplerSet(4.4335740193, -7.9981062531, 7.3292053251, -3.4087219375, 0.64332784145, 4.9012571903e-05,
                      0.0001217114669, 0.00018977833074);
-    static constexpr ResamplerSet resamplerOther =
+    static constexpr ResamplerCoefficients resamplerOther =
         resamplerSet(4.3724453427, -7.8055159894, 7.0990889142, -3.2858647219, 0.61876405319, 6.6396688505e-05,
                      0.00018318063956, 0.00029162325912);
 
