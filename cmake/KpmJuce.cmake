@@ -6,6 +6,7 @@ target_link_libraries(kpm_juce
         juce::juce_core juce::juce_events juce::juce_data_structures
         juce::juce_graphics juce::juce_gui_basics
         juce::juce_audio_basics juce::juce_audio_formats juce::juce_audio_processors
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
     PUBLIC
         juce::juce_recommended_config_flags kpm_sanitize)
 target_compile_definitions(kpm_juce PUBLIC

@@ -23,6 +23,18 @@ if command -v Xvfb >/dev/null && [ -z "${DISPLAY:-}" ]; then
 fi
 (cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600)
 
+# The readers of outside input are fuzzed briefly (a fixed count of inputs)
+# where clang's libFuzzer is available; the tests above never depend on it.
+if command -v clang++-14 >/dev/null && [ -e /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a ]; then
+    fuzz=$root/build-fuzz
+    CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$fuzz" -DCMAKE_BUILD_TYPE=Debug -DKPM_SANITIZE=ON -DKPM_FUZZ=ON \
+        -DKPM_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+    cmake --build "$fuzz" -j"$jobs" --target ArchiveReaderFuzz SettingsReaderFuzz krcpack
+    (cd "$fuzz" && ctest --output-on-failure -R Fuzz)
+else
+    echo "clang's libFuzzer is not available: fuzzing skipped"
+fi
+
 release=$root/build-release-bench
 cmake -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=Release -DKPM_BUILD_TESTS=OFF -DKPM_WITH_JUCE=OFF
 cmake --build "$release" -j"$jobs" --target kpm_bench

@@ -1,0 +1,70 @@
+#include "AppInfo.h"
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class AppInfoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { EngineTest::resetFolders(); }
+    void TearDown() override { EngineTest::resetFolders(); }
+};
+
+TEST_F(AppInfoTest, PathsDeriveFromTheInstallAndDocumentsFolders)
+{
+    const auto install = EngineTest::installFolder().getFullPathName() + "/";
+    const auto user = EngineTest::documentsFolder().getFullPathName() + "/OVIX/KPM/";
+
+    const struct
+    {
+        const char* what;
+        juce::String actual, expected;
+    } cases[] = {
+        {"install", AppInfo::getInstallPath(), install},
+        {"resources", AppInfo::getResourcePath(), install + "resources"},
+        {"bundle", AppInfo::getFullPathOfDsp("Room"), install + "resources/Room.kpm"},
+        {"archive", AppInfo::getResourcePathOf("Room"), install + "resources/Room.krc"},
+        {"image", AppInfo::getImgPathOf("Room", "knob.png"), install + "resources/Room.krc/resource/knob.png"},
+        {"installed settings", AppInfo::getInstalledSettingPath(), install + "setting"},
+        {"installed banks", AppInfo::getInstalledFxPool(), install + "fxbanks"},
+        {"user settings", AppInfo::getSettingPath(false), user + "setting"},
+        {"default banks", AppInfo::getDefaultFxPool(false), user + "fxbanks"},
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ(c.actual, c.expected) << c.what;
+}
+
+TEST_F(AppInfoTest, MissingUserFoldersAreCopiedFromTheInstalledOnes)
+{
+    const struct
+    {
+        const char* kind;
+        juce::String (*get)(bool);
+    } kinds[] = {{"setting", AppInfo::getSettingPath}, {"fxbanks", AppInfo::getDefaultFxPool}};
+
+    for (const auto& k : kinds)
+    {
+        SCOPED_TRACE(k.kind);
+        const auto installed = EngineTest::installFolder().getChildFile(k.kind);
+        ASSERT_TRUE(installed.getChildFile("nested/file.txt").create().wasOk());
+        ASSERT_TRUE(installed.getChildFile("top.xml").replaceWithText("top"));
+
+        const juce::File user(k.get(false));
+        EXPECT_FALSE(user.exists()) << "asking without copy must not create the folder";
+
+        EXPECT_EQ(k.get(true), user.getFullPathName());
+        EXPECT_EQ(user.getChildFile("top.xml").loadFileAsString(), "top");
+        EXPECT_TRUE(user.getChildFile("nested/file.txt").existsAsFile());
+
+        // An existing user folder is left as the user has it.
+        ASSERT_TRUE(user.getChildFile("top.xml").replaceWithText("mine"));
+        k.get(true);
+        EXPECT_EQ(user.getChildFile("top.xml").loadFileAsString(), "mine");
+    }
+}
+
+TEST_F(AppInfoTest, VersionIsTheBuildsProjectVersion) { EXPECT_EQ(AppInfo::getVersionInfo(), KPM_EXPECTED_VERSION); }
+} // namespace
