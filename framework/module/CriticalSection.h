@@ -29,7 +29,11 @@ private:
 class ScopedCriticalSection
 {
 public:
-    explicit ScopedCriticalSection(CriticalSection& cs) : section(cs) { section.lock(); }
+    explicit ScopedCriticalSection(CriticalSection& cs)
+        : section(cs)
+    {
+        section.lock();
+    }
     ~ScopedCriticalSection() { section.unlock(); }
     ScopedCriticalSection(const ScopedCriticalSection&) = delete;
     ScopedCriticalSection& operator=(const ScopedCriticalSection&) = delete;

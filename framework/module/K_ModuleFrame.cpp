@@ -4,7 +4,8 @@
 #include <cstring>
 
 K_ModuleFrame::K_ModuleFrame(audioMasterCallback audioMaster, const ModuleInfo& moduleInfo)
-    : K_TypeBase(audioMaster, moduleInfo.numPrograms, moduleInfo.numParams), info(moduleInfo)
+    : K_TypeBase(audioMaster, moduleInfo.numPrograms, moduleInfo.numParams)
+    , info(moduleInfo)
 {
     setNumInputs(info.numInputs);
     setNumOutputs(info.numOutputs);
@@ -37,10 +38,7 @@ void K_ModuleFrame::setParameter(VstInt32 index, float value)
     onParameter(index, value);
 }
 
-float K_ModuleFrame::getParameter(VstInt32 index)
-{
-    return hasParam(index) ? values[index] : 0.0f;
-}
+float K_ModuleFrame::getParameter(VstInt32 index) { return hasParam(index) ? values[index] : 0.0f; }
 
 void K_ModuleFrame::setProgram(VstInt32 program)
 {

@@ -30,10 +30,10 @@ struct ModuleInfo
 
 constexpr VstInt32 kpmFourCC(const char (&id)[5])
 {
-    return static_cast<VstInt32>((static_cast<unsigned>(static_cast<unsigned char>(id[0])) << 24)
-                                 | (static_cast<unsigned>(static_cast<unsigned char>(id[1])) << 16)
-                                 | (static_cast<unsigned>(static_cast<unsigned char>(id[2])) << 8)
-                                 | static_cast<unsigned>(static_cast<unsigned char>(id[3])));
+    return static_cast<VstInt32>((static_cast<unsigned>(static_cast<unsigned char>(id[0])) << 24) |
+                                 (static_cast<unsigned>(static_cast<unsigned char>(id[1])) << 16) |
+                                 (static_cast<unsigned>(static_cast<unsigned char>(id[2])) << 8) |
+                                 static_cast<unsigned>(static_cast<unsigned char>(id[3])));
 }
 
 // The plumbing every module shares: programs, parameter storage under the

@@ -3,8 +3,12 @@
 #include <cstring>
 
 K_TypeBase::K_TypeBase(audioMasterCallback audioMaster, int numPrograms, int numParams)
-    : AudioEffectX(audioMaster, numPrograms, numParams), realFreq(0.0f), postSampleNum(0), interpolatePos(0),
-      gainFloor(0.0), headerVersion(1)
+    : AudioEffectX(audioMaster, numPrograms, numParams)
+    , realFreq(0.0f)
+    , postSampleNum(0)
+    , interpolatePos(0)
+    , gainFloor(0.0)
+    , headerVersion(1)
 {
 }
 

@@ -73,8 +73,8 @@ AudioEffect* createPluginFilter(audioMasterCallback audioMaster);
 
 extern "C"
 {
-__attribute__((visibility("default"))) K_TypeIF* getinterface(audioMasterCallback audioMaster);
-__attribute__((visibility("default"))) K_TypeIF* KTypeIF(audioMasterCallback audioMaster);
+    __attribute__((visibility("default"))) K_TypeIF* getinterface(audioMasterCallback audioMaster);
+    __attribute__((visibility("default"))) K_TypeIF* KTypeIF(audioMasterCallback audioMaster);
 }
 
 // Creates a module through its bundle's factory; shared by both entry points.

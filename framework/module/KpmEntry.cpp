@@ -36,13 +36,6 @@ K_TypeIF* kpmCreateInterface(audioMasterCallback audioMaster)
     }
 }
 
+extern "C" K_TypeIF* getinterface(audioMasterCallback audioMaster) { return kpmCreateInterface(audioMaster); }
 
-extern "C" K_TypeIF* getinterface(audioMasterCallback audioMaster)
-{
-    return kpmCreateInterface(audioMaster);
-}
-
-extern "C" K_TypeIF* KTypeIF(audioMasterCallback audioMaster)
-{
-    return kpmCreateInterface(audioMaster);
-}
+extern "C" K_TypeIF* KTypeIF(audioMasterCallback audioMaster) { return kpmCreateInterface(audioMaster); }

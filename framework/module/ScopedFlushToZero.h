@@ -9,7 +9,11 @@ class ScopedFlushToZero
 public:
     static constexpr unsigned int kFlushToZero = 0x8000;
 
-    ScopedFlushToZero() : saved(_mm_getcsr()) { _mm_setcsr(saved | kFlushToZero); }
+    ScopedFlushToZero()
+        : saved(_mm_getcsr())
+    {
+        _mm_setcsr(saved | kFlushToZero);
+    }
     ~ScopedFlushToZero() { _mm_setcsr(saved); }
     ScopedFlushToZero(const ScopedFlushToZero&) = delete;
     ScopedFlushToZero& operator=(const ScopedFlushToZero&) = delete;

@@ -8,14 +8,19 @@
 // centred at sb; 3: a polynomial (polyTable, highest power first); any other
 // type: the straight line. A falling range (valueAt1 < valueAt0) mirrors the
 // curve from the x = 1 end. The integer form truncates its result.
-template <typename T>
-class edit
+template <typename T> class edit
 {
 public:
     using Result = std::conditional_t<std::is_integral_v<T>, int, float>;
 
     edit(int type, T valueAt1, T valueAt0, float sa, float sb, float sc, float sd)
-        : type(type), valueAt1(valueAt1), valueAt0(valueAt0), sa(sa), sb(sb), sc(sc), sd(sd)
+        : type(type)
+        , valueAt1(valueAt1)
+        , valueAt0(valueAt0)
+        , sa(sa)
+        , sb(sb)
+        , sc(sc)
+        , sd(sd)
     {
     }
 

@@ -9,10 +9,7 @@ using namespace kpmtest;
 
 namespace
 {
-std::string fixture(const char* name)
-{
-    return testResourcesDir() + "/" + name + ".kpm";
-}
+std::string fixture(const char* name) { return testResourcesDir() + "/" + name + ".kpm"; }
 } // namespace
 
 TEST(EntryPoints, BundleWithoutEntryPointsOffersNeither)
@@ -32,7 +29,7 @@ TEST(EntryPoints, FailuresAnswerNullAndNothingEscapes)
         VstIntPtr hostVersion;
     };
     const Case cases[] = {
-        {"PlainModule", 0},     // a host that answers 0 to the version request
+        {"PlainModule", 0},      // a host that answers 0 to the version request
         {"NullFactory", 0x2400}, // the factory made no object
         {"ThrowingFactory", 0x2400},
     };

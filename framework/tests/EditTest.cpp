@@ -44,7 +44,8 @@ TEST_P(EditCurve, FollowsItsLaw)
 }
 
 INSTANTIATE_TEST_SUITE_P(Curves, EditCurve, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<CurveCase>& info) {
+                         [](const testing::TestParamInfo<CurveCase>& info)
+                         {
                              std::string n = info.param.name;
                              for (char& ch : n)
                                  if (!std::isalnum(static_cast<unsigned char>(ch)))

@@ -14,7 +14,10 @@ constexpr unsigned int kRoundTowardZero = 0x6000;
 class MxcsrGuard
 {
 public:
-    MxcsrGuard() : saved(_mm_getcsr()) {}
+    MxcsrGuard()
+        : saved(_mm_getcsr())
+    {
+    }
     ~MxcsrGuard() { _mm_setcsr(saved); }
 
 private:

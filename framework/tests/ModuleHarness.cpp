@@ -30,10 +30,7 @@ std::string resourcesDir()
 #endif
 }
 
-std::string testResourcesDir()
-{
-    return resourcesDir() + "/../test-resources";
-}
+std::string testResourcesDir() { return resourcesDir() + "/../test-resources"; }
 
 ScriptedHost::ScriptedHost()
 {
@@ -52,10 +49,7 @@ ScriptedHost::~ScriptedHost()
         currentHost = previous;
 }
 
-ScriptedHost* ScriptedHost::current()
-{
-    return currentHost != nullptr ? currentHost : &fallbackHost();
-}
+ScriptedHost* ScriptedHost::current() { return currentHost != nullptr ? currentHost : &fallbackHost(); }
 
 VstIntPtr ScriptedHost::callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
@@ -99,14 +93,15 @@ Bundle::~Bundle()
         dlclose(handle);
 }
 
-std::string Bundle::pathOf(const std::string& type)
-{
-    return resourcesDir() + "/" + type + ".kpm";
-}
+std::string Bundle::pathOf(const std::string& type) { return resourcesDir() + "/" + type + ".kpm"; }
 
 StereoBlock::StereoBlock(int frames)
-    : left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames)), outLeft(static_cast<size_t>(frames)),
-      outRight(static_cast<size_t>(frames)), in{left.data(), right.data()}, out{outLeft.data(), outRight.data()}
+    : left(static_cast<size_t>(frames))
+    , right(static_cast<size_t>(frames))
+    , outLeft(static_cast<size_t>(frames))
+    , outRight(static_cast<size_t>(frames))
+    , in{left.data(), right.data()}
+    , out{outLeft.data(), outRight.data()}
 {
 }
 
@@ -164,15 +159,9 @@ void Module::setup(int blockSize, float sampleRate, K_VstListner* listener)
     }
 }
 
-void Module::process(double** in, double** out, int frames)
-{
-    object->processDoubleReplacing(in, out, frames);
-}
+void Module::process(double** in, double** out, int frames) { object->processDoubleReplacing(in, out, frames); }
 
-void Module::process(StereoBlock& block, int frames)
-{
-    object->processDoubleReplacing(block.in, block.out, frames);
-}
+void Module::process(StereoBlock& block, int frames) { object->processDoubleReplacing(block.in, block.out, frames); }
 
 void Module::flush()
 {
@@ -198,20 +187,11 @@ std::string Module::dispatchText(VstInt32 opcode, VstInt32 index, VstIntPtr valu
     return text;
 }
 
-std::string Module::paramName(int index)
-{
-    return dispatchText(effGetParamName, index);
-}
+std::string Module::paramName(int index) { return dispatchText(effGetParamName, index); }
 
-std::string Module::paramLabel(int index)
-{
-    return dispatchText(effGetParamLabel, index);
-}
+std::string Module::paramLabel(int index) { return dispatchText(effGetParamLabel, index); }
 
-std::string Module::paramDisplay(int index)
-{
-    return dispatchText(effGetParamDisplay, index);
-}
+std::string Module::paramDisplay(int index) { return dispatchText(effGetParamDisplay, index); }
 
 std::string Module::displayOf(int index, float value)
 {

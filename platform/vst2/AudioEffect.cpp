@@ -4,14 +4,13 @@
 
 namespace
 {
-AudioEffect* objectOf(AEffect* e)
-{
-    return e != nullptr ? static_cast<AudioEffect*>(e->object) : nullptr;
-}
+AudioEffect* objectOf(AEffect* e) { return e != nullptr ? static_cast<AudioEffect*>(e->object) : nullptr; }
 } // namespace
 
 AudioEffect::AudioEffect(audioMasterCallback master, VstInt32 programs, VstInt32 params)
-    : audioMaster(master), numPrograms(programs), numParams(params)
+    : audioMaster(master)
+    , numPrograms(programs)
+    , numParams(params)
 {
     std::memset(&cEffect, 0, sizeof cEffect);
     cEffect.magic = kEffectMagic;

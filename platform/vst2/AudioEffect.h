@@ -68,7 +68,8 @@ protected:
     AEffect cEffect;
 
 private:
-    static VstIntPtr dispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+    static VstIntPtr dispatchEffectClass(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                         float opt);
     static float getParameterClass(AEffect* e, VstInt32 index);
     static void setParameterClass(AEffect* e, VstInt32 index, float value);
     static void processClass(AEffect* e, float** inputs, float** outputs, VstInt32 sampleFrames);

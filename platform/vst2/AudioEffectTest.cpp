@@ -11,7 +11,11 @@ int liveObjects = 0;
 class Probe : public AudioEffectX
 {
 public:
-    explicit Probe(audioMasterCallback master) : AudioEffectX(master, 4, 2) { ++liveObjects; }
+    explicit Probe(audioMasterCallback master)
+        : AudioEffectX(master, 4, 2)
+    {
+        ++liveObjects;
+    }
     ~Probe() override { --liveObjects; }
 
     void processReplacing(float**, float**, VstInt32) override {}

@@ -14,9 +14,9 @@ struct FloatCase
 
 // Eight characters with the decimals truncated, as hosts have always shown.
 const FloatCase kFloatCases[] = {
-    {5.0f, "5.000000"},     {10.0f, "10.00000"},  {0.0f, "0.000000"},    {0.5f, "0.500000"},
-    {0.7f, "0.699999"},     {-5.0f, "-5.00000"},  {-0.25f, "-0.25000"}, {123.456f, "123.4560"},
-    {9999999.0f, "9999999."}, {1e9f, "Huge!"},    {-1e8f, "Huge!"},
+    {5.0f, "5.000000"},       {10.0f, "10.00000"}, {0.0f, "0.000000"},   {0.5f, "0.500000"},
+    {0.7f, "0.699999"},       {-5.0f, "-5.00000"}, {-0.25f, "-0.25000"}, {123.456f, "123.4560"},
+    {9999999.0f, "9999999."}, {1e9f, "Huge!"},     {-1e8f, "Huge!"},
 };
 
 TEST(VstText, Float2StringFillsEightCharacters)
@@ -40,7 +40,8 @@ TEST(VstText, Float2StringNeverWritesPastMaxLen)
 
 TEST(VstText, Int2String)
 {
-    const std::pair<int, const char*> cases[] = {{0, "0"}, {7, "7"}, {1200, "1200"}, {-45, "-45"}, {100000000, "Huge!"}};
+    const std::pair<int, const char*> cases[] = {
+        {0, "0"}, {7, "7"}, {1200, "1200"}, {-45, "-45"}, {100000000, "Huge!"}};
     for (const auto& c : cases)
     {
         char text[32] = {};

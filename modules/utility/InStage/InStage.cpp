@@ -13,7 +13,8 @@ constexpr ParamSpec kParams[] = {
 constexpr ModuleInfo kInfo = {"InStage", kpmFourCC("INMT"), 2, 2, 16, kParams, InStage::kNumParams};
 } // namespace
 
-InStage::InStage(audioMasterCallback audioMaster) : K_ModuleFrame(audioMaster, kInfo)
+InStage::InStage(audioMasterCallback audioMaster)
+    : K_ModuleFrame(audioMaster, kInfo)
 {
     initPrograms();
 }
@@ -44,7 +45,4 @@ void InStage::processDoubleReplacing(double** in, double** out, VstInt32 n)
     values[kRchMeter] = static_cast<float>(peaks.right());
 }
 
-AudioEffect* createPluginFilter(audioMasterCallback audioMaster)
-{
-    return new (std::nothrow) InStage(audioMaster);
-}
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) InStage(audioMaster); }

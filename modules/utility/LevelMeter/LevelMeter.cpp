@@ -21,7 +21,8 @@ double sumOfSquares(const std::vector<double>& ring)
 }
 } // namespace
 
-LevelMeter::LevelMeter(audioMasterCallback audioMaster) : K_ModuleFrame(audioMaster, kInfo)
+LevelMeter::LevelMeter(audioMasterCallback audioMaster)
+    : K_ModuleFrame(audioMaster, kInfo)
 {
     initPrograms();
 }
@@ -81,7 +82,4 @@ void LevelMeter::processDoubleReplacing(double** in, double**, VstInt32 n)
     values[kLevelMeter] = static_cast<float>(std::sqrt(std::max(mL, mR)));
 }
 
-AudioEffect* createPluginFilter(audioMasterCallback audioMaster)
-{
-    return new (std::nothrow) LevelMeter(audioMaster);
-}
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) LevelMeter(audioMaster); }

@@ -122,9 +122,8 @@ TEST(FixedStages, ProcessWithoutAllocating)
 {
     if (!AllocationProbe::available())
         GTEST_SKIP() << "needs the sanitizer build";
-    for (const char* type :
-         {"InStage", "OutStage", "LevelMeter", "RateStageIn", "RateStageOut", "PickupSel", "PatchGain", "StToMono",
-          "MonoToSt"})
+    for (const char* type : {"InStage", "OutStage", "LevelMeter", "RateStageIn", "RateStageOut", "PickupSel",
+                             "PatchGain", "StToMono", "MonoToSt"})
     {
         auto m = Module::load(type);
         ASSERT_TRUE(m && m->object) << type;

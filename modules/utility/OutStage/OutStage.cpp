@@ -7,10 +7,7 @@
 
 namespace
 {
-void masterDisplay(float value, char* text)
-{
-    dB2string(2.0f * value, text, kVstMaxParamStrLen);
-}
+void masterDisplay(float value, char* text) { dB2string(2.0f * value, text, kVstMaxParamStrLen); }
 
 constexpr ParamSpec kParams[] = {
     {"LchMeter", "", 0.0f, nullptr},
@@ -20,7 +17,8 @@ constexpr ParamSpec kParams[] = {
 constexpr ModuleInfo kInfo = {"OutStage", kpmFourCC("OUMT"), 2, 2, 16, kParams, OutStage::kNumParams};
 } // namespace
 
-OutStage::OutStage(audioMasterCallback audioMaster) : K_ModuleFrame(audioMaster, kInfo)
+OutStage::OutStage(audioMasterCallback audioMaster)
+    : K_ModuleFrame(audioMaster, kInfo)
 {
     initPrograms();
 }
@@ -71,7 +69,4 @@ void OutStage::processDoubleReplacing(double** in, double** out, VstInt32 n)
     lastMaster = master;
 }
 
-AudioEffect* createPluginFilter(audioMasterCallback audioMaster)
-{
-    return new (std::nothrow) OutStage(audioMaster);
-}
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) OutStage(audioMaster); }

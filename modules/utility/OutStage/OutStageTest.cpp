@@ -89,7 +89,7 @@ TEST(OutStage, SingleSampleBlockUsesTheStartGainThenTheTarget)
 {
     auto m = makeOutStage(1);
     ASSERT_TRUE(m && m->object);
-    runConstant(*m, 0.1, 1);                            // first block: start gain 0
+    runConstant(*m, 0.1, 1);                           // first block: start gain 0
     EXPECT_DOUBLE_EQ(runConstant(*m, 0.1, 1)[0], 0.1); // target 1.0 became the start
     m->object->setParameter(2, 1.0f);
     EXPECT_DOUBLE_EQ(runConstant(*m, 0.1, 1)[0], 0.1);
