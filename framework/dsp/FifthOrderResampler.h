@@ -66,3 +66,12 @@ private:
     ResamplerCoefficients c{};
     double s[5] = {};
 };
+
+// The two filters around one oversampled section on one set, cleared.
+inline void startResamplers(FifthOrderResampler& up, FifthOrderResampler& down, const ResamplerCoefficients& set)
+{
+    up.setCoefficients(set);
+    down.setCoefficients(set);
+    up.reset();
+    down.reset();
+}

@@ -58,11 +58,8 @@ Marshall1959::Marshall1959(audioMasterCallback audioMaster)
 void Marshall1959::design()
 {
     const bool at48 = sampleRateInt == 48000;
-    up.setCoefficients(at48 ? kAmpResampler48000 : kAmpResamplerOther);
-    down.setCoefficients(at48 ? kAmpResampler48000 : kAmpResamplerOther);
+    startResamplers(up, down, at48 ? kAmpResampler48000 : kAmpResamplerOther);
     crossoverCoefficient = at48 ? Marshall1959crossover48000 : Marshall1959crossoverOther;
-    up.reset();
-    down.reset();
     for (int i = 0; i < 3; ++i)
         clip[i] = shaperTable(i, oversampling);
     crossoverLow = crossoverHigh = 0.0;

@@ -40,11 +40,8 @@ JCM800::JCM800(audioMasterCallback audioMaster)
 void JCM800::design()
 {
     const bool at48 = sampleRateInt == 48000;
-    up.setCoefficients(at48 ? kAmpResampler48000 : kAmpResamplerOther);
-    down.setCoefficients(at48 ? kAmpResampler48000 : kAmpResamplerOther);
+    startResamplers(up, down, at48 ? kAmpResampler48000 : kAmpResamplerOther);
     crossoverCoefficient = at48 ? JCM800crossover48000 : JCM800crossoverOther;
-    up.reset();
-    down.reset();
     for (int i = 0; i < 3; ++i)
         clip[i] = shaperTable(i);
     crossoverLow = crossoverHigh = 0.0;

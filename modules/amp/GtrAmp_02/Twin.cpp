@@ -47,10 +47,7 @@ Twin::Twin(audioMasterCallback audioMaster)
 void Twin::design()
 {
     const bool at48 = sampleRateInt == 48000;
-    up.setCoefficients(at48 ? kAmpResampler48000 : kAmpResamplerOther);
-    down.setCoefficients(at48 ? kAmpResampler48000 : kAmpResamplerOther);
-    up.reset();
-    down.reset();
+    startResamplers(up, down, at48 ? kAmpResampler48000 : kAmpResamplerOther);
     clip = shaperTable(oversampling);
 
     driveRamp.curve = makePowerCurve(4.0, 0.0, 2.0f);

@@ -50,10 +50,7 @@ HIWATTCustom100::HIWATTCustom100(audioMasterCallback audioMaster)
 void HIWATTCustom100::design()
 {
     const ResamplerCoefficients& set = sampleRateInt == 48000 ? HIWATTCustom100resampler48000 : kAmpResamplerOther;
-    up.setCoefficients(set);
-    down.setCoefficients(set);
-    up.reset();
-    down.reset();
+    startResamplers(up, down, set);
     clip[0] = shaperTable(0, oversampling);
     clip[1] = shaperTable(1, oversampling);
 

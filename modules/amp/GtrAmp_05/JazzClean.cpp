@@ -34,10 +34,7 @@ JazzClean::JazzClean(audioMasterCallback audioMaster)
 void JazzClean::design()
 {
     const ResamplerCoefficients& set = sampleRateInt == 48000 ? JazzCleanresampler48000 : JazzCleanresamplerOther;
-    up.setCoefficients(set);
-    down.setCoefficients(set);
-    up.reset();
-    down.reset();
+    startResamplers(up, down, set);
     clip = shaperTable(oversampling);
 
     volumeRamp.curve = makePowerCurve(2.0, 0.0, 2.0f);

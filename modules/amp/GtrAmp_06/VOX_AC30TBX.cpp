@@ -60,10 +60,7 @@ VOX_AC30TBX::VOX_AC30TBX(audioMasterCallback audioMaster)
 void VOX_AC30TBX::design()
 {
     const bool at48 = sampleRateInt == 48000;
-    up.setCoefficients(at48 ? kAmpResampler48000 : kAmpResamplerOther);
-    down.setCoefficients(at48 ? kAmpResampler48000 : kAmpResamplerOther);
-    up.reset();
-    down.reset();
+    startResamplers(up, down, at48 ? kAmpResampler48000 : kAmpResamplerOther);
     clip[0] = shaperTable(0, oversampling);
     clip[1] = shaperTable(1, oversampling);
 
