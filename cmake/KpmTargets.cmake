@@ -9,6 +9,10 @@ set(KPM_MODULE_MAP ${CMAKE_CURRENT_LIST_DIR}/module.map)
 
 add_library(kpm_warnings INTERFACE)
 target_compile_options(kpm_warnings INTERFACE -Wall -Wextra)
+option(KPM_WERROR "Treat warnings in our own code as errors" OFF)
+if(KPM_WERROR)
+    target_compile_options(kpm_warnings INTERFACE -Werror)
+endif()
 
 add_library(kpm_sanitize INTERFACE)
 if(KPM_SANITIZE)

@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
 build=$root/build-test
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKPM_SANITIZE=ON -DKPM_BUILD_BENCH=OFF \
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKPM_SANITIZE=ON -DKPM_BUILD_BENCH=OFF -DKPM_WERROR=ON \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
 cmake --build "$build" -j"$jobs"
 
