@@ -64,10 +64,7 @@ bool K_AmpFrame::getParameterProperties(VstInt32 index, VstParameterProperties* 
 {
     if (p == nullptr || !hasParam(index))
         return false;
-    // The engine's records lie on 2-byte boundaries: write through the packed
-    // record, never through p itself.
-    K_ParameterProperties* record = K_ParameterProperties::of(p);
-    std::memset(record, 0, sizeof(K_ParameterProperties));
+    K_ParameterProperties* record = K_ParameterProperties::cleared(p);
     switch (kinds[index])
     {
     case AmpParamKind::knob:

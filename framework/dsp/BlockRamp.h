@@ -16,7 +16,7 @@ struct BlockRamp
         previous = previousValue;
         step = 0.0;
     }
-    void begin(int n) { step = (target - previous) * (n >= 2 ? 1.0 / (n - 1) : 0.0); }
+    void begin(int n) { step = n >= 2 ? (target - previous) / (n - 1) : 0.0; }
     double at(int i) const { return previous + i * step; }
     void end()
     {

@@ -3,6 +3,7 @@
 #include "vst2/AudioEffectX.h"
 
 #include <cstddef>
+#include <cstring>
 
 // What a module may report back to the engine; the engine owns the object.
 class K_VstListner
@@ -22,6 +23,15 @@ struct K_ParameterProperties
 
     // The engine hands modules the VST record at the start of this one.
     static K_ParameterProperties* of(VstParameterProperties* p) { return reinterpret_cast<K_ParameterProperties*>(p); }
+
+    // The whole record behind p, all 154 bytes cleared. Fields are written
+    // through the packed record, so any address the caller passes is fine.
+    static K_ParameterProperties* cleared(VstParameterProperties* p)
+    {
+        K_ParameterProperties* record = of(p);
+        std::memset(record, 0, sizeof(K_ParameterProperties));
+        return record;
+    }
 };
 #pragma pack(pop)
 static_assert(sizeof(K_ParameterProperties) == 154, "the engine's properties record is 154 bytes");

@@ -122,9 +122,7 @@ bool K_StompFrame::getParameterProperties(VstInt32 index, VstParameterProperties
 {
     if (p == nullptr || !hasParam(index))
         return false;
-    K_ParameterProperties* record = K_ParameterProperties::of(p);
-    std::memset(record, 0, sizeof(K_ParameterProperties));
-    // The engine's record is packed (2-byte aligned): write through it.
+    K_ParameterProperties* record = K_ParameterProperties::cleared(p);
     const StompParam& param = stompParams[index];
     switch (param.kind)
     {

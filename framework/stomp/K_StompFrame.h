@@ -31,7 +31,6 @@ public:
     void setBlockSize(VstInt32 size) override;
     void setSampleRate(float fs) override;
     void processDoubleReplacing(double** in, double** out, VstInt32 n) override;
-    void processReplacing(float**, float**, VstInt32) override {}
 
     void getParameterDisplay(VstInt32 index, char* text) override;
     void getParameterDisplayOf(int index, float value, char* text) override;

@@ -32,7 +32,7 @@ void OutStage::setSampleRate(float rate)
     ScopedCriticalSection guard(lock);
     peaks.reset(rate);
     lastMaster = -1.0f;
-    startGain = targetGain = 0.0;
+    gain.reset(0.0, 0.0);
     // Type 0 with shape 1, 0, 0, 1 is the straight line: gain = 2 x master.
     masterCurve = std::make_unique<edit<double>>(0, 2.0, gainFloor, 1.0f, 0.0f, 0.0f, 1.0f);
     resume();
@@ -51,21 +51,21 @@ void OutStage::processDoubleReplacing(double** in, double** out, VstInt32 n)
     ScopedFlushToZero ftz;
     const float master = values[kMaster];
     if (master != lastMaster)
-        targetGain = masterCurve->editProcessing(master);
+        gain.target = masterCurve->editProcessing(master);
 
-    const double step = n >= 2 ? (targetGain - startGain) / (n - 1) : 0.0;
+    gain.begin(n);
     for (VstInt32 i = 0; i < n; ++i)
     {
-        const double gain = startGain + i * step;
-        const double l = in[0][i] * gain;
-        const double r = in[1][i] * gain;
+        const double g = gain.at(i);
+        const double l = in[0][i] * g;
+        const double r = in[1][i] * g;
         peaks.add(std::fabs(l), std::fabs(r));
         out[0][i] = std::clamp(l, -1.0, 1.0);
         out[1][i] = std::clamp(r, -1.0, 1.0);
     }
     values[kLchMeter] = static_cast<float>(peaks.left());
     values[kRchMeter] = static_cast<float>(peaks.right());
-    startGain = targetGain;
+    gain.end();
     lastMaster = master;
 }
 

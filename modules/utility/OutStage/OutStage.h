@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../common/PeakHold.h"
+#include "dsp/BlockRamp.h"
 #include "module/K_ModuleFrame.h"
 #include "module/edit.h"
 
@@ -29,7 +30,6 @@ private:
     float lastRate = -1.0f;
     PeakHold peaks;
     std::unique_ptr<edit<double>> masterCurve;
-    double targetGain = 0.0;
-    double startGain = 0.0;
+    BlockRamp gain;
     float lastMaster = -1.0f;
 };

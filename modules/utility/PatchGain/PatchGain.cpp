@@ -31,15 +31,15 @@ void PatchGain::processDoubleReplacing(double** in, double** out, VstInt32 n)
     ScopedFlushToZero ftz;
     const float value = values[kPatch];
     if (value != lastValue)
-        targetGain = gainOf(value, gainFloor);
-    const double step = n >= 2 ? (targetGain - startGain) / (n - 1) : 0.0;
+        gain.target = gainOf(value, gainFloor);
+    gain.begin(n);
     for (VstInt32 i = 0; i < n; ++i)
     {
-        const double g = startGain + i * step;
+        const double g = gain.at(i);
         out[0][i] = in[0][i] * g;
         out[1][i] = in[1][i] * g;
     }
-    startGain = targetGain;
+    gain.end();
     lastValue = value;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/BlockRamp.h"
 #include "module/K_ModuleFrame.h"
 
 // The patch level: 0 to 4 times (up to +12 dB), unity in the middle.
@@ -21,6 +22,5 @@ public:
 
 private:
     float lastValue = -1.0f;
-    double targetGain = 0.0;
-    double startGain = 0.0;
+    BlockRamp gain;
 };

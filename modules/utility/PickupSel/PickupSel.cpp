@@ -42,8 +42,7 @@ bool PickupSel::getParameterProperties(VstInt32 index, VstParameterProperties* p
 {
     if (p == nullptr)
         return false;
-    K_ParameterProperties* record = K_ParameterProperties::of(p);
-    std::memset(record, 0, sizeof *record);
+    K_ParameterProperties* record = K_ParameterProperties::cleared(p);
     if (index != kPickupSel)
         return false;
     record->vst.flags = kVstParameterUsesIntegerMinMax;
@@ -59,15 +58,15 @@ void PickupSel::processDoubleReplacing(double** in, double** out, VstInt32 n)
     ScopedFlushToZero ftz;
     const float value = values[kPickupSel];
     if (value != lastValue)
-        targetGain = gainOf(value);
-    const double step = n >= 2 ? (targetGain - startGain) / (n - 1) : 0.0;
+        gain.target = gainOf(value);
+    gain.begin(n);
     for (VstInt32 i = 0; i < n; ++i)
     {
-        const double g = startGain + i * step;
+        const double g = gain.at(i);
         out[0][i] = in[0][i] * g;
         out[1][i] = in[1][i] * g;
     }
-    startGain = targetGain;
+    gain.end();
     lastValue = value;
 }
 

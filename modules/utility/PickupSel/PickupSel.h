@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/BlockRamp.h"
 #include "module/K_ModuleFrame.h"
 
 // Scales the guitar input by the gain of the chosen pick-up type: a single
@@ -23,6 +24,5 @@ public:
 
 private:
     float lastValue = -1.0f;
-    double targetGain = 0.0;
-    double startGain = 0.0;
+    BlockRamp gain;
 };
