@@ -33,17 +33,9 @@ void K_CabinetFrame::resume()
 
 void K_CabinetFrame::setSampleRate(float rate)
 {
-    const double fs = rate;
-    if (fs == designRate)
-        return; // a running sound continues untouched
-    designed = false;
-    designRate = -1.0;
-    if (!kpm::usableSampleRate(fs))
-        return;
-    AudioEffectX::setSampleRate(rate);
-    designed = kpm::guardedStep([&] { design(fs); });
-    if (designed)
-        designRate = fs;
+    // An unchanged rate keeps a running sound untouched; an unusable one
+    // leaves the cabinet silent until a usable rate arrives.
+    changeSampleRate(rate, [this](double fs) { design(fs); });
 }
 
 void K_CabinetFrame::design(double fs)
@@ -70,10 +62,13 @@ void K_CabinetFrame::processDoubleReplacing(double** inputs, double** outputs, V
 {
     if (frames <= 0)
         return;
+    // Held only so that a rate being prepared elsewhere is never half seen:
+    // the cabinet has no parameters to guard.
+    ScopedCriticalSection guard(lock);
     double* out = outputs[0];
-    if (!designed)
+    if (!isReady())
     {
-        std::fill(out, out + frames, 0.0);
+        silence(outputs, 1, frames);
         return;
     }
     ScopedFlushToZero flushToZero;

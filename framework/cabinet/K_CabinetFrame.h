@@ -39,8 +39,8 @@ constexpr CabinetVoicing makeCabinetVoicing(const char* name, VstInt32 uniqueId,
                                             CascadeTable revise, CabinetTaps taps, double reflectionMix,
                                             double outputGain)
 {
-    return CabinetVoicing{ModuleInfo{name, uniqueId, 1, 1, 0, nullptr, 0}, cabinet, revise, taps, reflectionMix,
-                          outputGain};
+    return CabinetVoicing{
+        ModuleInfo{name, uniqueId, 1, 1, 0, nullptr, 0}, cabinet, revise, taps, reflectionMix, outputGain};
 }
 
 // The speaker-cabinet engine all cabinet bundles share: a fixed filter
@@ -65,10 +65,7 @@ private:
     void design(double fs);
 
     const CabinetVoicing& voicing;
-    // The rate the filters and delays are designed for; -1 while none is.
-    double designRate = -1.0;
     int intSampleRate = 44100;
-    bool designed = false;
     FixedCascade cabiFilters;
     FixedCascade reflectionFilter;
     FixedCascade reviseFilters;

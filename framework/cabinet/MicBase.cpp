@@ -85,18 +85,9 @@ void MicBase::resume()
 
 void MicBase::setSampleRate(float rate)
 {
-    const double fs = rate;
-    if (fs == designRate)
-        return; // the room and the capsule keep ringing
-    ScopedCriticalSection guard(lock);
-    designed = false;
-    designRate = -1.0;
-    if (!kpm::usableSampleRate(fs))
-        return;
-    AudioEffectX::setSampleRate(rate);
-    designed = kpm::guardedStep([&] { design(fs); });
-    if (designed)
-        designRate = fs;
+    // An unchanged rate keeps the room and the capsule ringing; an unusable
+    // one leaves the microphone silent until a usable rate arrives.
+    changeSampleRate(rate, [this](double fs) { design(fs); });
 }
 
 void MicBase::design(double fs)
@@ -235,9 +226,9 @@ void MicBase::processDoubleReplacing(double** inputs, double** outputs, VstInt32
         return;
     ScopedCriticalSection guard(lock);
     double* out = outputs[0];
-    if (!designed)
+    if (!isReady())
     {
-        std::fill(out, out + frames, 0.0);
+        silence(outputs, 1, frames);
         return;
     }
     ScopedFlushToZero flushToZero;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cabinet/FixedCascade.h"
 #include "cabinet/BandSplit.h"
+#include "cabinet/FixedCascade.h"
 #include "dsp/BlockRamp.h"
 #include "module/K_ModuleFrame.h"
 #include "module/edit.h"
@@ -72,9 +72,7 @@ private:
     void updateWeights(double offAxis, double distance);
 
     const MicVoicing& voicing;
-    double designRate = -1.0;
     int intSampleRate = 44100;
-    bool designed = false;
 
     std::vector<double> history;
     int historyLength = 0;

@@ -6,9 +6,10 @@
 namespace
 {
 using namespace ACOUSTIC370_cabTables;
-constexpr CabinetVoicing kVoicing =
-    makeCabinetVoicing("Cabi for JCM800", kpmFourCC("A3CB"), cascadeTable(cabiNum, cabiFrq, cabiQ, cabiGain), cascadeTable(ACOUSTIC370cabreviseNum, ACOUSTIC370cabreviseFrq, ACOUSTIC370cabreviseQ, ACOUSTIC370cabreviseGain),
-                       cabinetTaps(tapTime, tapGain), reflectionMix, outputGain);
+constexpr CabinetVoicing kVoicing = makeCabinetVoicing(
+    "Cabi for JCM800", kpmFourCC("A3CB"), cascadeTable(cabiNum, cabiFrq, cabiQ, cabiGain),
+    cascadeTable(ACOUSTIC370cabreviseNum, ACOUSTIC370cabreviseFrq, ACOUSTIC370cabreviseQ, ACOUSTIC370cabreviseGain),
+    cabinetTaps(tapTime, tapGain), reflectionMix, outputGain);
 } // namespace
 
 // The bass-stack cabinet of Cab_01: the shared engine with its own voicing.
@@ -21,4 +22,7 @@ public:
     }
 };
 
-AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) ACOUSTIC370_cab(audioMaster); }
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster)
+{
+    return new (std::nothrow) ACOUSTIC370_cab(audioMaster);
+}

@@ -6,9 +6,10 @@
 namespace
 {
 using namespace MARSHALL_SUPERBAS_StackTables;
-constexpr CabinetVoicing kVoicing =
-    makeCabinetVoicing("Cabi for JCM800", kpmFourCC("C800"), cascadeTable(cabiNum, cabiFrq, cabiQ, cabiGain), cascadeTable(MSBassmancabreviseNum, MSBassmancabreviseFrq, MSBassmancabreviseQ, MSBassmancabreviseGain),
-                       cabinetTaps(tapTime, tapGain), reflectionMix, outputGain);
+constexpr CabinetVoicing kVoicing = makeCabinetVoicing(
+    "Cabi for JCM800", kpmFourCC("C800"), cascadeTable(cabiNum, cabiFrq, cabiQ, cabiGain),
+    cascadeTable(MSBassmancabreviseNum, MSBassmancabreviseFrq, MSBassmancabreviseQ, MSBassmancabreviseGain),
+    cabinetTaps(tapTime, tapGain), reflectionMix, outputGain);
 } // namespace
 
 // The bass-stack cabinet of Cab_02: the shared engine with its own voicing.
@@ -21,4 +22,7 @@ public:
     }
 };
 
-AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) MARSHALL_SUPERBAS_Stack(audioMaster); }
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster)
+{
+    return new (std::nothrow) MARSHALL_SUPERBAS_Stack(audioMaster);
+}

@@ -7,7 +7,9 @@ namespace
 {
 using namespace HARTKE_HA3500_cabTables;
 constexpr CabinetVoicing kVoicing =
-    makeCabinetVoicing("Cabi for JCM800", kpmFourCC("C800"), cascadeTable(cabiNum, cabiFrq, cabiQ, cabiGain), cascadeTable(HARTKE_HA3500cabreviseNum, HARTKE_HA3500cabreviseFrq, HARTKE_HA3500cabreviseQ, HARTKE_HA3500cabreviseGain),
+    makeCabinetVoicing("Cabi for JCM800", kpmFourCC("C800"), cascadeTable(cabiNum, cabiFrq, cabiQ, cabiGain),
+                       cascadeTable(HARTKE_HA3500cabreviseNum, HARTKE_HA3500cabreviseFrq, HARTKE_HA3500cabreviseQ,
+                                    HARTKE_HA3500cabreviseGain),
                        cabinetTaps(tapTime, tapGain), reflectionMix, outputGain);
 } // namespace
 
@@ -21,4 +23,7 @@ public:
     }
 };
 
-AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) HARTKE_HA3500_cab(audioMaster); }
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster)
+{
+    return new (std::nothrow) HARTKE_HA3500_cab(audioMaster);
+}

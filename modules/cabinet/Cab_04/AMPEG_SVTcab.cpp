@@ -6,9 +6,10 @@
 namespace
 {
 using namespace AMPEG_SVTcabTables;
-constexpr CabinetVoicing kVoicing =
-    makeCabinetVoicing("Cabi for AMPEG SVT", kpmFourCC("SVCB"), cascadeTable(cabiNum, cabiFrq, cabiQ, cabiGain), cascadeTable(AMPEG_SVTcabreviseNum, AMPEG_SVTcabreviseFrq, AMPEG_SVTcabreviseQ, AMPEG_SVTcabreviseGain),
-                       cabinetTaps(tapTime, tapGain), reflectionMix, outputGain);
+constexpr CabinetVoicing kVoicing = makeCabinetVoicing(
+    "Cabi for AMPEG SVT", kpmFourCC("SVCB"), cascadeTable(cabiNum, cabiFrq, cabiQ, cabiGain),
+    cascadeTable(AMPEG_SVTcabreviseNum, AMPEG_SVTcabreviseFrq, AMPEG_SVTcabreviseQ, AMPEG_SVTcabreviseGain),
+    cabinetTaps(tapTime, tapGain), reflectionMix, outputGain);
 } // namespace
 
 // The bass-stack cabinet of Cab_04: the shared engine with its own voicing.
@@ -21,4 +22,7 @@ public:
     }
 };
 
-AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) AMPEG_SVTcab(audioMaster); }
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster)
+{
+    return new (std::nothrow) AMPEG_SVTcab(audioMaster);
+}

@@ -7,7 +7,9 @@ namespace
 {
 using namespace Fernder_BM100cabTables;
 constexpr CabinetVoicing kVoicing =
-    makeCabinetVoicing("Cabi for JCM800", kpmFourCC("C800"), cascadeTable(cabiNum, cabiFrq, cabiQ, cabiGain), cascadeTable(Fernder_BM100cabreviseNum, Fernder_BM100cabreviseFrq, Fernder_BM100cabreviseQ, Fernder_BM100cabreviseGain),
+    makeCabinetVoicing("Cabi for JCM800", kpmFourCC("C800"), cascadeTable(cabiNum, cabiFrq, cabiQ, cabiGain),
+                       cascadeTable(Fernder_BM100cabreviseNum, Fernder_BM100cabreviseFrq, Fernder_BM100cabreviseQ,
+                                    Fernder_BM100cabreviseGain),
                        cabinetTaps(tapTime, tapGain), reflectionMix, outputGain);
 } // namespace
 
@@ -21,4 +23,7 @@ public:
     }
 };
 
-AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) Fernder_BM100cab(audioMaster); }
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster)
+{
+    return new (std::nothrow) Fernder_BM100cab(audioMaster);
+}

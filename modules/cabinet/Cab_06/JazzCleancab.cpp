@@ -7,8 +7,8 @@ namespace
 {
 using namespace JazzCleancabTables;
 constexpr CabinetVoicing kVoicing =
-    makeCabinetVoicing("Cabi for JazzClean", kpmFourCC("JCCb"), cascadeTable(cabiNum, cabiFrq, cabiQ, cabiGain), kNoStages,
-                       cabinetTaps(tapTime, tapGain), reflectionMix, outputGain);
+    makeCabinetVoicing("Cabi for JazzClean", kpmFourCC("JCCb"), cascadeTable(cabiNum, cabiFrq, cabiQ, cabiGain),
+                       kNoStages, cabinetTaps(tapTime, tapGain), reflectionMix, outputGain);
 } // namespace
 
 // The cabinet of Cab_06: the shared engine with its own voicing.
@@ -21,4 +21,7 @@ public:
     }
 };
 
-AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) JazzCleancab(audioMaster); }
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster)
+{
+    return new (std::nothrow) JazzCleancab(audioMaster);
+}

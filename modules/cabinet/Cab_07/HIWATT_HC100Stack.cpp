@@ -21,4 +21,7 @@ public:
     }
 };
 
-AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) HIWATT_HC100Stack(audioMaster); }
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster)
+{
+    return new (std::nothrow) HIWATT_HC100Stack(audioMaster);
+}

@@ -7,8 +7,8 @@ namespace
 {
 using namespace MesadualcabTables;
 constexpr CabinetVoicing kVoicing =
-    makeCabinetVoicing("Cabi for Mesa Dual", kpmFourCC("MDCb"), cascadeTable(cabiNum, cabiFrq, cabiQ, cabiGain), kNoStages,
-                       cabinetTaps(tapTime, tapGain), reflectionMix, outputGain);
+    makeCabinetVoicing("Cabi for Mesa Dual", kpmFourCC("MDCb"), cascadeTable(cabiNum, cabiFrq, cabiQ, cabiGain),
+                       kNoStages, cabinetTaps(tapTime, tapGain), reflectionMix, outputGain);
 } // namespace
 
 // The cabinet of Cab_09: the shared engine with its own voicing.

@@ -7,8 +7,8 @@ namespace
 {
 using namespace MATCHLESS_DC30ComboTables;
 constexpr CabinetVoicing kVoicing =
-    makeCabinetVoicing("Cabi for Mesa Dual", kpmFourCC("M3CB"), cascadeTable(cabiNum, cabiFrq, cabiQ, cabiGain), kNoStages,
-                       cabinetTaps(tapTime, tapGain), reflectionMix, outputGain);
+    makeCabinetVoicing("Cabi for Mesa Dual", kpmFourCC("M3CB"), cascadeTable(cabiNum, cabiFrq, cabiQ, cabiGain),
+                       kNoStages, cabinetTaps(tapTime, tapGain), reflectionMix, outputGain);
 } // namespace
 
 // The cabinet of Cab_11: the shared engine with its own voicing.
@@ -21,4 +21,7 @@ public:
     }
 };
 
-AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) MATCHLESS_DC30Combo(audioMaster); }
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster)
+{
+    return new (std::nothrow) MATCHLESS_DC30Combo(audioMaster);
+}

@@ -7,8 +7,8 @@ namespace
 {
 using namespace DiezelHerbert_cabTables;
 constexpr CabinetVoicing kVoicing =
-    makeCabinetVoicing("Cabi for Mesa Dual", kpmFourCC("MDCb"), cascadeTable(cabiNum, cabiFrq, cabiQ, cabiGain), kNoStages,
-                       cabinetTaps(tapTime, tapGain), reflectionMix, outputGain);
+    makeCabinetVoicing("Cabi for Mesa Dual", kpmFourCC("MDCb"), cascadeTable(cabiNum, cabiFrq, cabiQ, cabiGain),
+                       kNoStages, cabinetTaps(tapTime, tapGain), reflectionMix, outputGain);
 } // namespace
 
 // The cabinet of Cab_16: the shared engine with its own voicing.
@@ -21,4 +21,7 @@ public:
     }
 };
 
-AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) DiezelHerbert_cab(audioMaster); }
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster)
+{
+    return new (std::nothrow) DiezelHerbert_cab(audioMaster);
+}

@@ -7,7 +7,8 @@ namespace
 {
 using namespace NEUMANN_U87Tables;
 constexpr MicVoicing kVoicing =
-    makeMicVoicing("NEUMANN_U87", kpmFourCC("NU87"), cascadeTable(NEUMANN_U87Num, NEUMANN_U87Frq, NEUMANN_U87Q, NEUMANN_U87Gain), outputGain);
+    makeMicVoicing("NEUMANN_U87", kpmFourCC("NU87"),
+                   cascadeTable(NEUMANN_U87Num, NEUMANN_U87Frq, NEUMANN_U87Q, NEUMANN_U87Gain), outputGain);
 } // namespace
 
 // The microphone of Mic_02: the room model with its own capsule EQ.

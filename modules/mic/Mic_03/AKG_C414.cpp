@@ -6,8 +6,8 @@
 namespace
 {
 using namespace AKG_C414Tables;
-constexpr MicVoicing kVoicing =
-    makeMicVoicing("AKG_C414", kpmFourCC("C414"), cascadeTable(AKG_C414Num, AKG_C414Frq, AKG_C414Q, AKG_C414Gain), outputGain);
+constexpr MicVoicing kVoicing = makeMicVoicing(
+    "AKG_C414", kpmFourCC("C414"), cascadeTable(AKG_C414Num, AKG_C414Frq, AKG_C414Q, AKG_C414Gain), outputGain);
 } // namespace
 
 // The microphone of Mic_03: the room model with its own capsule EQ.

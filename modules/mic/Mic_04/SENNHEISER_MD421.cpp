@@ -6,8 +6,9 @@
 namespace
 {
 using namespace SENNHEISER_MD421Tables;
-constexpr MicVoicing kVoicing =
-    makeMicVoicing("SENNHEISER_MD421", kpmFourCC("D421"), cascadeTable(SENNHEISER_MD421Num, SENNHEISER_MD421Frq, SENNHEISER_MD421Q, SENNHEISER_MD421Gain), outputGain);
+constexpr MicVoicing kVoicing = makeMicVoicing(
+    "SENNHEISER_MD421", kpmFourCC("D421"),
+    cascadeTable(SENNHEISER_MD421Num, SENNHEISER_MD421Frq, SENNHEISER_MD421Q, SENNHEISER_MD421Gain), outputGain);
 } // namespace
 
 // The microphone of Mic_04: the room model with its own capsule EQ.
@@ -20,4 +21,7 @@ public:
     }
 };
 
-AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) SENNHEISER_MD421(audioMaster); }
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster)
+{
+    return new (std::nothrow) SENNHEISER_MD421(audioMaster);
+}
