@@ -26,26 +26,18 @@ constexpr CascadeTable cascadeTable(const int (&num)[N], const double (&freq)[N]
 // A voicing without that cascade.
 constexpr CascadeTable kNoStages{nullptr, nullptr, nullptr, nullptr, 0};
 
-namespace kpm
-{
-// Highest design frequency as a fraction of the rate. A corner at or above
-// Nyquist prewarps to tan(pi/2): the stage's coefficients blow up. At the
-// usual rates every table frequency stays below this limit.
-constexpr double kMaxDesignFraction = 0.49;
-
-// The request for one stage of a table at fs.
+// The request for stage i of a table at fs. The design itself keeps every
+// frequency below half the rate, so low rates stay stable.
 inline filterPrm_tag cascadeRequest(const CascadeTable& table, int i, double fs)
 {
     filterPrm_tag prm{};
     prm.type = table.num[i];
-    const double limit = kMaxDesignFraction * fs;
-    prm.freq = table.freq[i] < limit ? table.freq[i] : limit;
+    prm.freq = table.freq[i];
     prm.q = table.q[i];
     prm.gain = table.gain[i];
     prm.fs = fs;
     return prm;
 }
-} // namespace kpm
 
 // A fixed chain of IIRFilter stages run in table order, time-invariant.
 class FixedCascade
@@ -59,7 +51,7 @@ public:
         fresh.reserve(static_cast<std::size_t>(table.count));
         for (int i = 0; i < table.count; ++i)
         {
-            filterPrm_tag prm = kpm::cascadeRequest(table, i, fs);
+            filterPrm_tag prm = cascadeRequest(table, i, fs);
             fresh.emplace_back(&prm);
         }
         stages.swap(fresh);

@@ -37,11 +37,13 @@ void MicBase::setParameter(VstInt32 index, float value)
 {
     if (index == kUnused)
         return;
-    K_ModuleFrame::setParameter(index, kpm::storedParameter(value));
+    K_ModuleFrame::setParameter(index, value);
 }
 
 void MicBase::getParameterDisplayOf(int index, float value, char* text)
 {
+    // The engine may ask for the text of any value: show it as stored.
+    value = kpm::storedParameter(value);
     switch (index)
     {
     case kRoomSize:
@@ -136,6 +138,7 @@ void MicBase::design(double fs)
     offAxis.reset(0.0, 1.001);
     std::fill(std::begin(bandGain), std::end(bandGain), 1.0);
     std::fill(std::begin(distGain), std::end(distGain), 0.0);
+    weightsOffAxis = weightsDistance = -1.0;
     lastRoomSize = -1.0;
     lastSideways = -1.0;
 
@@ -147,6 +150,8 @@ void MicBase::design(double fs)
 
 void MicBase::updateWeights(double off, double u)
 {
+    weightsOffAxis = off;
+    weightsDistance = u;
     const double w = off * (1.0 - u);
     bandGain[0] = (0.4032 * w - 0.4165) * w + 1.0;
     bandGain[1] = (0.5099 * w - 0.7195) * w + 1.0;
@@ -175,6 +180,10 @@ void MicBase::processMicrophone(double** in, double** out, int n)
     for (BlockRamp* ramp : ramps)
         ramp->begin(n);
     const bool weightsMove = offAxis.target != offAxis.previous || distance.target != distance.previous;
+    // A one-frame block during a change leaves the weights at the old
+    // position; the next still block catches up instead of keeping them.
+    if (!weightsMove && (weightsOffAxis != offAxis.previous || weightsDistance != distance.previous))
+        updateWeights(offAxis.previous, distance.previous);
 
     const double* x = in[0];
     double* y = out[0];

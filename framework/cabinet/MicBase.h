@@ -91,6 +91,9 @@ private:
     BlockRamp wetGain, dryGain, levelGain, distance, offAxis;
     double bandGain[3] = {1.0, 1.0, 1.0};
     double distGain[4] = {};
+    // The position the cached weights were worked out for.
+    double weightsOffAxis = -1.0;
+    double weightsDistance = -1.0;
     edit<double> levelCurve{0, 1.0, 0.0, -20.0f, 0.5f, 1.0f, 6.0f};
     edit<double> nearCurve{0, 1.0, 0.4, 9.0f, 0.81f, 0.0f, 10.0f};
     double lastRoomSize = -1.0;
