@@ -142,7 +142,7 @@ void MicBase::design(double fs)
     lastRoomSize = -1.0;
     lastSideways = -1.0;
 
-    history.assign(static_cast<size_t>(historyLength), 0.0);
+    history.assign(2 * static_cast<size_t>(historyLength), 0.0);
     airFilter.build(kAir, fs);
     capsule.build(voicing.capsule, fs);
     resume();
@@ -188,26 +188,24 @@ void MicBase::processMicrophone(double** in, double** out, int n)
     const double* x = in[0];
     double* y = out[0];
     double* h = history.data();
-    const auto back = [&](int samples)
-    {
-        const int index = writePos - samples;
-        return h[index < 0 ? index + historyLength : index];
-    };
     for (int k = 0; k < n; ++k)
     {
         const double input = kpm::inputSample(x[k]);
+        // past[-d] is the sample written d frames ago (the history is kept
+        // twice in a row, so no read wraps).
+        const double* past = h + writePos + historyLength;
         double a0 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0;
         for (int j = 0; j < kOrders; j += 2)
-            a0 += orderGain[j] * back(readBack[j][0]);
+            a0 += orderGain[j] * past[-readBack[j][0]];
         for (int j = 1; j < kOrders; j += 2)
-            a1 += orderGain[j] * back(readBack[j][0]);
+            a1 += orderGain[j] * past[-readBack[j][0]];
         for (int j = 0; j < kOrders; ++j)
         {
-            a2 += orderGain[j] * back(readBack[j][1]);
-            a3 += orderGain[j] * back(readBack[j][2]);
+            a2 += orderGain[j] * past[-readBack[j][1]];
+            a3 += orderGain[j] * past[-readBack[j][2]];
         }
         double r = (a0 + a1) * 0.36 + (a2 + a3) * 0.14;
-        h[writePos] = input;
+        h[writePos] = h[writePos + historyLength] = input;
         if (++writePos == historyLength)
             writePos = 0;
         airFilter.run(r);

@@ -74,6 +74,8 @@ private:
     const MicVoicing& voicing;
     int intSampleRate = 44100;
 
+    // 0.5 s of input, stored twice in a row (2 x historyLength) so that
+    // the reflection reads never wrap.
     std::vector<double> history;
     int historyLength = 0;
     int writePos = 0;
