@@ -162,6 +162,23 @@ void MicBase::updateWeights(double off, double u)
     distGain[3] = 0.1457 * u + 0.9614;
 }
 
+double MicBase::reflections(const double* past) const
+{
+    // Even orders read entry 0, odd ones entry 1 (10 ms further back); all
+    // orders read entries 2 and 3.
+    double a0 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0;
+    for (int j = 0; j < kOrders; j += 2)
+        a0 += orderGain[j] * past[-readBack[j][0]];
+    for (int j = 1; j < kOrders; j += 2)
+        a1 += orderGain[j] * past[-readBack[j][0]];
+    for (int j = 0; j < kOrders; ++j)
+    {
+        a2 += orderGain[j] * past[-readBack[j][1]];
+        a3 += orderGain[j] * past[-readBack[j][2]];
+    }
+    return (a0 + a1) * 0.36 + (a2 + a3) * 0.14;
+}
+
 void MicBase::processMicrophone(double** in, double** out, int n)
 {
     ScopedCriticalSection guard(lock);
@@ -193,18 +210,7 @@ void MicBase::processMicrophone(double** in, double** out, int n)
         const double input = kpm::inputSample(x[k]);
         // past[-d] is the sample written d frames ago (the history is kept
         // twice in a row, so no read wraps).
-        const double* past = h + writePos + historyLength;
-        double a0 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0;
-        for (int j = 0; j < kOrders; j += 2)
-            a0 += orderGain[j] * past[-readBack[j][0]];
-        for (int j = 1; j < kOrders; j += 2)
-            a1 += orderGain[j] * past[-readBack[j][0]];
-        for (int j = 0; j < kOrders; ++j)
-        {
-            a2 += orderGain[j] * past[-readBack[j][1]];
-            a3 += orderGain[j] * past[-readBack[j][2]];
-        }
-        double r = (a0 + a1) * 0.36 + (a2 + a3) * 0.14;
+        double r = reflections(h + writePos + historyLength);
         h[writePos] = h[writePos + historyLength] = input;
         if (++writePos == historyLength)
             writePos = 0;

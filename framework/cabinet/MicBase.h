@@ -70,6 +70,9 @@ protected:
 private:
     void design(double fs);
     void updateWeights(double offAxis, double distance);
+    // The sum of the eighteen orders of reflections; past[-d] is the input
+    // of d frames ago.
+    double reflections(const double* past) const;
 
     const MicVoicing& voicing;
     int intSampleRate = 44100;
