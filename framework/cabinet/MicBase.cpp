@@ -245,10 +245,13 @@ void MicBase::processMicrophone(double** in, double** out, int n)
             airFilter.run(r);
             mix[i] = wetGain.at(k) * r + dryGain.at(k) * input;
         }
+        // Working copies: their states stay in registers across the loop.
+        BandSplitter<3> bands = mixSplit;
+        BandSplitter<4> distanceBands = distanceSplit;
         for (int i = 0; i < length; ++i)
         {
             double b[3];
-            mixSplit.run(0.5 * mix[i], b);
+            bands.run(0.5 * mix[i], b);
             if (weightsMove)
                 updateBandGains(offAxis.at(start + i), distance.at(start + i));
             weighted[i] = 0.5 * (bandGain[0] * b[0] + bandGain[1] * b[1] + bandGain[2] * b[2]);
@@ -258,10 +261,13 @@ void MicBase::processMicrophone(double** in, double** out, int n)
             if (weightsMove)
                 updateDistanceGains(distance.at(start + i));
             double c[4];
-            distanceSplit.run(weighted[i], c);
-            y[start + i] = (distGain[0] * c[0] + distGain[1] * c[1] + distGain[2] * c[2] + distGain[3] * c[3]) *
-                           levelGain.at(start + i);
+            distanceBands.run(weighted[i], c);
+            mix[i] = (distGain[0] * c[0] + distGain[1] * c[1] + distGain[2] * c[2] + distGain[3] * c[3]) *
+                     levelGain.at(start + i);
         }
+        std::copy_n(mix, length, y + start);
+        mixSplit = bands;
+        distanceSplit = distanceBands;
     }
 
     for (BlockRamp* ramp : {&wetGain, &dryGain, &levelGain, &distance, &offAxis})
