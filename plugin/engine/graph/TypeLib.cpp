@@ -35,12 +35,15 @@ bool isKnownCtrlType(const juce::String& type)
     return false;
 }
 
-// One silent block through the module: 8 input channels reading zeros, 8
-// output channels writing a sink.
-void processSilence(K_TypeBase* module, bool inPlace)
+} // namespace
+
+//==============================================================================
+void TypeLib::runSilentBlock(K_TypeBase* target, bool inPlace)
 {
-    double zeros[8] = {};
-    double sink[8] = {};
+    // 8 input channels reading zeros and 8 output channels writing a sink:
+    // more than any module uses. In place, input and output are one block.
+    double zeros[silentFrames] = {};
+    double sink[silentFrames] = {};
     double* in[8];
     double* out[8];
     for (int i = 0; i < 8; ++i)
@@ -48,9 +51,8 @@ void processSilence(K_TypeBase* module, bool inPlace)
         in[i] = zeros;
         out[i] = inPlace ? zeros : sink;
     }
-    module->processDoubleReplacing(in, inPlace ? in : out, 8);
+    target->processDoubleReplacing(in, inPlace ? in : out, silentFrames);
 }
-} // namespace
 
 //==============================================================================
 PrmPropLib::PrmPropLib(std::unique_ptr<K_ParameterProperties> record)
@@ -245,7 +247,7 @@ void TypeLib::efx_buf_clear()
         return;
     const float saved = module->getParameter(0);
     module->setParameter(0, 0.0f);
-    processSilence(module, false);
+    runSilentBlock(module, false);
     module->setParameter(0, saved);
 }
 

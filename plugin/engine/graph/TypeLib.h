@@ -119,6 +119,10 @@ public:
     static constexpr int maxNameLength = 255;
 
 protected:
+    // One block of silentFrames zero samples through the module.
+    static void runSilentBlock(K_TypeBase* target, bool inPlace);
+    static constexpr int silentFrames = 8;
+
     void initDSP();
     bool isParameter(int index) const { return index >= 0 && index < paramCount && module != nullptr; }
     // The step of a value of parameter index; 0 without a step rule.
