@@ -183,7 +183,8 @@ bool BankLib::rename(int slot, const juce::String& name)
     juce::OwnedArray<juce::MemoryBlock> newChunks;
     _copyChunks(newChunks);
     PatchChunk::updatePatchName(static_cast<char*>(newChunks[slot]->getData()), name);
-    newNames.set(slot, PatchChunk::readName(static_cast<const char*>(newChunks[slot]->getData()) + PatchChunk::nameOffset));
+    newNames.set(slot,
+                 PatchChunk::readName(static_cast<const char*>(newChunks[slot]->getData()) + PatchChunk::nameOffset));
     return _saveFile(newNames, newChunks);
 }
 

@@ -301,10 +301,10 @@ bool PatchRecord::isConsistent() const
     // the reader checks them.
     for (const auto& item : items)
     {
-        if (item.kind == FloorItem::Kind::effect ? !hasNormalisedValues(item.effect)
-                                                 : !hasNormalisedValues(item.amplifier)
-                                                       || !hasNormalisedValues(item.cabinet)
-                                                       || !hasNormalisedValues(item.microphone))
+        if (item.kind == FloorItem::Kind::effect
+                ? !hasNormalisedValues(item.effect)
+                : !hasNormalisedValues(item.amplifier) || !hasNormalisedValues(item.cabinet) ||
+                      !hasNormalisedValues(item.microphone))
             return false;
     }
 
@@ -358,7 +358,8 @@ bool PatchChunk::decode(const void* data, std::size_t available, PatchRecord& ou
     unsigned int header = 0, body = 0, netlist = 0, assigner = 0, pickup = 0;
     juce::String name;
 
-    if (start == nullptr || !isReadAndCheckChunk(start, header, body, name, netlist, assigner, pickup, start + available))
+    if (start == nullptr ||
+        !isReadAndCheckChunk(start, header, body, name, netlist, assigner, pickup, start + available))
         return false;
 
     // Summed in 64 bits: two large lengths must not wrap round to B.

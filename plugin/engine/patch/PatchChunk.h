@@ -77,8 +77,7 @@ struct FloorItem
     std::optional<EffectRecord> amplifier, cabinet, microphone;
 
     static FloorItem makeEffect(const EffectRecord& record);
-    static FloorItem makeAmpModel(std::optional<EffectRecord> amplifier = {},
-                                  std::optional<EffectRecord> cabinet = {},
+    static FloorItem makeAmpModel(std::optional<EffectRecord> amplifier = {}, std::optional<EffectRecord> cabinet = {},
                                   std::optional<EffectRecord> microphone = {});
 };
 
@@ -93,9 +92,9 @@ struct PatchRecord
 
     juce::String name = "No Name";
     std::uint32_t pickupSelect = 0;
-    float patchLevel = 0.5f;              // the patch-level stage's parameter 0, 0.0 to 1.0
-    juce::MemoryBlock assignerSection;    // the assignment model's bytes, kept as they are
-    std::vector<RoutingRow> rows{1};      // items.size() + 1 rows
+    float patchLevel = 0.5f;           // the patch-level stage's parameter 0, 0.0 to 1.0
+    juce::MemoryBlock assignerSection; // the assignment model's bytes, kept as they are
+    std::vector<RoutingRow> rows{1};   // items.size() + 1 rows
     std::vector<FloorItem> items;
 
     // What a cleared patch holds: one empty amp model wired between the

@@ -42,8 +42,7 @@ bool PatchManager::_hasFolder() const
 // folder because the folder setting was empty.
 juce::File PatchManager::_bankFile(const juce::String& name) const
 {
-    return juce::File::isAbsolutePath(bankFolder) ? juce::File(bankFolder + separator() + name + ".kpb")
-                                                  : juce::File();
+    return juce::File::isAbsolutePath(bankFolder) ? juce::File(bankFolder + separator() + name + ".kpb") : juce::File();
 }
 
 juce::String PatchManager::_currentName() const { return _isInList(currentIndex) ? bankList[currentIndex] : ""; }
@@ -256,8 +255,8 @@ bool PatchManager::bankImport(const juce::String& path, int)
     if (!_hasFolder())
         return false;
 
-    if (!juce::File::isAbsolutePath(path) || !BankLib::readBankFile(juce::File(path), data)
-        || !BankLib::parse(data.getData(), data.getSize(), nullptr, nullptr))
+    if (!juce::File::isAbsolutePath(path) || !BankLib::readBankFile(juce::File(path), data) ||
+        !BankLib::parse(data.getData(), data.getSize(), nullptr, nullptr))
     {
         KExceptionInvalidBankData().showErrorDialog();
         return false;
@@ -296,8 +295,8 @@ bool PatchManager::bankExport(const juce::String& target, int bank)
     juce::MemoryBlock data;
     const auto source = _bankFile(bankList[bank]);
 
-    return source.existsAsFile() && source.loadFileAsData(data)
-        && KSettingsFile::replaceContent(juce::File(target), data.getData(), data.getSize());
+    return source.existsAsFile() && source.loadFileAsData(data) &&
+           KSettingsFile::replaceContent(juce::File(target), data.getData(), data.getSize());
 }
 
 bool PatchManager::bankMove(int from, int to)

@@ -1,5 +1,5 @@
-#include "CRCLib.h"
 #include "PatchChunk.h"
+#include "CRCLib.h"
 #include "PatchTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -175,7 +175,9 @@ TEST(PatchChunkTest, NamesKeepTwentyFourCharactersWithoutTerminator)
         const auto bytes = encode(record);
         ASSERT_FALSE(bytes.empty());
         if (std::strlen(c.readBack) == 24)
+        {
             EXPECT_NE(bytes[56 + 23], 0) << "24 characters fill the field: " << c.given;
+        }
         PatchRecord out;
         ASSERT_TRUE(decodes(bytes, &out)) << c.given;
         EXPECT_EQ(out.name, juce::String(c.readBack)) << c.given;
@@ -258,11 +260,13 @@ TEST(PatchChunkTest, EncodeRefusesRecordsItCouldNotReadBack)
         [](PatchRecord& r) { r.rows[1].nextInJack[0] = 2; },
         [](PatchRecord& r) { r.patchLevel = std::numeric_limits<float>::quiet_NaN(); },
         [](PatchRecord& r) { r.patchLevel = 1.5f; },
-        [](PatchRecord& r) {
+        [](PatchRecord& r)
+        {
             const float bad[] = {-0.5f};
             r.items[0].amplifier = EffectRecord::make("Amp", bad, 1);
         },
-        [](PatchRecord& r) {
+        [](PatchRecord& r)
+        {
             r.items.resize(101, FloorItem::makeAmpModel());
             r.rows.resize(102);
         },
@@ -336,14 +340,16 @@ const Corruption corruptions[] = {
     {"patch level NaN", [](Bytes& b) { putFloat(b, netlistStart + 4, std::nanf("")); }, true, false},
     {"patch level above 1", [](Bytes& b) { putFloat(b, netlistStart + 4, 2.0f); }, true, false},
     {"netlist shorter than its header",
-     [](Bytes& b) {
+     [](Bytes& b)
+     {
          b.resize(netlistStart + 8);
          setLengths(b, (std::uint32_t)assignerLength, 8);
          put32(b, 48, (std::uint32_t)assignerLength + 8);
      },
      true, false},
     {"last entry cut short",
-     [](Bytes& b) {
+     [](Bytes& b)
+     {
          b.resize(b.size() - 4);
          put32(b, 80, get32(b, 80) - 4);
          put32(b, 48, get32(b, 48) - 4);
@@ -370,14 +376,17 @@ TEST_P(PatchChunkCorruptionTest, DecodeDecidesByTheRule)
     const bool valid = PatchChunk::decode(b.data(), b.size(), out);
     EXPECT_EQ(valid, c.valid) << c.name;
     if (!valid)
+    {
         EXPECT_EQ(out.name, "untouched") << "a refused chunk leaves the record alone: " << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, PatchChunkCorruptionTest, ::testing::ValuesIn(corruptions),
                          [](const ::testing::TestParamInfo<Corruption>& info)
                          {
                              juce::String n(info.param.name);
-                             return n.retainCharacters("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ")
+                             return n
+                                 .retainCharacters("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ")
                                  .replaceCharacter(' ', '_')
                                  .toStdString();
                          });
@@ -391,8 +400,8 @@ TEST(PatchChunkTest, HeaderCheckIgnoresTheBodyLayout)
     unsigned int headerLength = 0, body = 0, netlist = 0, assigner = 0, pickup = 0;
     juce::String name;
     const auto* data = reinterpret_cast<const char*>(b.data());
-    ASSERT_TRUE(PatchChunk::isReadAndCheckChunk(data, headerLength, body, name, netlist, assigner, pickup,
-                                                data + b.size()));
+    ASSERT_TRUE(
+        PatchChunk::isReadAndCheckChunk(data, headerLength, body, name, netlist, assigner, pickup, data + b.size()));
     EXPECT_EQ(headerLength, 92u);
     EXPECT_EQ(body, b.size() - 92);
     EXPECT_EQ(name, "Header");
@@ -400,6 +409,6 @@ TEST(PatchChunkTest, HeaderCheckIgnoresTheBodyLayout)
     EXPECT_EQ(netlist, body - 1224);
     EXPECT_EQ(pickup, 2u);
     EXPECT_FALSE(decodes(b));
-    EXPECT_FALSE(PatchChunk::isReadAndCheckChunk(nullptr, headerLength, body, name, netlist, assigner, pickup,
-                                                 data + b.size()));
+    EXPECT_FALSE(
+        PatchChunk::isReadAndCheckChunk(nullptr, headerLength, body, name, netlist, assigner, pickup, data + b.size()));
 }

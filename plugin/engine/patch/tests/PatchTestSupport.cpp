@@ -9,8 +9,8 @@ namespace PatchTest
 {
 std::uint32_t get32(const Bytes& b, std::size_t offset)
 {
-    return (std::uint32_t)b.at(offset) | ((std::uint32_t)b.at(offset + 1) << 8)
-         | ((std::uint32_t)b.at(offset + 2) << 16) | ((std::uint32_t)b.at(offset + 3) << 24);
+    return (std::uint32_t)b.at(offset) | ((std::uint32_t)b.at(offset + 1) << 8) |
+           ((std::uint32_t)b.at(offset + 2) << 16) | ((std::uint32_t)b.at(offset + 3) << 24);
 }
 
 void put32(Bytes& b, std::size_t offset, std::uint32_t value)
@@ -97,10 +97,7 @@ Bytes bankOf(const Bytes& chunk)
     return bank;
 }
 
-bool writeFile(const juce::File& file, const Bytes& bytes)
-{
-    return file.replaceWithData(bytes.data(), bytes.size());
-}
+bool writeFile(const juce::File& file, const Bytes& bytes) { return file.replaceWithData(bytes.data(), bytes.size()); }
 
 Bytes readFile(const juce::File& file)
 {
