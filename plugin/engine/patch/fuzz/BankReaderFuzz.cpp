@@ -37,6 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parse(std::vector<std::uint8_t>(data, data + size));
 
     // One chunk, repeated: the walk from slot to slot by each chunk's length.
+    // Kept to short inputs: every copy's CRC is checked.
+    if (size > 1024)
+        return 0;
+
     const auto chunk = withFittingHeader(data, size);
     std::vector<std::uint8_t> image(4, 0);
 
