@@ -122,8 +122,8 @@ bool splitAbsolute(const std::string& path, std::vector<std::string>& parts)
     return !parts.empty();
 }
 
-bool checkEntries(const std::vector<std::string>& lines, const Roots& roots, bool skipOutside,
-                  std::vector<Entry>& out, std::string& error)
+bool checkEntries(const std::vector<std::string>& lines, const Roots& roots, bool skipOutside, std::vector<Entry>& out,
+                  std::string& error)
 {
     out.clear();
     std::vector<std::string> parts;
@@ -211,8 +211,7 @@ void removeEmptiedFolders(const std::string& installFolder, const std::vector<En
     }
 
     std::vector<std::vector<std::string>> ordered(folders.begin(), folders.end());
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
 
     for (const auto& folder : ordered)
     {

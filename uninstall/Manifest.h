@@ -61,8 +61,8 @@ struct Entry
 // Lines outside the install folder are refused unless a user root holds
 // them; with skipOutside they are left out of the result instead (the
 // privileged helper, which knows no user folder and touches none).
-bool checkEntries(const std::vector<std::string>& lines, const Roots& roots, bool skipOutside,
-                  std::vector<Entry>& out, std::string& error);
+bool checkEntries(const std::vector<std::string>& lines, const Roots& roots, bool skipOutside, std::vector<Entry>& out,
+                  std::string& error);
 
 // Splits an absolute path into its components; false when it is not
 // absolute or holds an empty, "." or ".." component.

@@ -39,8 +39,8 @@ bool loadEntries(const Roots& roots, Kind kind, bool skipOutside, std::vector<En
         return false;
 
     const auto kept = linesKeptByOther(roots.install, kind);
-    std::copy_if(checked.begin(), checked.end(), std::back_inserter(entries), [&kept](const Entry& e)
-                 { return std::find(kept.begin(), kept.end(), e.path) == kept.end(); });
+    std::copy_if(checked.begin(), checked.end(), std::back_inserter(entries),
+                 [&kept](const Entry& e) { return std::find(kept.begin(), kept.end(), e.path) == kept.end(); });
     return true;
 }
 
