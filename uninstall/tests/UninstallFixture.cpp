@@ -1,5 +1,7 @@
 #include "UninstallFixture.h"
 
+#include "Removal.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +14,7 @@ namespace fs = std::filesystem;
 
 void InstallFixture::SetUp()
 {
-    std::string pattern = (fs::temp_directory_path() / "kpm-uninstall-XXXXXX").string();
+    std::string pattern = baseParent() + "/kpm-uninstall-XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     base_ = fs::canonical(pattern).string();
     install_ = base_ + "/install";
@@ -20,10 +22,33 @@ void InstallFixture::SetUp()
     fs::create_directories(install_);
     fs::create_directories(home_ + "/.vst");
     fs::create_directories(autostart());
+    chmod(base_.c_str(), 0755);
+}
+
+std::string InstallFixture::baseParent() const { return fs::temp_directory_path().string(); }
+
+std::string ClosedInstallFixture::baseParent() const { return KPM_TEST_CLOSED_BASE; }
+
+void ClosedInstallFixture::SetUp()
+{
+    std::string why;
+    if (!closedToOthers(thisProgramPath(), why))
+        GTEST_SKIP() << "no folder that only root may change: " << why;
+    InstallFixture::SetUp();
+}
+
+void ClosedInstallFixture::placeHelper()
+{
+    const auto helper = helperPath(install());
+    fs::create_directories(fs::path(helper).parent_path());
+    fs::copy_file(KPM_REMOVE_PATH, helper, fs::copy_options::overwrite_existing);
+    chmod(helper.c_str(), 0755);
 }
 
 void InstallFixture::TearDown()
 {
+    if (base_.empty())
+        return;
     std::error_code ignored;
     fs::remove_all(base_, ignored);
 }

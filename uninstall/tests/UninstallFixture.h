@@ -40,7 +40,25 @@ public:
     // The user's things that no uninstaller may touch.
     std::vector<std::string> placeDecoys();
 
+protected:
+    // The folder the temporary base is made in.
+    virtual std::string baseParent() const;
+
 private:
     std::string base_, install_, home_;
+};
+// The same below a folder that only root may change (the build folder when
+// the tests run as root), where the root-run helper agrees to work. Skips
+// where no such folder is available.
+class ClosedInstallFixture : public InstallFixture
+{
+public:
+    void SetUp() override;
+
+    // Puts the built helper where the install puts it.
+    void placeHelper();
+
+protected:
+    std::string baseParent() const override;
 };
 } // namespace kpm::uninstall::test
