@@ -121,7 +121,10 @@ void readLoop(Handle* h)
         backoff = std::min(backoff * 2, kLastBackoff);
     }
     if (h->freeOnExit.load())
+    {
+        h->magic.store(0);
         delete h;
+    }
 }
 
 bool exchange(Handle* h, RequestBlock& block, int& error)

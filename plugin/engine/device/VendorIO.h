@@ -9,6 +9,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <mutex>
 
 namespace VendorIO
 {
@@ -138,7 +139,8 @@ private:
     void _report(int type, int target, int value);
     void _identityReply(const juce::uint8* b, int length);
     void _deviceMessage(const juce::uint8* b, int length);
-    juce::uint8 _modelByte() const;
+    void _initialInf(const juce::uint8* b, int length);
+    void _setVersion(const juce::uint8* digits);
 
     // Guards the parse and its state, as every listener call is made under it.
     static juce::CriticalSection _lock;
@@ -147,14 +149,16 @@ private:
     ListnerVendorIOCalibration* calibration_ = nullptr; // under _lock
 
     // Serialises Start and Stop; the reader never takes it.
-    juce::CriticalSection lifeLock_;
-    // The handle: read by senders and the reader, written by Start and Stop.
-    mutable juce::ReadWriteLock handleLock_;
+    std::mutex lifeLock_;
+    // Held while the handle is used to send and while it is taken away, so a
+    // send never runs on a handle being destroyed. Never held while the reader
+    // is waited for.
+    mutable std::mutex handleLock_;
     void* handle_ = nullptr;
 
     std::atomic<int> deviceType_{kDeviceNone};
-    char version_[4] = {};  // under _lock
-    int deviceState_[7] = {}; // under _lock
+    char version_[4] = {};            // under _lock
+    int deviceState_[7] = {};         // under _lock
     kpm::devapi::SysExFramer framer_; // under _lock
 };
 } // namespace VendorIO
