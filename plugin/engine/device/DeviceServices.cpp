@@ -1,0 +1,32 @@
+#include "DeviceServices.h"
+
+DeviceServices::DeviceServices(DeviceEvents& events)
+    : events_(events)
+    , vendorIO_(std::make_unique<VendorIO::VendorIONative>(this))
+{
+    // The device I/O exists before the watcher can report a change to it.
+    connection_ = std::make_unique<DevConnection>(this);
+    vendorIO_->Start();
+}
+
+DeviceServices::~DeviceServices()
+{
+    connection_.reset();
+    vendorIO_->Stop();
+    cancelPendingUpdate();
+}
+
+void DeviceServices::devChanged()
+{
+    events_.deviceSetChanged();
+    vendorIO_->Stop();
+    vendorIO_->Start();
+}
+
+void DeviceServices::VendorIOCallBack() { events_.controlReceived(&request); }
+
+// On the receive thread: the listeners of this event draw, so it is handed
+// to the message thread.
+void DeviceServices::DevInfAqcuired() { triggerAsyncUpdate(); }
+
+void DeviceServices::handleAsyncUpdate() { events_.deviceInfoArrived(); }
