@@ -5,8 +5,18 @@ DeviceServices::DeviceServices(DeviceEvents& events)
     , vendorIO_(std::make_unique<VendorIO::VendorIONative>(this))
 {
     // The device I/O exists before the watcher can report a change to it.
-    connection_ = std::make_unique<DevConnection>(this);
+    {
+        std::lock_guard<std::mutex> lock(starting_);
+        connection_ = std::make_unique<DevConnection>(this);
+    }
     vendorIO_->Start();
+}
+
+bool DeviceServices::isConnected() const
+{
+    // Set once before any change is reported and cleared only after the
+    // watcher's thread has ended.
+    return connection_ != nullptr && connection_->isConnected();
 }
 
 DeviceServices::~DeviceServices()
@@ -18,6 +28,9 @@ DeviceServices::~DeviceServices()
 
 void DeviceServices::devChanged()
 {
+    {
+        std::lock_guard<std::mutex> lock(starting_);
+    }
     events_.deviceSetChanged();
     vendorIO_->Stop();
     vendorIO_->Start();

@@ -10,6 +10,7 @@
 #include <juce_events/juce_events.h>
 
 #include <memory>
+#include <mutex>
 
 // What the coordinator passes on to the instances, each on the thread named.
 class DeviceEvents
@@ -37,7 +38,8 @@ public:
     ~DeviceServices() override;
 
     VendorIO::VendorIONative* getVendorIO() { return vendorIO_.get(); }
-    bool isConnected() const { return connection_ != nullptr && connection_->isConnected(); }
+    // Any thread.
+    bool isConnected() const;
 
     void devChanged() override;
     void VendorIOCallBack() override;
@@ -48,5 +50,8 @@ private:
 
     DeviceEvents& events_;
     std::unique_ptr<VendorIO::VendorIONative> vendorIO_;
+    // Held while the watcher is made: a change it reports at once waits until
+    // connection_ is set, so isConnected() answers for it.
+    std::mutex starting_;
     std::unique_ptr<DevConnection> connection_;
 };
