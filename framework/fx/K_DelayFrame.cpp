@@ -7,7 +7,7 @@ K_DelayFrame::K_DelayFrame(audioMasterCallback audioMaster, const FxInfo& info)
 
 DelayTime::Step K_DelayFrame::updateTime()
 {
-    const DelayTime::Knobs knobs{param(kTime),    param(kSync),    param(kPattern),
+    const DelayTime::Knobs knobs{param(kTime),   param(kSync),   param(kPattern),
                                  changed(kTime), changed(kSync), changed(kPattern)};
     const DelayTime::Step step = time.update(knobs, [this] { return hostTempo(); });
     if (step.lengthSet)

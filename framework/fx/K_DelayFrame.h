@@ -50,7 +50,9 @@ constexpr FxParam delayTimeParam() { return FxParam{"Time", "ms", FxProps::Float
 constexpr FxParam delaySyncParam() { return fxSwitch("BPM Sync", 0.0f); }
 constexpr FxParam delayPatternParam()
 {
-    return FxParam{"SyncPtn", "", FxProps::Selector, 0.2222222f, kpm::fx::kSyncPatternCount};
+    // The float nearest 6/27 (pattern "4"); the literal 0.2222222f lies
+    // below 6/27 and would select "8.".
+    return FxParam{"SyncPtn", "", FxProps::Selector, 6.0f / 27.0f, kpm::fx::kSyncPatternCount};
 }
 // PingPong: the engine reads "PP"/"MONO", the host `hostText`.
 constexpr FxParam delayPingPongParam(FxText hostText)

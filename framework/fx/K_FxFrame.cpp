@@ -31,11 +31,6 @@ K_FxFrame::K_FxFrame(audioMasterCallback audioMaster, const FxInfo& info)
 
 K_FxFrame::~K_FxFrame() = default;
 
-void K_FxFrame::setParameter(VstInt32 index, float value)
-{
-    K_ModuleFrame::setParameter(index, kpm::storedParameter(value));
-}
-
 void K_FxFrame::setCapacity(int size)
 {
     capacity = std::clamp(size, 1, static_cast<int>(kMaxBlockCapacity));
@@ -53,43 +48,34 @@ void K_FxFrame::setCapacity(int size)
 
 void K_FxFrame::setBlockSize(VstInt32 size)
 {
-    ScopedCriticalSection guard(lock);
+    std::lock_guard<std::mutex> setup(setupMutex);
     AudioEffectX::setBlockSize(size);
-    kpm::guardedStep([&] { setCapacity(size); });
+    rebuildOutsideLock([&] { setCapacity(size); });
 }
 
 void K_FxFrame::setSampleRate(float fs)
 {
-    const double newRate = fs;
-    if (newRate == rate || !kpm::usableSampleRate(newRate))
-        return;
-    // The block routine uses everything rebuilt here: never both at once.
-    ScopedCriticalSection guard(lock);
-    prepared = kpm::guardedStep(
-        [&]
-        {
-            if (capacity == 0)
-                setCapacity(blockSize > 0 ? blockSize : kDefaultBlockCapacity);
-            AudioEffectX::setSampleRate(fs);
-            rate = newRate;
-            integerRate = static_cast<int>(newRate);
-            std::fill(std::begin(applied), std::end(applied), -1.0f);
-            fade.prepare(rate, values[kOnOff]);
-            prepare(rate);
-            resume();
-        });
-    if (!prepared)
-        rate = -1.0;
+    // Blocks stay silent while prepare() runs outside the lock, so nothing
+    // it rebuilds is in use meanwhile.
+    changeSampleRate(fs,
+                     [this](double newRate)
+                     {
+                         integerRate = static_cast<int>(newRate);
+                         if (capacity == 0)
+                             setCapacity(blockSize > 0 ? blockSize : kDefaultBlockCapacity);
+                         std::fill(std::begin(applied), std::end(applied), -1.0f);
+                         fade.prepare(newRate, values[kOnOff]);
+                         prepare(newRate);
+                     });
 }
 
 void K_FxFrame::processDoubleReplacing(double** in, double** out, VstInt32 n)
 {
     ScopedCriticalSection guard(lock);
     const int outputs = std::min(fxInfo.signalsOut, static_cast<int>(kMaxChannels));
-    if (!prepared)
+    if (!isReady() || capacity == 0)
     {
-        for (int c = 0; c < outputs; ++c)
-            std::fill(out[c], out[c] + std::max(n, 0), 0.0);
+        silence(out, outputs, n);
         return;
     }
     // An empty block has nothing to ramp over: changes stay pending.
@@ -108,8 +94,7 @@ void K_FxFrame::processDoubleReplacing(double** in, double** out, VstInt32 n)
     {
         const int length = std::min(n - done, capacity);
         for (int c = 0; c < inputs; ++c)
-            for (int i = 0; i < length; ++i)
-                fxIn[c][i] = kpm::inputSample(in[c][done + i]);
+            kpm::readInput(in[c] + done, fxIn[c], length);
         for (int c = 0; c < outputs; ++c)
             outSlice[c] = out[c] + done;
         fade.run(values[kOnOff], length, blockGain, blockState);
@@ -122,7 +107,7 @@ void K_FxFrame::processDoubleReplacing(double** in, double** out, VstInt32 n)
 void K_FxFrame::setTime(float seconds)
 {
     ScopedCriticalSection guard(lock);
-    if (prepared)
+    if (isReady())
         kpm::guardedStep([&] { onTime(seconds); });
 }
 

@@ -27,8 +27,8 @@ struct FxParam
     const char* label;
     FxProps props;
     float defaultValue;
-    int positions = 0;   // selectors
-    float step = 0.01f;  // float-step parameters
+    int positions = 0;       // selectors
+    float step = 0.01f;      // float-step parameters
     FxText text = nullptr;   // the text of a value; null: "on"/"off" for switches, else value x 10
     FxText textOf = nullptr; // the engine's text, where it differs from `text`
 };
@@ -63,8 +63,8 @@ template <std::size_t N>
 constexpr FxInfo makeFxInfo(const char* name, VstInt32 uniqueId, const FxParamTable<N>& table, int vstInputs,
                             int vstOutputs, int signalsIn, int signalsOut)
 {
-    return FxInfo{ModuleInfo{name, uniqueId, vstInputs, vstOutputs, 16, table.specs, static_cast<int>(N)},
-                  table.params, signalsIn, signalsOut};
+    return FxInfo{ModuleInfo{name, uniqueId, vstInputs, vstOutputs, 16, table.specs, static_cast<int>(N)}, table.params,
+                  signalsIn, signalsOut};
 }
 
 constexpr FxParam fxOnOff() { return FxParam{"On/Off", "", FxProps::Switch, 1.0f}; }
@@ -79,17 +79,17 @@ constexpr FxParam fxSwitch(const char* name, float defaultValue)
 
 // Texts are cut to 8 characters with a terminator at position 8.
 void fxCopyText(char* text, const char* source);
-void fxSwitchText(float value, char* text);          // "on" at exactly 1.0, else "off"
-void fxKnobText(float value, char* text);            // value x 10
-void fxPingPongText(float value, char* text);        // "PP" at exactly 1.0, else "MONO"
+void fxSwitchText(float value, char* text);   // "on" at exactly 1.0, else "off"
+void fxKnobText(float value, char* text);     // value x 10
+void fxPingPongText(float value, char* text); // "PP" at exactly 1.0, else "MONO"
 
 // The frame of the modulation, pitch, delay and reverb modules: parameter 0
 // "On/Off" switched through the 16 ms crossfade, texts and properties from
 // the module's table, and a block loop under the module's lock with
 // flush-to-zero set.
 //
-// A module builds its DSP in prepare() (under the lock, whenever a usable
-// rate differs from the last) and renders in render(). Before each render
+// A module builds its DSP in prepare() (whenever a usable rate differs from
+// the last; outside the audio lock while blocks stay silent) and renders in render(). Before each render
 // the frame has run the crossfade into blockGain / blockState and copied the
 // inputs, non-finite samples read as silence, into the frame's input
 // buffers, so a module may write its outputs over its inputs. Blocks longer
@@ -107,7 +107,6 @@ public:
     K_FxFrame(audioMasterCallback audioMaster, const FxInfo& info);
     ~K_FxFrame() override;
 
-    void setParameter(VstInt32 index, float value) override;
     void setBlockSize(VstInt32 size) override;
     void setSampleRate(float fs) final;
     void processDoubleReplacing(double** in, double** out, VstInt32 n) final;
@@ -127,8 +126,9 @@ protected:
         kOnOff = 0
     };
 
-    // Builds every DSP object for fs (under the lock); may throw, and the
-    // module then stays silent until a rate builds.
+    // Builds every DSP object for fs, outside the audio lock while blocks
+    // are kept silent; may throw, and the module then stays silent until
+    // the next rate.
     virtual void prepare(double fs) = 0;
     // Renders n samples (1 <= n <= capacity) from fxIn into out.
     virtual void render(double** out, int n) = 0;
@@ -139,7 +139,11 @@ protected:
     virtual void resizeBlockBuffers(int capacity) { (void)capacity; }
     // Texts that depend on the module's state (units, the rate); false
     // leaves the text to the table.
-    virtual bool stateText(int index, float value, char* text) { (void)index, (void)value, (void)text; return false; }
+    virtual bool stateText(int index, float value, char* text)
+    {
+        (void)index, (void)value, (void)text;
+        return false;
+    }
 
     bool changed(int index) const { return values[index] != applied[index]; }
     float param(int index) const { return values[index]; }
@@ -148,10 +152,9 @@ protected:
     // The host's tempo (BPM) from its time record; 0 when it gives none.
     double hostTempo();
 
-    double getRate() const { return rate; }
+    double getRate() const { return preparedRate(); }
     int getIntegerRate() const { return integerRate; }
     int getBlockCapacity() const { return capacity; }
-    bool isPrepared() const { return prepared; }
 
     // The effect's share of sample i: true while the crossfade shows the
     // effect path.
@@ -169,9 +172,7 @@ private:
 
     const FxInfo& fxInfo;
     float applied[kMaxParams] = {};
-    double rate = -1.0;
     int integerRate = 0;
-    bool prepared = false;
     bool isFirstBlock = true;
     int capacity = 0;
     std::vector<double> gainBuffer;

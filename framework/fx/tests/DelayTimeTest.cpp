@@ -50,8 +50,11 @@ TEST(DelayTime, TimeTextIsWholeMilliseconds)
         float value;
         int ms;
     };
-    const Case cases[] = {{44100.0, 0.0f, 10},     {44100.0, 0.2610304f, 350}, {44100.0, 0.5f, 1257},
-                          {48000.0, 0.5f, 1258},   {44100.0, 1.0f, 5000}};
+    const Case cases[] = {{44100.0, 0.0f, 10},
+                          {44100.0, 0.2610304f, 350},
+                          {44100.0, 0.5f, 1257},
+                          {48000.0, 0.5f, 1258},
+                          {44100.0, 1.0f, 5000}};
     for (const Case& c : cases)
         EXPECT_EQ(DelayTime(c.fs).timeMilliseconds(c.value), c.ms) << c.fs << " " << c.value;
 }
@@ -98,8 +101,9 @@ TEST(DelayTime, PatternThresholdsAndLabels)
         float value;
         const char* label;
     };
-    const Case cases[] = {{0.0f, "16"},  {-1.0f, "16"},   {0.25f, "4"},   {1.0f, "4*20"},
-                          {2.0f, "4*20"}, {patternValue(1), "4-3"}, {patternValue(7), "4."}};
+    const Case cases[] = {{0.0f, "16"},           {-1.0f, "16"},  {0.25f, "4"},
+                          {1.0f, "4*20"},         {2.0f, "4*20"}, {patternValue(1), "4-3"},
+                          {patternValue(7), "4."}};
     for (const Case& c : cases)
         EXPECT_STREQ(kpm::fx::syncPatternLabel(kpm::fx::syncPatternIndex(c.value)), c.label) << c.value;
     for (int k = 0; k < kpm::fx::kSyncPatternCount; ++k)
@@ -132,7 +136,12 @@ TEST(DelayTime, TempoIsReadEachBlockAndOnlyAChangeSetsTheLength)
     EXPECT_EQ(t.length(), t.timeLength(0.5f));
     int asked = 0;
     tempo = 90.0;
-    t.update(unchanged(0.5f, 0.0f, quarter), [&] { ++asked; return tempo; });
+    t.update(unchanged(0.5f, 0.0f, quarter),
+             [&]
+             {
+                 ++asked;
+                 return tempo;
+             });
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(t.length(), t.timeLength(0.5f));
 }
@@ -146,8 +155,7 @@ TEST(DelayTime, FirstBlockAfterARateChangeSyncsEvenAtTempoZero)
     {
         DelayTime t(48000.0);
         t.prepare(44100.0);
-        const DelayTime::Step step =
-            t.update(allChanged(0.2610304f, 1.0f, patternValue(6)), [&] { return tempo; });
+        const DelayTime::Step step = t.update(allChanged(0.2610304f, 1.0f, patternValue(6)), [&] { return tempo; });
         EXPECT_FALSE(step.timeStep) << tempo;
         EXPECT_EQ(t.length(), tempo == 60.0 ? 44100 : 22050) << tempo;
     }
@@ -161,7 +169,7 @@ TEST(DelayTime, TimeEntriesClampAndGiveTheInverseOfTheCurve)
         int samples;
         float time;
     };
-    const Case cases[] = {{0.5f, 22050, 0.313363f}, {10.0f, 220500, 1.0f},  {0.0f, 441, 0.0f},
+    const Case cases[] = {{0.5f, 22050, 0.313363f}, {10.0f, 220500, 1.0f},      {0.0f, 441, 0.0f},
                           {-3.0f, 441, 0.0f},       {std::nanf(""), 441, 0.0f}, {5.0f, 220500, 1.0f}};
     for (const Case& c : cases)
     {

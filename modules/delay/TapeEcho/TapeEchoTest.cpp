@@ -27,8 +27,10 @@ TEST(TapeEcho, FirstEchoesOfAShortTimeAreNotInverted)
     auto m = shortEcho(0.5f, 8192);
     const std::vector<double> in = impulse(8192, 1500);
     const Stereo out = run(*m, in, 8192);
+    // The first echo alone: later repeats pass the feedback's high-pass and
+    // may swing below 0 of their own accord.
     double lowest = 0.0;
-    for (size_t i = 0; i < out.left.size(); ++i)
+    for (size_t i = 1500 + kShortDelay / 2; i < 1500 + 3 * kShortDelay / 2; ++i)
         lowest = std::min(lowest, out.left[i]);
     EXPECT_GT(lowest, -1e-9);
     EXPECT_GT(peak(out.left, 1500 + kShortDelay - 20, 1500 + kShortDelay + 40), 0.01) << "the echo sounds";

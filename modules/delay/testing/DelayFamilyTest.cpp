@@ -67,7 +67,7 @@ const std::vector<BundleRow>& bundles()
 {
     static const std::vector<BundleRow> rows = {
         {"TapeEcho", "TapeEcho", "TPEC", 2,
-         delayParams("5.477226", "8.000000", "Mix", "5.000000", {"Muter", "", NoRecord, "off", "off"},
+         delayParams("5.477225", "8.000000", "Mix", "5.000000", {"Muter", "", NoRecord, "off", "off"},
                      {"Hold", "", NoRecord, "off", "off"}),
          "on"},
     };
@@ -154,9 +154,9 @@ TEST_P(DelayBundle, NamesLabelsAndTexts)
         float value;
         const char* textOf;
     };
-    const Text texts[] = {{0, 0.99f, "off"}, {1, 0.0f, "10"},   {1, 0.5f, "1257"}, {1, 1.0f, "5000"},
-                          {7, 1.0f, "4*20"}, {7, 0.0f, "16"},   {7, 0.25f, "4"},   {5, 1.0f, "PP"},
-                          {2, 1.5f, "10.00000"}, {2, std::nanf(""), "0.000000"}};
+    const Text texts[] = {
+        {0, 0.99f, "off"}, {1, 0.0f, "10"}, {1, 0.5f, "1257"}, {1, 1.0f, "5000"},     {7, 1.0f, "4*20"},
+        {7, 0.0f, "16"},   {7, 0.25f, "4"}, {5, 1.0f, "PP"},   {2, 1.5f, "10.00000"}, {2, std::nanf(""), "0.000000"}};
     for (const Text& t : texts)
         EXPECT_EQ(m->displayOf(t.index, t.value), t.textOf) << t.index << " at " << t.value;
     m->object->setParameter(5, 1.0f);
@@ -307,11 +307,18 @@ TEST_P(DelayBundle, LongAndEmptyBlocksAndARefusedRate)
     EXPECT_TRUE(allFinite(out, 50.0));
     double* none[2] = {nullptr, nullptr};
     m->process(none, none, 0);
-    m->object->setSampleRate(0.0f); // refused: the module keeps its rate
-    m->object->setSampleRate(1.0e9f);
-    out = run(*m, noise(4096, 0.5), 512);
-    EXPECT_TRUE(allFinite(out, 50.0));
-    EXPECT_GT(peak(out.left, 0, 4096), 0.0);
+    // An unusable rate is refused: silence until a usable one is prepared.
+    for (float rate : {0.0f, 1.0e9f, std::nanf("")})
+    {
+        m->object->setSampleRate(rate);
+        out = run(*m, noise(4096, 0.5), 512);
+        EXPECT_EQ(peak(out.left, 0, 4096), 0.0) << rate;
+        EXPECT_EQ(peak(out.right, 0, 4096), 0.0) << rate;
+        m->object->setSampleRate(44100.0f);
+        out = run(*m, noise(4096, 0.5), 512);
+        EXPECT_TRUE(allFinite(out, 50.0));
+        EXPECT_GT(peak(out.left, 0, 4096), 0.0) << "after " << rate;
+    }
 }
 
 TEST_P(DelayBundle, SteadyBlocksAllocateNothing)
@@ -330,6 +337,8 @@ TEST_P(DelayBundle, SteadyBlocksAllocateNothing)
             m->process(ins, outs, n);
     };
     blocks(512);
+    // The test host records every request it answers: room for them first.
+    kpmtest::ScriptedHost::current()->requests.reserve(1u << 16);
     kpmtest::AllocationProbe probe;
     probe.arm();
     blocks(512);

@@ -59,8 +59,5 @@ inline size_t peakIndex(const std::vector<double>& v, size_t from, size_t to)
     return best;
 }
 
-inline double peak(const std::vector<double>& v, size_t from, size_t to)
-{
-    return std::abs(v[peakIndex(v, from, to)]);
-}
+inline double peak(const std::vector<double>& v, size_t from, size_t to) { return std::abs(v[peakIndex(v, from, to)]); }
 } // namespace delaytest
