@@ -49,14 +49,14 @@ struct BundleRow
 std::ostream& operator<<(std::ostream& os, const BundleRow& b) { return os << b.type; }
 
 std::vector<ParamRow> delayParams(const char* feedback, const char* damp, const char* mixName, const char* mix,
-                                  ParamRow muter, ParamRow hold)
+                                  const char* pingPongOff, ParamRow muter, ParamRow hold)
 {
     return {{"On/Off", "", Switch, "on", "on"},
             {"Time", "ms", Knob, "350", "350"},
             {"Feedback", "", Knob, feedback, feedback},
             {"HiDamp", "", Knob, damp, damp},
             {mixName, "", Knob, mix, mix},
-            {"PingPong", "", Switch, "off", "MONO"},
+            {"PingPong", "", Switch, pingPongOff, "MONO"},
             {"BPM Sync", "", Switch, "off", "off"},
             {"SyncPtn", "", Selector, "4", "4"},
             muter,
@@ -67,9 +67,13 @@ const std::vector<BundleRow>& bundles()
 {
     static const std::vector<BundleRow> rows = {
         {"TapeEcho", "TapeEcho", "TPEC", 2,
-         delayParams("5.477225", "8.000000", "Mix", "5.000000", {"Muter", "", NoRecord, "off", "off"},
+         delayParams("5.477225", "8.000000", "Mix", "5.000000", "off", {"Muter", "", NoRecord, "off", "off"},
                      {"Hold", "", NoRecord, "off", "off"}),
          "on"},
+        {"DelayFx_01", "ReversDelay", "RDLY", 2,
+         delayParams("4.710000", "5.500000", "Balance", "7.200000", "MONO",
+                     {"Muter", "mute", NoRecord, "off", "5.000000"}, {"Hold", "hold", NoRecord, "off", "5.000000"}),
+         "PINGPONG"},
     };
     return rows;
 }
