@@ -74,6 +74,10 @@ const std::vector<BundleRow>& bundles()
          delayParams("4.710000", "5.500000", "Balance", "7.200000", "MONO",
                      {"Muter", "mute", NoRecord, "off", "5.000000"}, {"Hold", "hold", NoRecord, "off", "5.000000"}),
          "PINGPONG"},
+        {"DelayFx_02", "AnalogDelay", "ADLY", 2,
+         delayParams("5.477225", "8.000000", "Mix", "7.000000", "off", {"Muter", "", NoRecord, "off", "off"},
+                     {"Hold", "", NoRecord, "off", "off"}),
+         "on"},
     };
     return rows;
 }
