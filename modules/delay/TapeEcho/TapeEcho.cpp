@@ -33,7 +33,12 @@ std::unique_ptr<IIRFilter> TapeEcho::makeFilter(int type, double freq, double q,
     return std::make_unique<IIRFilter>(&prm);
 }
 
-void TapeEcho::resizeBlockBuffers(int capacity) { lfoBuffer.assign(static_cast<size_t>(capacity), 0.0); }
+void TapeEcho::resizeBlockBuffers(int capacity)
+{
+    lfoBuffer.assign(static_cast<size_t>(capacity), 0.0);
+    if (wowLfo)
+        wowLfo->setMaxFrames(capacity);
+}
 
 void TapeEcho::prepare(double fs)
 {
