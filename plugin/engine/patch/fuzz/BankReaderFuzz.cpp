@@ -3,6 +3,7 @@
 #include "BankLib.h"
 #include "FuzzSupport.h"
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace
@@ -51,7 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     auto file = scratchFile();
 
-    if (file.replaceWithData(data, size))
+    // Written with plain stdio: JUCE's replacing write syncs every file to
+    // the disk, which would make each input take milliseconds.
+    auto* stream = std::fopen(file.getFullPathName().toRawUTF8(), "wb");
+    const bool written = stream != nullptr && std::fwrite(data, 1, size, stream) == size;
+
+    if (stream != nullptr)
+        std::fclose(stream);
+
+    if (written)
     {
         BankLib bank(file);
         juce::MemoryBlock out;
