@@ -49,7 +49,8 @@ public:
     // missing here gives back the record it was built from, byte for byte,
     // so a save never loses it.
     virtual void exportFloor(std::vector<FloorItem>& items, std::vector<RoutingRow>& rows) = 0;
-    // Replaces the floor's content: items built from the records (an amp-model
+    // Replaces the floor's content: items built from the records (each type
+    // name through the legacy-name table before its module is loaded; an amp-model
     // component whose module is missing is left out of the running graph but
     // its record is kept; an effect whose module is missing keeps its place
     // and its record), rows[0] as the input's routing, rows[k + 1] as item

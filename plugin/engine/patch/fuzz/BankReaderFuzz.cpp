@@ -3,6 +3,7 @@
 #include "BankLib.h"
 #include "FuzzSupport.h"
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace
@@ -42,16 +43,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     const auto chunk = withFittingHeader(data, size);
-    std::vector<std::uint8_t> image(4, 0);
+    std::vector<std::uint8_t> image(4 + BankLib::numSlots * chunk.size());
 
-    for (int slot = 0; slot < BankLib::numSlots; ++slot)
-        image.insert(image.end(), chunk.begin(), chunk.end());
+    for (std::size_t slot = 0; slot < (std::size_t)BankLib::numSlots; ++slot)
+        std::memcpy(image.data() + 4 + slot * chunk.size(), chunk.data(), chunk.size());
 
-    parse(image);
+    parse(std::move(image));
 
     auto file = scratchFile();
 
-    if (file.replaceWithData(data, size))
+    // Written with plain stdio: JUCE's replacing write syncs every file to
+    // the disk, which would make each input take milliseconds.
+    auto* stream = std::fopen(file.getFullPathName().toRawUTF8(), "wb");
+    const bool written = stream != nullptr && std::fwrite(data, 1, size, stream) == size;
+
+    if (stream != nullptr)
+        std::fclose(stream);
+
+    if (written)
     {
         BankLib bank(file);
         juce::MemoryBlock out;

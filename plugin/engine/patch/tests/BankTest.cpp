@@ -268,6 +268,20 @@ TEST_F(BankTest, ImportAvoidsNameClashesAndRefusesInvalidBanks)
     EXPECT_FALSE(manager.bankImport(source.getFullPathName()));
     EXPECT_EQ(dialogs, names({"Invalid Bank Data."}));
     EXPECT_EQ(manager.bankGetList().size(), 3);
+
+    // Every name up to B_0999 taken (any file counts): the import gives up.
+    ASSERT_TRUE(writeFile(source, bytes));
+    const auto clashing = source.getSiblingFile("B.kpb");
+    ASSERT_TRUE(source.copyFileTo(clashing));
+    ASSERT_TRUE(bankFile("B").create().wasOk());
+
+    for (int n = 0; n < 1000; ++n)
+        ASSERT_TRUE(bankFile("B" + juce::String::formatted("_%04d", n)).create().wasOk());
+
+    dialogs.clear();
+    EXPECT_FALSE(manager.bankImport(clashing.getFullPathName()));
+    EXPECT_EQ(dialogs, names({"File Access Denied."}));
+    EXPECT_EQ(manager.bankGetList().size(), 3);
 }
 
 TEST_F(BankTest, CurrentBankStaysTheSameBankWhenOthersGoAway)

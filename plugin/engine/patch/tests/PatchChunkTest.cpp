@@ -301,6 +301,9 @@ struct Corruption
     bool valid;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Corruption& c, std::ostream* os) { *os << c.name; }
+
 void setLengths(Bytes& b, std::uint32_t assigner, std::uint32_t netlist)
 {
     put32(b, 84, assigner);
