@@ -95,22 +95,31 @@ VendorIONative::~VendorIONative() { Stop(); }
 
 bool VendorIONative::Start()
 {
-    std::lock_guard<std::mutex> life(lifeLock_);
     if (HasDeviceHandle())
         return false;
-    {
-        const juce::ScopedLock sl(_lock);
-        deviceType_.store(kDeviceNone);
-        std::memset(version_, 0, sizeof version_);
-        std::memset(deviceState_, 0, sizeof deviceState_);
-        framer_.reset();
-    }
     void* handle = DVVSAPI_create(VendorIOCallback, this);
     if (handle == nullptr)
         return false;
+    bool installed = false;
     {
+        // The same order as a parse that sends: _lock, then the handle.
+        const juce::ScopedLock sl(_lock);
         std::lock_guard<std::mutex> lock(handleLock_);
-        handle_ = handle;
+        if (handle_ == nullptr)
+        {
+            deviceType_.store(kDeviceNone);
+            std::memset(version_, 0, sizeof version_);
+            std::memset(deviceState_, 0, sizeof deviceState_);
+            framer_.reset();
+            handle_ = handle;
+            installed = true;
+        }
+    }
+    if (!installed)
+    {
+        // Another Start got there first.
+        DVVSAPI_destroy(handle);
+        return false;
     }
     SendDeviceInfReq();
     return true;
@@ -118,7 +127,6 @@ bool VendorIONative::Start()
 
 void VendorIONative::Stop()
 {
-    std::lock_guard<std::mutex> life(lifeLock_);
     void* handle = nullptr;
     {
         // Waits for a send in progress; later sends find no handle.
@@ -126,8 +134,9 @@ void VendorIONative::Stop()
         handle = handle_;
         handle_ = nullptr;
     }
-    // Neither lock is held here: the reader's callback may be waiting for
-    // _lock, and destroy waits for the reader.
+    // No lock is held here: the reader's callback may be waiting for _lock,
+    // and destroy waits for the reader. From the callback itself, destroy
+    // leaves the handle to the reader to free.
     DVVSAPI_destroy(handle);
 }
 

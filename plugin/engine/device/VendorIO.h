@@ -84,8 +84,9 @@ enum DeviceType
 //
 // Threads: the parser and every listener call run on the device API's reader
 // thread under the receive lock; Start and Stop may come from any thread (the
-// USB watcher's) and never hold that lock while the reader is waited for;
-// senders may come from any thread and run while the handle is held open.
+// USB watcher's, or a listener's call) and never hold a lock while the reader
+// is waited for; senders may come from any thread and hold the handle open
+// while they send.
 class VendorIONative
 {
 public:
@@ -148,8 +149,6 @@ private:
     ListnerVendorIO* const listener_;
     ListnerVendorIOCalibration* calibration_ = nullptr; // under _lock
 
-    // Serialises Start and Stop; the reader never takes it.
-    std::mutex lifeLock_;
     // Held while the handle is used to send and while it is taken away, so a
     // send never runs on a handle being destroyed. Never held while the reader
     // is waited for.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -62,7 +63,8 @@ public:
     {
         Event e;
         e.what = "device set";
-        e.connected = services != nullptr && services->isConnected();
+        DeviceServices* s = services.load();
+        e.connected = s != nullptr && s->isConnected();
         add(e);
     }
     void deviceInfoArrived() override
@@ -110,7 +112,7 @@ public:
         events.clear();
     }
 
-    DeviceServices* services = nullptr;
+    std::atomic<DeviceServices*> services{nullptr};
 
 private:
     void add(const Event& e)
@@ -227,7 +229,8 @@ public:
     void devChanged() override
     {
         std::lock_guard<std::mutex> lock(mutex);
-        seen.push_back(connection != nullptr && connection->isConnected());
+        DevConnection* c = connection.load();
+        seen.push_back(c != nullptr && c->isConnected());
         changed.notify_all();
     }
 
@@ -240,7 +243,7 @@ public:
         return seen;
     }
 
-    DevConnection* connection = nullptr;
+    std::atomic<DevConnection*> connection{nullptr};
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<bool> seen;
