@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <mutex>
 #include <poll.h>
 #include <spawn.h>
@@ -132,7 +133,8 @@ public:
     explicit Simulator(const std::string& model, const std::string& serial = "sim1")
     {
         int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0)
+        // Close-on-exec, so a later simulator does not hold this one's input open.
+        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
             return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
