@@ -95,33 +95,35 @@ VendorIONative::~VendorIONative() { Stop(); }
 
 bool VendorIONative::Start()
 {
-    if (HasDeviceHandle())
+    // Whatever the last interface said is forgotten, also when none is
+    // attached any more.
+    if (!_clearUnlessOpen(nullptr))
         return false;
     void* handle = DVVSAPI_create(VendorIOCallback, this);
     if (handle == nullptr)
         return false;
-    bool installed = false;
-    {
-        // The same order as a parse that sends: _lock, then the handle.
-        const juce::ScopedLock sl(_lock);
-        std::lock_guard<std::mutex> lock(handleLock_);
-        if (handle_ == nullptr)
-        {
-            deviceType_.store(kDeviceNone);
-            std::memset(version_, 0, sizeof version_);
-            std::memset(deviceState_, 0, sizeof deviceState_);
-            framer_.reset();
-            handle_ = handle;
-            installed = true;
-        }
-    }
-    if (!installed)
+    if (!_clearUnlessOpen(handle))
     {
         // Another Start got there first.
         DVVSAPI_destroy(handle);
         return false;
     }
     SendDeviceInfReq();
+    return true;
+}
+
+bool VendorIONative::_clearUnlessOpen(void* handle)
+{
+    // The same order as a parse that sends: _lock, then the handle.
+    const juce::ScopedLock sl(_lock);
+    std::lock_guard<std::mutex> lock(handleLock_);
+    if (handle_ != nullptr)
+        return false;
+    deviceType_.store(kDeviceNone);
+    std::memset(version_, 0, sizeof version_);
+    std::memset(deviceState_, 0, sizeof deviceState_);
+    framer_.reset();
+    handle_ = handle;
     return true;
 }
 

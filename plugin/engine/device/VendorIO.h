@@ -135,6 +135,9 @@ public:
 
 private:
     void _onData(void* handle);
+    // With no handle open: clears what the interface reported and installs
+    // this handle (null installs none); false when a handle is open.
+    bool _clearUnlessOpen(void* handle);
     void _send(const juce::uint8* message, int length);
     void _sendCommand(juce::uint8 command, const juce::uint8* args, int argCount);
     void _report(int type, int target, int value);

@@ -321,6 +321,7 @@ TEST_F(DeviceHotPlugTest, PlugIdentifyPressUnplugReplug)
     }
     EXPECT_FALSE(events.next("device set", e, 200ms)) << "one report per change";
     EXPECT_FALSE(io->HasDeviceHandle());
+    EXPECT_EQ(io->getDeviceType(), VendorIO::kDeviceNone);
     io->SetLED({127, 1}); // nothing attached: nothing happens
 
     Simulator first("first", "sim2");
