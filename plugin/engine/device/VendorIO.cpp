@@ -91,7 +91,13 @@ VendorIONative::VendorIONative(ListnerVendorIO* listener)
 {
 }
 
-VendorIONative::~VendorIONative() { Stop(); }
+VendorIONative::~VendorIONative()
+{
+    Stop();
+    // A listener that stopped the device I/O from its callback is still
+    // inside it; the reader calls back no more once that call has ended.
+    const juce::ScopedLock sl(_lock);
+}
 
 bool VendorIONative::Start()
 {
