@@ -16,9 +16,11 @@ endif()
 
 add_library(kpm_sanitize INTERFACE)
 if(KPM_SANITIZE)
-    target_compile_options(kpm_sanitize INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                                  -fno-sanitize-recover=undefined)
-    target_link_options(kpm_sanitize INTERFACE -fsanitize=address,undefined)
+    # float-cast-overflow is not part of "undefined": a NaN or a huge value
+    # converted to an integer is undefined all the same.
+    target_compile_options(kpm_sanitize INTERFACE -fsanitize=address,undefined,float-cast-overflow
+                                                  -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    target_link_options(kpm_sanitize INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # kpm_add_module(NAME <Type> SOURCES ... [LIBS ...] [TESTS ...])
@@ -39,6 +41,7 @@ function(kpm_add_module)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KPM_MODULE_MAP})
     install(TARGETS ${target} LIBRARY DESTINATION ${KPM_INSTALL_RESOURCES})
     set_property(GLOBAL APPEND PROPERTY KPM_MODULE_TARGETS ${target})
+    set_property(GLOBAL APPEND PROPERTY KPM_MODULE_TYPES ${M_NAME})
     if(M_TESTS AND KPM_BUILD_TESTS)
         kpm_add_test(NAME ${M_NAME}Test SOURCES ${M_TESTS} LIBS kpm_module_harness)
         add_dependencies(${M_NAME}Test ${target})
@@ -56,4 +59,51 @@ function(kpm_add_test)
     target_compile_definitions(${T_NAME} PRIVATE KPM_TEST_RESOURCES_DIR="${KPM_RESOURCES_DIR}")
     gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "KPM_RESOURCES_DIR=${KPM_RESOURCES_DIR}")
+endfunction()
+
+# kpm_add_family_bundles(<var>): adds every folder beside the calling
+# CMakeLists.txt that has a CMakeLists.txt of its own (one bundle each) and
+# sets <var> to the types those folders built. A new bundle folder is built,
+# tested and benchmarked without editing any list.
+function(kpm_add_family_bundles var)
+    file(GLOB folders LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    list(SORT folders)
+    set(types)
+    foreach(folder ${folders})
+        if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${folder} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+            get_property(before GLOBAL PROPERTY KPM_MODULE_TYPES)
+            list(LENGTH before first)
+            add_subdirectory(${folder})
+            get_property(after GLOBAL PROPERTY KPM_MODULE_TYPES)
+            list(LENGTH after end)
+            while(first LESS end)
+                list(GET after ${first} type)
+                list(APPEND types ${type})
+                math(EXPR first "${first} + 1")
+            endwhile()
+        endif()
+    endforeach()
+    set(${var} ${types} PARENT_SCOPE)
+endfunction()
+
+# kpm_join_conformance(<type> ...): the bundles a family puts through the
+# conformance table every bundle answers to (framework/tests/ModuleConformanceTest.cpp).
+function(kpm_join_conformance)
+    set_property(GLOBAL APPEND PROPERTY KPM_CONFORMANCE_BUNDLES ${ARGN})
+endfunction()
+
+# The conformance programs over every bundle that joined; called once, after
+# the families.
+function(kpm_add_conformance_tests)
+    get_property(types GLOBAL PROPERTY KPM_CONFORMANCE_BUNDLES)
+    if(NOT KPM_BUILD_TESTS OR NOT types)
+        return()
+    endif()
+    string(REPLACE ";" "," listed "${types}")
+    set(dir ${PROJECT_SOURCE_DIR}/framework/tests)
+    kpm_add_test(NAME ModuleConformanceTest SOURCES ${dir}/ModuleConformanceTest.cpp LIBS kpm_module_harness)
+    target_compile_definitions(ModuleConformanceTest PRIVATE KPM_CONFORMANCE_BUNDLES="${listed}")
+    foreach(type ${types})
+        add_dependencies(ModuleConformanceTest kpm_module_${type})
+    endforeach()
 endfunction()
