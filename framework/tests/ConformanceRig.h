@@ -74,7 +74,9 @@ public:
     void setRate(float rate)
     {
         dispatch(effSetSampleRate, 0, 0, nullptr, rate);
-        if (std::isfinite(rate) && rate > 0.0f)
+        // The signal follows a rate a module can run at; at any other the
+        // blocks keep the previous rate's length.
+        if (rate >= 1000.0f && rate <= 768000.0f)
             fs = rate;
     }
 
@@ -95,7 +97,7 @@ public:
         for (int c = 0; c < kMaxChannels; ++c)
         {
             for (int i = 0; i < n; ++i)
-                inBuffer[c][static_cast<size_t>(i)] = silent ? 0.0 : signal(c, clock + i);
+                inBuffer[c][static_cast<size_t>(i)] = silent || c >= ins ? 0.0 : signal(c, clock + i);
             std::fill(outBuffer[c].begin(), outBuffer[c].begin() + n, kUntouched);
         }
         poison(in, n);
