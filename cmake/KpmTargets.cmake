@@ -15,6 +15,14 @@ if(KPM_WERROR)
 endif()
 
 add_library(kpm_sanitize INTERFACE)
+option(KPM_TSAN "Build with ThreadSanitizer (instead of KPM_SANITIZE)" OFF)
+if(KPM_TSAN AND KPM_SANITIZE)
+    message(FATAL_ERROR "KPM_TSAN and KPM_SANITIZE exclude each other: configure one tree for each")
+endif()
+if(KPM_TSAN)
+    target_compile_options(kpm_sanitize INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(kpm_sanitize INTERFACE -fsanitize=thread)
+endif()
 if(KPM_SANITIZE)
     # float-cast-overflow is not part of "undefined": a NaN or a huge value
     # converted to an integer is undefined all the same.
@@ -48,17 +56,23 @@ function(kpm_add_module)
     endif()
 endfunction()
 
-# kpm_add_test(NAME <name> SOURCES ... [LIBS ...]): one GoogleTest program.
+# kpm_add_test(NAME <name> SOURCES ... [LIBS ...] [LABELS ...]): one
+# GoogleTest program; ctest -L <label> picks the labelled ones (the
+# ThreadSanitizer run takes those labelled "tsan").
 function(kpm_add_test)
-    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT KPM_BUILD_TESTS)
         return()
     endif()
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main kpm_warnings kpm_sanitize)
     target_compile_definitions(${T_NAME} PRIVATE KPM_TEST_RESOURCES_DIR="${KPM_RESOURCES_DIR}")
+    set(labels)
+    if(T_LABELS)
+        set(labels LABELS "${T_LABELS}")
+    endif()
     gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "KPM_RESOURCES_DIR=${KPM_RESOURCES_DIR}")
+        PROPERTIES ENVIRONMENT "KPM_RESOURCES_DIR=${KPM_RESOURCES_DIR}" ${labels})
 endfunction()
 
 # kpm_add_family_bundles(<var>): adds every folder beside the calling
@@ -102,8 +116,15 @@ function(kpm_add_conformance_tests)
     string(REPLACE ";" "," listed "${types}")
     set(dir ${PROJECT_SOURCE_DIR}/framework/tests)
     kpm_add_test(NAME ModuleConformanceTest SOURCES ${dir}/ModuleConformanceTest.cpp LIBS kpm_module_harness)
-    target_compile_definitions(ModuleConformanceTest PRIVATE KPM_CONFORMANCE_BUNDLES="${listed}")
-    foreach(type ${types})
-        add_dependencies(ModuleConformanceTest kpm_module_${type})
+    # One thread processes while another turns knobs, reads texts and
+    # switches programs: what ThreadSanitizer is run on.
+    kpm_add_test(NAME ModuleThreadTest SOURCES ${dir}/ModuleThreadTest.cpp LIBS kpm_module_harness LABELS tsan)
+    find_package(Threads REQUIRED)
+    target_link_libraries(ModuleThreadTest PRIVATE Threads::Threads)
+    foreach(test ModuleConformanceTest ModuleThreadTest)
+        target_compile_definitions(${test} PRIVATE KPM_CONFORMANCE_BUNDLES="${listed}")
+        foreach(type ${types})
+            add_dependencies(${test} kpm_module_${type})
+        endforeach()
     endforeach()
 endfunction()
