@@ -39,8 +39,7 @@ constexpr CabinetVoicing makeCabinetVoicing(const char* name, VstInt32 uniqueId,
                                             CascadeTable revise, CabinetTaps taps, double reflectionMix,
                                             double outputGain)
 {
-    return CabinetVoicing{
-        ModuleInfo{name, uniqueId, 1, 1, 0, nullptr, 0}, cabinet, revise, taps, reflectionMix, outputGain};
+    return CabinetVoicing{makeModuleInfo(name, uniqueId, 1, 1), cabinet, revise, taps, reflectionMix, outputGain};
 }
 
 // The speaker-cabinet engine all cabinet bundles share: a fixed filter

@@ -26,7 +26,7 @@ inline constexpr ParamSpec kMicParams[] = {
 
 constexpr MicVoicing makeMicVoicing(const char* name, VstInt32 uniqueId, CascadeTable capsule, double outputGain)
 {
-    return MicVoicing{ModuleInfo{name, uniqueId, 1, 1, 16, kMicParams, 3}, capsule, outputGain};
+    return MicVoicing{makeModuleInfo(name, uniqueId, 1, 1, kMicParams), capsule, outputGain};
 }
 
 // A microphone in front of a cabinet: a 0.5 s history of the input feeds
