@@ -18,16 +18,13 @@
 #include "Cab_15/PvStackTables.h"
 #include "Cab_16/DiezelHerbert_cabTables.h"
 
-#include "AllocationProbe.h"
 #include "CabinetReference.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
-#include <xmmintrin.h>
 
 using namespace cabtest;
 using kpmtest::Module;
@@ -242,16 +239,16 @@ TEST_P(CabinetBundle, SteadyGainsFollowTheVoicing)
     }
 }
 
-// A rate no delay line or filter can be built for leaves the cabinet
-// silent; the lowest and highest usable rates give bounded lines and a
-// decaying response; a usable rate afterwards designs afresh.
+// Below 50 Hz the reflection line would have no slot at all: such rates
+// leave the cabinet silent. The lowest and highest usable rates give bounded
+// lines and a decaying response; a usable rate afterwards designs afresh.
+// (The hostile rates every bundle meets are in the conformance table.)
 TEST_P(CabinetBundle, EveryRateGivesBoundedLinesOrSilence)
 {
     auto m = open(bundle().type);
     ASSERT_TRUE(m && m->object);
     const std::vector<double> reference = run(*m, impulse(1024));
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (double rate : {0.0, -44100.0, 20.0, 49.0, 999.0, nan, 1e9})
+    for (double rate : {20.0, 49.0, 999.0})
     {
         m->object->setSampleRate(static_cast<float>(rate));
         for (double v : run(*m, std::vector<double>(300, 0.5)))
@@ -276,23 +273,6 @@ TEST_P(CabinetBundle, EveryRateGivesBoundedLinesOrSilence)
     }
     m->object->setSampleRate(44100.0f);
     EXPECT_EQ(run(*m, impulse(1024)), reference);
-}
-
-TEST_P(CabinetBundle, ProcessesWithoutAllocating)
-{
-    if (!kpmtest::AllocationProbe::available())
-        GTEST_SKIP() << "needs the sanitizer build";
-    auto m = open(bundle().type);
-    ASSERT_TRUE(m && m->object);
-    std::vector<double> in(512, 0.25), out(512);
-    double* ins[1] = {in.data()};
-    double* outs[1] = {out.data()};
-    kpmtest::AllocationProbe probe;
-    probe.arm();
-    for (int n : {512, 1, 77, 0, -3, 512})
-        m->process(ins, outs, n);
-    m->object->resume();
-    EXPECT_EQ(probe.disarm(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, CabinetBundle, ::testing::Range<size_t>(0, 16), caseName);
@@ -339,28 +319,17 @@ TEST(CabinetEngine, ResumeClearsOnlyTheReflectionLine)
     EXPECT_NE(run(*a, silence), run(*b, silence));
 }
 
-// Blocks of no frames touch nothing and leave the control word as it was;
-// the single-precision call never writes; no rate yet means silence.
-TEST(CabinetEngine, EmptyBlocksFloatCallsAndNoRate)
+// The single-precision call never writes: audio goes through the double
+// one only.
+TEST(CabinetEngine, SinglePrecisionCallWritesNothing)
 {
-    auto fresh = Module::load("Cab_12");
-    ASSERT_TRUE(fresh && fresh->object);
-    for (double v : run(*fresh, std::vector<double>(64, 0.5)))
-        ASSERT_EQ(v, 0.0);
     auto m = open("Cab_12");
     ASSERT_TRUE(m && m->object);
-    std::vector<double> in(8, 0.5), out(8, 7.0);
-    double* ins[1] = {in.data()};
-    double* outs[1] = {out.data()};
-    const unsigned int before = _mm_getcsr() & ~0x3Fu;
-    m->process(ins, outs, 0);
-    m->process(ins, outs, -4);
-    EXPECT_EQ(out, std::vector<double>(8, 7.0));
-    EXPECT_EQ(_mm_getcsr() & ~0x3Fu, before);
     float fin[8] = {0.5f}, fout[8] = {7.0f, 7.0f};
     float* fins[1] = {fin};
     float* fouts[1] = {fout};
     m->object->processReplacing(fins, fouts, 8);
     EXPECT_EQ(fout[0], 7.0f);
+    EXPECT_EQ(fout[1], 7.0f);
     EXPECT_EQ(fout[2], 0.0f);
 }

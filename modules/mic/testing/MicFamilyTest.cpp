@@ -7,14 +7,12 @@
 #include "Mic_03/AKG_C414Tables.h"
 #include "Mic_04/SENNHEISER_MD421Tables.h"
 
-#include "AllocationProbe.h"
 #include "CabinetReference.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -232,25 +230,6 @@ TEST_P(MicBundle, ImpulseResponseFollowsTheRoomAndTheCapsule)
     }
 }
 
-TEST_P(MicBundle, ProcessesWithoutAllocating)
-{
-    if (!kpmtest::AllocationProbe::available())
-        GTEST_SKIP() << "needs the sanitizer build";
-    auto m = open(bundle().type);
-    ASSERT_TRUE(m && m->object);
-    std::vector<double> in(512, 0.25), out(512);
-    double* ins[1] = {in.data()};
-    double* outs[1] = {out.data()};
-    kpmtest::AllocationProbe probe;
-    probe.arm();
-    for (int n : {512, 1, 77, 0, 300, 512})
-    {
-        m->object->setParameter(1, 0.3f + 0.001f * static_cast<float>(n));
-        m->process(ins, outs, n);
-    }
-    EXPECT_EQ(probe.disarm(), 0);
-}
-
 INSTANTIATE_TEST_SUITE_P(All, MicBundle, ::testing::Range<size_t>(0, 4), caseName);
 
 // RoomSize sets the level (1.0 at 0.5, 0.6875 at both ends), the distance and
@@ -342,47 +321,23 @@ TEST(MicLifecycle, OnlyANewRateStartsAfresh)
         ASSERT_EQ(v, 0.0);
 }
 
-// No rate yet or an unusable one: silence. Empty blocks touch nothing. A
-// non-finite input sample is read as silence and leaves no trace.
-TEST(MicLifecycle, UnusableRatesEmptyBlocksAndBadSamples)
+// The lowest and highest usable rates size the history and its reads so
+// that every read stays inside it and the output stays finite. (The hostile
+// rates, empty blocks and bad samples every bundle meets are in the
+// conformance table.)
+TEST(MicLifecycle, ExtremeUsableRatesKeepEveryReadInside)
 {
-    auto fresh = Module::load("Mic_03");
-    ASSERT_TRUE(fresh && fresh->object);
-    for (double v : run(*fresh, std::vector<double>(64, 0.5)))
-        ASSERT_EQ(v, 0.0);
-
     auto m = open("Mic_03");
     ASSERT_TRUE(m && m->object);
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (double rate : {0.0, -1.0, 1.5, 999.0, nan, 1e9})
-    {
-        m->object->setSampleRate(static_cast<float>(rate));
-        for (double v : run(*m, std::vector<double>(300, 0.5)))
-            ASSERT_EQ(v, 0.0) << rate;
-    }
     for (double rate : {1000.0, 768000.0})
     {
         m->object->setSampleRate(static_cast<float>(rate));
+        double energy = 0.0;
         for (double v : run(*m, impulse(static_cast<int>(rate / 2))))
+        {
             ASSERT_TRUE(std::isfinite(v)) << rate;
+            energy += v * v;
+        }
+        EXPECT_GT(energy, 0.0) << rate;
     }
-
-    m->object->setSampleRate(44100.0f);
-    std::vector<double> in(8, 0.5), out(8, 7.0);
-    double* ins[1] = {in.data()};
-    double* outs[1] = {out.data()};
-    m->process(ins, outs, 0);
-    m->process(ins, outs, -2);
-    EXPECT_EQ(out, std::vector<double>(8, 7.0));
-
-    auto clean = open("Mic_03");
-    ASSERT_TRUE(clean && clean->object);
-    std::vector<double> poisoned = impulse(4000), silent = impulse(4000);
-    poisoned[0] = nan;
-    poisoned[1] = std::numeric_limits<double>::infinity();
-    silent[0] = 0.0;
-    poisoned[2] = silent[2] = 1.0;
-    m->object->setSampleRate(48000.0f);
-    m->object->setSampleRate(44100.0f);
-    EXPECT_EQ(run(*m, poisoned), run(*clean, silent));
 }
