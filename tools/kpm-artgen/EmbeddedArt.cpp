@@ -16,7 +16,8 @@ juce::Image EmbeddedPicture::render() const
 
 const PictureList& embeddedPictures()
 {
-    static const PictureList list = [] {
+    static const PictureList list = []
+    {
         PictureList l;
         addShellArt(l);
         addMeterArt(l);

@@ -20,10 +20,7 @@ struct EmbeddedPicture
     std::function<void(juce::Graphics&, int width, int height)> paint;
 
     juce::String symbol() const { return name + "_" + ext; }
-    juce::String relativePath() const
-    {
-        return (group.isEmpty() ? juce::String() : group + "/") + name + "." + ext;
-    }
+    juce::String relativePath() const { return (group.isEmpty() ? juce::String() : group + "/") + name + "." + ext; }
     juce::Image render() const;
 };
 

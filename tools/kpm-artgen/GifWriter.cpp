@@ -120,7 +120,8 @@ juce::MemoryBlock encodeGif(const juce::Image& source)
         const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                indices.push_back(paletteIndex(*reinterpret_cast<const juce::PixelARGB*>(pixels.getPixelPointer(x, y))));
+                indices.push_back(
+                    paletteIndex(*reinterpret_cast<const juce::PixelARGB*>(pixels.getPixelPointer(x, y))));
     }
 
     juce::MemoryOutputStream out;

@@ -33,7 +33,8 @@ void fillBrushed(juce::Graphics& g, juce::Rectangle<float> r, juce::Colour base,
     for (int y = (int)r.getY(); y < (int)r.getBottom(); ++y)
     {
         const float n = hashNoise(0, y, seed);
-        g.setColour((n > 0.5f ? juce::Colours::white : juce::Colours::black).withAlpha(0.035f * std::abs(n - 0.5f) * 2));
+        g.setColour(
+            (n > 0.5f ? juce::Colours::white : juce::Colours::black).withAlpha(0.035f * std::abs(n - 0.5f) * 2));
         g.fillRect(r.getX(), (float)y, r.getWidth(), 1.0f);
     }
 }
@@ -71,18 +72,19 @@ void drawLamp(juce::Graphics& g, juce::Point<float> c, float radius, juce::Colou
     const auto r = juce::Rectangle<float>(radius * 2, radius * 2).withCentre(c);
     if (on)
     {
-        g.setGradientFill(juce::ColourGradient(colour.withAlpha(0.6f), c.x, c.y, colour.withAlpha(0.0f), c.x + radius * 2,
-                                               c.y, true));
+        g.setGradientFill(juce::ColourGradient(colour.withAlpha(0.6f), c.x, c.y, colour.withAlpha(0.0f),
+                                               c.x + radius * 2, c.y, true));
         g.fillEllipse(r.expanded(radius));
     }
     g.setColour(juce::Colours::black);
     g.fillEllipse(r.expanded(1.0f));
     const auto body = on ? colour : colour.darker(2.2f).withSaturation(0.4f);
-    g.setGradientFill(juce::ColourGradient(body.brighter(on ? 0.9f : 0.3f), c.x - radius * 0.3f, c.y - radius * 0.4f, body,
-                                           c.x + radius, c.y + radius, true));
+    g.setGradientFill(juce::ColourGradient(body.brighter(on ? 0.9f : 0.3f), c.x - radius * 0.3f, c.y - radius * 0.4f,
+                                           body, c.x + radius, c.y + radius, true));
     g.fillEllipse(r);
     g.setColour(juce::Colours::white.withAlpha(on ? 0.7f : 0.25f));
-    g.fillEllipse(juce::Rectangle<float>(radius * 0.7f, radius * 0.45f).withCentre({c.x - radius * 0.2f, c.y - radius * 0.45f}));
+    g.fillEllipse(
+        juce::Rectangle<float>(radius * 0.7f, radius * 0.45f).withCentre({c.x - radius * 0.2f, c.y - radius * 0.45f}));
 }
 
 void drawKnob(juce::Graphics& g, juce::Point<float> c, float radius, float angle, juce::Colour cap)
@@ -92,8 +94,8 @@ void drawKnob(juce::Graphics& g, juce::Point<float> c, float radius, float angle
     g.fillEllipse(r.translated(1.5f, 2.0f));
     g.setColour(juce::Colour(0xff111111));
     g.fillEllipse(r);
-    g.setGradientFill(juce::ColourGradient(cap.brighter(0.6f), c.x - radius * 0.5f, c.y - radius * 0.6f, cap.darker(0.6f),
-                                           c.x + radius * 0.7f, c.y + radius * 0.8f, true));
+    g.setGradientFill(juce::ColourGradient(cap.brighter(0.6f), c.x - radius * 0.5f, c.y - radius * 0.6f,
+                                           cap.darker(0.6f), c.x + radius * 0.7f, c.y + radius * 0.8f, true));
     g.fillEllipse(r.reduced(radius * 0.14f));
     juce::Path pointer;
     pointer.addRoundedRectangle(-radius * 0.08f, -radius * 0.86f, radius * 0.16f, radius * 0.55f, radius * 0.06f);

@@ -24,8 +24,8 @@ void paintFrame(juce::Graphics& g, int w, int h, const std::vector<Well>& wells,
     {
         drawWell(g, well.area.toFloat().expanded(4.0f), 7.0f);
         if (well.caption != nullptr && well.area.getY() > 14)
-            drawTextFitted(g, well.caption, {well.area.getX() + 6, well.area.getY() - 17, 200, 12}, sansFont(10.0f, true),
-                           colours::label.withAlpha(0.55f), juce::Justification::centredLeft);
+            drawTextFitted(g, well.caption, {well.area.getX() + 6, well.area.getY() - 17, 200, 12},
+                           sansFont(10.0f, true), colours::label.withAlpha(0.55f), juce::Justification::centredLeft);
     }
     for (int x : {8, w - 8})
         for (int y : {8, h - 8})
@@ -119,9 +119,13 @@ void addButtonPair(PictureList& l, const char* group, const char* stem, int w, i
     const juce::String s(stem);
     const juce::String text(label);
     add(l, group, (s + "_off").toRawUTF8(), "png", w, h,
-        [text](juce::Graphics& g, int w, int h) { drawButton(g, {0.0f, 0.0f, (float)w, (float)h}, text, false); });
+        [text](juce::Graphics& g, int w, int h) {
+            drawButton(g, {0.0f, 0.0f, (float)w, (float)h}, text, false);
+        });
     add(l, group, (s + "_on").toRawUTF8(), "png", w, h,
-        [text](juce::Graphics& g, int w, int h) { drawButton(g, {0.0f, 0.0f, (float)w, (float)h}, text, true); });
+        [text](juce::Graphics& g, int w, int h) {
+            drawButton(g, {0.0f, 0.0f, (float)w, (float)h}, text, true);
+        });
 }
 
 // Cursors are small, two-tone and outlined so they read on any background.
@@ -166,29 +170,34 @@ juce::Path handPath(float fingerLength, bool pinch)
 void add_cursors(PictureList& l)
 {
     add(l, "", "orenojack", "gif", 24, 24, paintJackCursor);
-    add(l, "", "orenokobushi", "gif", 24, 24, [](juce::Graphics& g, int, int) { strokeCursor(g, handPath(3.0f, false)); });
+    add(l, "", "orenokobushi", "gif", 24, 24,
+        [](juce::Graphics& g, int, int) { strokeCursor(g, handPath(3.0f, false)); });
     add(l, "", "orenote", "gif", 24, 24, [](juce::Graphics& g, int, int) { strokeCursor(g, handPath(9.0f, false)); });
-    add(l, "", "orenotsumami", "gif", 24, 24, [](juce::Graphics& g, int, int) {
-        // Pinching fingers meet at the hot spot (6, 0).
-        juce::Path p = handPath(3.0f, true);
-        p.addRoundedRectangle(4.5f, 0.0f, 3.5f, 13.0f, 1.7f);
-        strokeCursor(g, p);
-    });
-    add(l, "", "nodrag", "gif", 24, 24, [](juce::Graphics& g, int, int) {
-        // Hot spot (0, 0): a small arrow with the no-entry sign beside it.
-        juce::Path arrow;
-        arrow.startNewSubPath(0.0f, 0.0f);
-        arrow.lineTo(0.0f, 12.0f);
-        arrow.lineTo(3.5f, 9.0f);
-        arrow.lineTo(8.0f, 8.0f);
-        arrow.closeSubPath();
-        strokeCursor(g, arrow);
-        g.setColour(juce::Colours::white);
-        g.fillEllipse(9.0f, 9.0f, 14.0f, 14.0f);
-        g.setColour(juce::Colour(0xffd02020));
-        g.drawEllipse(10.5f, 10.5f, 11.0f, 11.0f, 2.5f);
-        g.drawLine(12.5f, 20.0f, 19.5f, 13.0f, 2.5f);
-    });
+    add(l, "", "orenotsumami", "gif", 24, 24,
+        [](juce::Graphics& g, int, int)
+        {
+            // Pinching fingers meet at the hot spot (6, 0).
+            juce::Path p = handPath(3.0f, true);
+            p.addRoundedRectangle(4.5f, 0.0f, 3.5f, 13.0f, 1.7f);
+            strokeCursor(g, p);
+        });
+    add(l, "", "nodrag", "gif", 24, 24,
+        [](juce::Graphics& g, int, int)
+        {
+            // Hot spot (0, 0): a small arrow with the no-entry sign beside it.
+            juce::Path arrow;
+            arrow.startNewSubPath(0.0f, 0.0f);
+            arrow.lineTo(0.0f, 12.0f);
+            arrow.lineTo(3.5f, 9.0f);
+            arrow.lineTo(8.0f, 8.0f);
+            arrow.closeSubPath();
+            strokeCursor(g, arrow);
+            g.setColour(juce::Colours::white);
+            g.fillEllipse(9.0f, 9.0f, 14.0f, 14.0f);
+            g.setColour(juce::Colour(0xffd02020));
+            g.drawEllipse(10.5f, 10.5f, 11.0f, 11.0f, 2.5f);
+            g.drawLine(12.5f, 20.0f, 19.5f, 13.0f, 2.5f);
+        });
 }
 } // namespace
 
@@ -198,28 +207,36 @@ void addShellArt(PictureList& l)
     add(l, "ResLayout", "ap_nocat", "jpg", 624, 672, paintNarrowLayout);
     add(l, "ResLayout", "ap_min", "jpg", 599, 47, paintMinLayout);
 
-    add(l, "ResTab", "btnoffimage", "png", 45, 16, [](juce::Graphics& g, int w, int h) { paintTabButton(g, w, h, false); });
-    add(l, "ResTab", "btnonimage", "png", 45, 16, [](juce::Graphics& g, int w, int h) { paintTabButton(g, w, h, true); });
-    add(l, "ResTab", "ledoffimage", "png", 8, 8, [](juce::Graphics& g, int, int) {
-        drawLamp(g, {4.0f, 4.0f}, 2.6f, colours::lit, false);
-    });
-    add(l, "ResTab", "ledonimage", "png", 8, 8, [](juce::Graphics& g, int, int) {
-        drawLamp(g, {4.0f, 4.0f}, 2.6f, colours::lit, true);
-    });
+    add(l, "ResTab", "btnoffimage", "png", 45, 16,
+        [](juce::Graphics& g, int w, int h) { paintTabButton(g, w, h, false); });
+    add(l, "ResTab", "btnonimage", "png", 45, 16,
+        [](juce::Graphics& g, int w, int h) { paintTabButton(g, w, h, true); });
+    add(l, "ResTab", "ledoffimage", "png", 8, 8,
+        [](juce::Graphics& g, int, int) {
+            drawLamp(g, {4.0f, 4.0f}, 2.6f, colours::lit, false);
+        });
+    add(l, "ResTab", "ledonimage", "png", 8, 8,
+        [](juce::Graphics& g, int, int) {
+            drawLamp(g, {4.0f, 4.0f}, 2.6f, colours::lit, true);
+        });
 
     add(l, "KSplash", "splash", "jpg", 424, 258, paintSplash);
 
-    add(l, "ResPatch", "patch_bkgd", "png", 325, 402, [](juce::Graphics& g, int w, int h) {
-        paintPanelBackground(g, w, h, "BANK", {{12, 40, 301, 108}, {12, 180, 301, 162}});
-        drawTextFitted(g, "PATCH", {12, 160, 200, 16}, sansFont(12.0f, true), colours::accent,
-                       juce::Justification::centredLeft);
-    });
-    add(l, "ResPatch", "patch_storeas_bkgd", "png", 309, 400, [](juce::Graphics& g, int w, int h) {
-        paintPanelBackground(g, w, h, "STORE AS", {{10, 30, 289, 96}, {10, 140, 289, 212}});
-    });
-    add(l, "ResPatch", "dialog_bkgd", "jpg", 288, 161, [](juce::Graphics& g, int w, int h) {
-        paintPanelBackground(g, w, h, "KPM", {{10, 28, w - 20, 82}});
-    });
+    add(l, "ResPatch", "patch_bkgd", "png", 325, 402,
+        [](juce::Graphics& g, int w, int h)
+        {
+            paintPanelBackground(g, w, h, "BANK", {{12, 40, 301, 108}, {12, 180, 301, 162}});
+            drawTextFitted(g, "PATCH", {12, 160, 200, 16}, sansFont(12.0f, true), colours::accent,
+                           juce::Justification::centredLeft);
+        });
+    add(l, "ResPatch", "patch_storeas_bkgd", "png", 309, 400,
+        [](juce::Graphics& g, int w, int h) {
+            paintPanelBackground(g, w, h, "STORE AS", {{10, 30, 289, 96}, {10, 140, 289, 212}});
+        });
+    add(l, "ResPatch", "dialog_bkgd", "jpg", 288, 161,
+        [](juce::Graphics& g, int w, int h) {
+            paintPanelBackground(g, w, h, "KPM", {{10, 28, w - 20, 82}});
+        });
     addButtonPair(l, "ResPatch", "dialog_ok", 70, 30, "OK");
     addButtonPair(l, "ResPatch", "dialog_cancel", 70, 30, "Cancel");
     addButtonPair(l, "ResPatch", "folder", 57, 20, "Folder");
