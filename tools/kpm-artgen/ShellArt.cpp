@@ -36,26 +36,26 @@ void paintFrame(juce::Graphics& g, int w, int h, const std::vector<Well>& wells,
 void paintFullLayout(juce::Graphics& g, int w, int h)
 {
     paintFrame(g, w, h,
-               {{{355, 51, 554, 208}, "AMPLIFIER"},
+               {{{355, 51, 554, 208}, nullptr},
                 {{372, 278, 383, 161}, "CABINET"},
-                {{35, 455, 878, 212}, "FLOOR"},
+                {{35, 455, 878, 212}, nullptr},
                 {{345, 0, 599, 46}, nullptr},
                 {{778, 253, 144, 199}, nullptr},
-                {{20, 52, 334, 397}, nullptr}},
+                {{20, 43, 334, 406}, nullptr}},
                1);
     // Names of the four tab buttons, printed under each button of the tab bar.
     const char* names[] = {"CATALOG", "TUNER", "ASSIGN", "PATCH"};
     const int xs[] = {17, 86, 155, 225};
     for (int i = 0; i < 4; ++i)
-        drawTextFitted(g, names[i], {35 + xs[i] - 6, 2 + 32, 57, 11}, sansFont(9.5f, true), colours::label);
+        drawTextFitted(g, names[i], {35 + xs[i] - 6, 2 + 31, 57, 10}, sansFont(9.0f, true), colours::label);
 }
 
 void paintNarrowLayout(juce::Graphics& g, int w, int h)
 {
     paintFrame(g, w, h,
-               {{{34, 51, 554, 208}, "AMPLIFIER"},
+               {{{34, 51, 554, 208}, nullptr},
                 {{52, 278, 383, 161}, "CABINET"},
-                {{30, 455, 561, 212}, "FLOOR"},
+                {{30, 455, 561, 212}, nullptr},
                 {{24, 0, 599, 46}, nullptr},
                 {{457, 253, 144, 199}, nullptr}},
                2);
