@@ -38,3 +38,11 @@ void addCatalogArt(PictureList& list); // catalog pages and page buttons
 // The encoded bytes of a rendered picture in its suffix's format.
 juce::MemoryBlock encodePicture(const EmbeddedPicture& picture, const juce::Image& image);
 } // namespace artgen
+
+namespace artgen
+{
+// The C++ source and header that compile the pictures written to dir in
+// under their symbols: per group a namespace holding "<name>_<ext>" (the
+// bytes) and "<name>_<ext>Size". Empty texts when a picture is missing.
+std::pair<juce::String, juce::String> embeddedSources(const juce::File& dir, const juce::String& headerName);
+} // namespace artgen

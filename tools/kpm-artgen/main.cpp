@@ -1,6 +1,9 @@
-// kpm-artgen embedded DIR: writes every picture the editor embeds as
-// DIR/<Group>/<name>.<ext>, each in its suffix's format.
+// kpm-artgen draws the editor's pictures and writes the modules' editor data.
+//   kpm-artgen embedded DIR           every embedded picture as DIR/<Group>/<name>.<ext>
+//   kpm-artgen embed DIR SOURCE HEADER the pictures of DIR as the symbols the editor uses
+//   kpm-artgen resources DIR          the editor data beside the bundles of DIR
 #include "EmbeddedArt.h"
+#include "ModuleData.h"
 
 #include <juce_events/juce_events.h>
 
@@ -8,26 +11,13 @@
 
 namespace
 {
-// Writes beside the target and renames over it, so an interrupted build never
-// leaves a half-written picture under the final name.
-bool writeReplacing(const juce::File& target, const juce::MemoryBlock& data)
-{
-    if (!target.getParentDirectory().createDirectory())
-        return false;
-    const auto temp = target.getSiblingFile(target.getFileName() + ".part");
-    if (!temp.replaceWithData(data.getData(), data.getSize()))
-        return false;
-    return temp.moveFileTo(target);
-}
-
 int writeEmbedded(const juce::File& dir)
 {
     for (const auto& picture : artgen::embeddedPictures())
     {
-        const auto image = picture.render();
-        const auto bytes = artgen::encodePicture(picture, image);
+        const auto bytes = artgen::encodePicture(picture, picture.render());
         const auto target = dir.getChildFile(picture.relativePath());
-        if (bytes.isEmpty() || !writeReplacing(target, bytes))
+        if (bytes.isEmpty() || !artgen::writeReplacing(target, bytes.getData(), bytes.getSize()))
         {
             std::cerr << "kpm-artgen: cannot write " << target.getFullPathName() << "\n";
             return 1;
@@ -35,14 +25,48 @@ int writeEmbedded(const juce::File& dir)
     }
     return 0;
 }
+
+int writeSources(const juce::File& dir, const juce::File& source, const juce::File& header)
+{
+    const auto text = artgen::embeddedSources(dir, header.getFileName());
+    if (text.first.isEmpty())
+    {
+        std::cerr << "kpm-artgen: pictures missing in " << dir.getFullPathName() << "\n";
+        return 1;
+    }
+    const auto cpp = text.first.toStdString();
+    const auto h = text.second.toStdString();
+    if (!artgen::writeReplacing(source, cpp.data(), cpp.size()) || !artgen::writeReplacing(header, h.data(), h.size()))
+    {
+        std::cerr << "kpm-artgen: cannot write the embedded sources\n";
+        return 1;
+    }
+    return 0;
+}
+
+int writeResources(const juce::File& dir)
+{
+    juce::StringArray errors;
+    if (artgen::writeEditorData(dir, errors))
+        return 0;
+    for (const auto& e : errors)
+        std::cerr << "kpm-artgen: " << e << "\n";
+    return 1;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    if (argc == 3 && juce::String(argv[1]) == "embedded")
-        return writeEmbedded(juce::File::getCurrentWorkingDirectory().getChildFile(argv[2]));
+    const juce::String mode = argc > 1 ? argv[1] : "";
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    if (argc == 3 && mode == "embedded")
+        return writeEmbedded(cwd.getChildFile(argv[2]));
+    if (argc == 5 && mode == "embed")
+        return writeSources(cwd.getChildFile(argv[2]), cwd.getChildFile(argv[3]), cwd.getChildFile(argv[4]));
+    if (argc == 3 && mode == "resources")
+        return writeResources(cwd.getChildFile(argv[2]));
 
-    std::cerr << "usage: kpm-artgen embedded DIR\n";
+    std::cerr << "usage: kpm-artgen embedded DIR | embed DIR SOURCE HEADER | resources DIR\n";
     return 2;
 }
