@@ -65,7 +65,7 @@ std::vector<Planned> planControls(const ModuleInfo& info, bool effect)
 int stepOf(float value, int steps) { return juce::jlimit(0, steps, (int)std::floor(value * (float)steps + 0.5f)); }
 
 // The control of one planned parameter centred in a cell.
-ControlSpec makeControl(const Planned& p, juce::Rectangle<int> cell, const juce::String& knobSet, int& index)
+ControlSpec makeControl(const Planned& p, juce::Rectangle<int> cell, const juce::String& knobSet, int band, int& index)
 {
     ControlSpec c;
     c.index = index++;
@@ -110,8 +110,12 @@ ControlSpec makeControl(const Planned& p, juce::Rectangle<int> cell, const juce:
     }
     else
     {
+        // Controls of a row share the middle of a band, labels one line
+        // under it.
+        const int rowBand = juce::jmax(band, frames.height);
         c.bounds = juce::Rectangle<int>(frames.width, frames.height)
-                       .withCentre({cell.getCentreX(), cell.getY() + frames.height / 2});
+                       .withCentre({cell.getCentreX(), cell.getY() + rowBand / 2});
+        c.labelY = cell.getY() + rowBand + 1;
     }
     c.centre = {c.bounds.getWidth() / 2, c.bounds.getHeight() / 2};
     return c;
@@ -190,7 +194,8 @@ void drawLabels(juce::Graphics& g, const std::vector<ControlSpec>& controls, juc
 {
     for (const auto& c : controls)
         if (c.label.isNotEmpty())
-            drawTextFitted(g, c.label, {c.bounds.getCentreX() - 34, c.bounds.getBottom() + 1, 68, 12},
+            drawTextFitted(g, c.label,
+                           {c.bounds.getCentreX() - 34, c.labelY >= 0 ? c.labelY : c.bounds.getBottom() + 1, 68, 12},
                            sansFont(size, true), ink);
 }
 
@@ -299,7 +304,7 @@ ModuleResources buildPedal(const ModuleInfo& info)
         // A short last row is centred.
         const int inRow = row == rowsOf(cols) - 1 ? (int)upper.size() - row * cols : cols;
         const int x = gridX + (cols - inRow) * cellW / 2 + col * cellW;
-        d.controls.push_back(makeControl(upper[i], {x, 18 + row * cellH, cellW, cellH}, "knob", index));
+        d.controls.push_back(makeControl(upper[i], {x, 18 + row * cellH, cellW, cellH}, "knob", 44, index));
     }
     const int timeY = 18 + rowsOf(cols) * cellH;
     if (timeRow > 0)
@@ -316,7 +321,7 @@ ModuleResources buildPedal(const ModuleInfo& info)
         led.editable = false;
         const auto& ledFrames = commonFrame("led");
         led.bounds = juce::Rectangle<int>(ledFrames.width, ledFrames.height).withCentre({d.width / 2, nameY + 34 + 8});
-        auto sw = makeControl(*foot, {d.width / 2 - 30, nameY + 34 + 20, 60, 50}, "knob", index);
+        auto sw = makeControl(*foot, {d.width / 2 - 30, nameY + 34 + 20, 60, 50}, "knob", 46, index);
         sw.label = {};
         d.controls.push_back(sw);
         d.controls.push_back(led);
@@ -387,17 +392,18 @@ ModuleResources buildAmplifier(const ModuleInfo& info)
 
     const auto planned = planControls(info, false);
     const int left = kJackWidth + 8, right = d.width - kJackWidth - 8;
-    const int cellW = 44, cellH = 50;
+    const int cellW = 44, cellH = 56;
     const int perRow = juce::jmax(1, (right - left) / cellW);
     const int rows = ((int)planned.size() + perRow - 1) / perRow;
-    const int panelTop = d.height - 10 - juce::jmax(1, rows) * cellH;
+    const int panelTop = d.height - 6 - juce::jmax(1, rows) * cellH;
     int index = 0;
     for (size_t i = 0; i < planned.size(); ++i)
     {
         const int row = (int)i / perRow, col = (int)i % perRow;
         const int inRow = juce::jmin(perRow, (int)planned.size() - row * perRow);
         const int x = left + ((right - left) - inRow * cellW) / 2 + col * cellW;
-        d.controls.push_back(makeControl(planned[i], {x, panelTop + 4 + row * cellH, cellW, cellH}, "ampknob", index));
+        d.controls.push_back(
+            makeControl(planned[i], {x, panelTop + 4 + row * cellH, cellW, cellH}, "ampknob", 38, index));
     }
 
     const auto colour = bodyColour(d.type);
@@ -444,7 +450,7 @@ ModuleResources buildAmplifier(const ModuleInfo& info)
                          }
                          // The control panel: brushed gold or chrome strip.
                          const auto panel = juce::Rectangle<float>(16.0f, (float)panelTop - 4, (float)w - 32,
-                                                                   (float)(h - 10 - panelTop) + 4);
+                                                                   (float)(h - 6 - panelTop) + 2);
                          fillBrushed(g, panel, tweed ? juce::Colour(0xff3a3228) : juce::Colour(0xffb0a070), 402);
                          g.setColour(juce::Colours::black.withAlpha(0.6f));
                          g.drawRect(panel, 1.0f);
@@ -791,9 +797,9 @@ ModuleResources buildAmpModelResources()
                          -1.0f + 0.4f * (float)i, juce::Colour(0xff222222));
             drawTextFitted(g, "AMP", head.toNearestInt().withHeight(38), sansFont(16.0f, true),
                            juce::Colour(0xfff0e4c8));
-            paintCabinet(g, {40.0f, 122.0f, 120.0f, 120.0f}, juce::Colour(0xff1c1c1c), {4, 12}, false);
-            paintMicrophone(g, {176.0f, 150.0f, 36.0f, 92.0f}, juce::Colour(0xff4a4c52), false);
-            drawTextFitted(g, "AMP MODEL", {20, h - 68, w - 40, 18}, sansFont(12.0f, true), colours::accent);
+            paintCabinet(g, {44.0f, 122.0f, 108.0f, 108.0f}, juce::Colour(0xff1c1c1c), {4, 12}, false);
+            paintMicrophone(g, {176.0f, 140.0f, 36.0f, 90.0f}, juce::Colour(0xff4a4c52), false);
+            drawTextFitted(g, "AMP MODEL", {20, h - 66, w - 40, 18}, sansFont(12.0f, true), colours::accent);
             g.saveState();
             g.setOrigin(lampRect.getPosition());
             paintLampPlate(g, false);

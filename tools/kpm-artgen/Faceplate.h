@@ -25,6 +25,7 @@ struct ControlSpec
     int slWidth = 0, slHeight = 0;
     int dispMin = 0;    // written when not 0
     juce::String label; // printed on the faceplate under the control
+    int labelY = -1;    // top of the label; -1: right under the control
     bool editable = true;
 };
 
