@@ -9,6 +9,7 @@ packages=(
     juce-modules-source fst-dev
     zlib1g-dev libpng-dev libjpeg-dev
     libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
+    fonts-dejavu-core
     libasound2-dev libgl-dev
 )
 if [ "${1:-build}" = test ]; then

@@ -84,7 +84,7 @@ const std::vector<CatalogEntry>& catalogEntries()
         {"PedalFx_04", 4, "Vintage Wah", "A warmer, smoother wah with a vintage sweep.", 0xff3a3a40},
         {"PedalFx_02", 4, "Auto Wah", "A wah that sweeps by itself with your playing or a steady rate.", 0xffc05a2a},
         {"PedalFx_03", 4, "Compressor", "Evens out the level and adds sustain while keeping the attack.", 0xff2a5ac0},
-        {"Quietor", 4, "Noise Gate", "Silences hum and hiss between the notes.", 0xff404448},
+        {"Quietor", 4, "Noise Gate", "Silences hum and hiss between the notes.", 0xff2a4a3a},
         {"PedalFx_05", 4, "Volume Pedal", "The level under your foot: swells, fades and quick cuts.", 0xff30343a},
         // Drive.
         {"Drive_01", 5, "Metal Distortion", "High-gain distortion with a powerful parametric middle.", 0xff2a2a2c},
@@ -95,7 +95,7 @@ const std::vector<CatalogEntry>& catalogEntries()
         {"Drive_05", 5, "Round Fuzz", "A vintage germanium-style fuzz that cleans up with the guitar's volume.",
          0xffb02a2a},
         {"Drive_06", 5, "Yellow Overdrive", "A bright, asymmetrical overdrive with a smooth breakup.", 0xffe0c020},
-        {"Booster", 5, "Booster", "A clean boost with a choice of bass, middle or treble emphasis.", 0xffd0d0d0},
+        {"Booster", 5, "Booster", "A clean boost with a choice of bass, middle or treble emphasis.", 0xffe0d4b0},
         {"BodySim", 5, "Acoustic Body", "Gives an electric guitar the body and air of an acoustic one.", 0xff8a5a30},
         // Modulation and pitch.
         {"ModFx_01", 6, "Vintage Chorus",
