@@ -356,6 +356,13 @@ ModuleResources buildPedal(const ModuleInfo& info)
             drawTextFitted(g, name.toUpperCase(), {20, nameY + 4, w - 40, 26}, sansFont(15.0f, true), ink);
             g.setColour(ink.withAlpha(0.4f));
             g.drawHorizontalLine(nameY + 31, 28.0f, (float)w - 28);
+            for (const auto& c : controls)
+                if (c.type == "Slider")
+                {
+                    // The treadle's travel.
+                    g.setColour(juce::Colours::black.withAlpha(0.55f));
+                    g.fillRoundedRectangle(c.bounds.toFloat().expanded(2.0f), 4.0f);
+                }
             drawLabels(g, controls, ink, 8.5f);
             if (foot != nullptr)
             {
