@@ -53,7 +53,10 @@ bool probeModule(const std::string& folder, const std::string& type, ModuleInfo&
         ParameterInfo p;
         p.name = module->paramName(i);
         p.label = module->paramLabel(i);
-        const auto& vst = module->properties[(size_t)i].vst;
+        // The engine's records are packed to two bytes: copy the VST part out
+        // before reading its four-byte fields.
+        VstParameterProperties vst;
+        std::memcpy(&vst, &module->properties[(size_t)i], sizeof(vst));
         if (module->propertiesAnswers[(size_t)i] != 0)
         {
             p.steps = stepsOf(vst.flags, vst.minInteger, vst.maxInteger, vst.smallStepFloat);

@@ -1,16 +1,12 @@
 #include "GifWriter.h"
+#include "GifDecode.h"
 #include "Paint.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::Image decode(const juce::MemoryBlock& bytes)
-{
-    juce::MemoryInputStream in(bytes, false);
-    juce::GIFImageFormat gif;
-    return gif.decodeImage(in);
-}
+juce::Image decode(const juce::MemoryBlock& bytes) { return artgentest::decodeGif(bytes.getData(), bytes.getSize()); }
 
 // Colours already on the encoder's 6x6x6 cube come back unchanged, and
 // pixels below half alpha come back transparent.

@@ -1,4 +1,5 @@
 #include "EmbeddedArt.h"
+#include "GifDecode.h"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +7,21 @@
 
 namespace
 {
-juce::Image decode(const juce::MemoryBlock& bytes)
+// GIFs through the tests' own reader (JUCE's trips the sanitizer), the
+// rest through JUCE's.
+juce::Image decode(const void* data, size_t size)
 {
-    juce::MemoryInputStream in(bytes, false);
+    if (size >= 4 && memcmp(data, "GIF8", 4) == 0)
+        return artgentest::decodeGif(data, size);
+    juce::MemoryInputStream in(data, size, false);
     auto* format = juce::ImageFileFormat::findImageFormatForStream(in);
     if (format == nullptr)
         return {};
     in.setPosition(0);
     return format->decodeImage(in);
 }
+
+juce::Image decode(const juce::MemoryBlock& bytes) { return decode(bytes.getData(), bytes.getSize()); }
 
 // Every embedded picture encodes in its suffix's format and decodes back at
 // its size; names are unique without regard to case, as the archive reader
@@ -324,7 +331,7 @@ TEST(EmbeddedPictures, AreCompiledInUnderTheirSymbols)
         SCOPED_TRACE(c.path);
         const auto* p = findPicture(c.path);
         ASSERT_NE(nullptr, p);
-        const auto image = juce::ImageCache::getFromMemory(c.data, c.size);
+        const auto image = decode(c.data, (size_t)c.size);
         ASSERT_TRUE(image.isValid());
         EXPECT_EQ(p->width, image.getWidth());
         EXPECT_EQ(p->height, image.getHeight());
