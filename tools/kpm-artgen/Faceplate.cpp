@@ -62,8 +62,6 @@ std::vector<Planned> planControls(const ModuleInfo& info, bool effect)
     return planned;
 }
 
-int stepOf(float value, int steps) { return juce::jlimit(0, steps, (int)std::floor(value * (float)steps + 0.5f)); }
-
 // The control of one planned parameter centred in a cell.
 ControlSpec makeControl(const Planned& p, juce::Rectangle<int> cell, const juce::String& knobSet, int band, int& index)
 {
@@ -218,7 +216,7 @@ juce::Image composite(const juce::Image& background, const std::vector<ControlSp
             if (c.type == "Led")
                 frame = p.value > 0.0f ? 1 : 0;
             else
-                frame = stepOf(p.value, p.steps) * (set.frames - 1) / juce::jmax(1, p.steps);
+                frame = stepOf(p, p.value) * (set.frames - 1) / juce::jmax(1, p.steps);
         }
         if (c.type == "Slider")
         {

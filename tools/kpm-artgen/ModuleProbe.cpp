@@ -25,6 +25,15 @@ int stepsOf(int flags, int minInteger, int maxInteger, float smallStep)
     return steps == 0 ? 300 : steps;
 }
 
+int stepOf(const ParameterInfo& p, float value)
+{
+    if (p.isSwitch)
+        return value >= 1.0f ? 1 : 0;
+    const int n = p.steps + 1;
+    const int r = (int)std::trunc(value * (float)n + 0.1f);
+    return r < 0 ? 0 : (r >= n ? p.steps : r);
+}
+
 bool probeModule(const std::string& folder, const std::string& type, ModuleInfo& info, std::string& error)
 {
     kpmtest::Bundle bundle(folder + "/" + type + ".kpm");
@@ -60,7 +69,7 @@ bool probeModule(const std::string& folder, const std::string& type, ModuleInfo&
         if (module->propertiesAnswers[(size_t)i] != 0)
         {
             p.steps = stepsOf(vst.flags, vst.minInteger, vst.maxInteger, vst.smallStepFloat);
-            p.isSwitch = (vst.flags & kVstParameterIsSwitch) != 0 || p.steps == 1;
+            p.isSwitch = (vst.flags & kVstParameterIsSwitch) != 0;
         }
         before[(size_t)i] = module->object->getParameter(i);
         p.value = before[(size_t)i];

@@ -124,13 +124,10 @@ void checkDescription(juce::XmlElement& root, const artgen::ModuleInfo& module, 
     {
         EXPECT_LT(ins[0].x, outs[0].x);
         EXPECT_EQ(ins[0].y, outs[0].y);
-        if (kind == artgen::ModuleKind::effect || kind == artgen::ModuleKind::ampModel)
-        {
-            // The drawable stays inside the 668-pixel floor image whose
-            // jack line is at 233.
-            EXPECT_GE(ins[0].y, height - 435);
-            EXPECT_LE(ins[0].y, 233);
-        }
+        // On the floor the drawable stays inside the 668-pixel image whose
+        // jack line is at 233.
+        EXPECT_GE(ins[0].y, height - 435);
+        EXPECT_LE(ins[0].y, 233);
         for (const auto* jacks : {&ins, &outs})
             for (size_t j = 1; j < jacks->size(); ++j)
                 EXPECT_EQ((*jacks)[0].y + 184 * (int)j, (*jacks)[j].y);
