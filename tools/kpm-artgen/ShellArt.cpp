@@ -225,17 +225,30 @@ void addShellArt(PictureList& l)
     add(l, "ResPatch", "patch_bkgd", "png", 325, 402,
         [](juce::Graphics& g, int w, int h)
         {
-            paintPanelBackground(g, w, h, "BANK", {{12, 40, 301, 108}, {12, 180, 301, 162}});
-            drawTextFitted(g, "PATCH", {12, 160, 200, 16}, sansFont(12.0f, true), colours::accent,
+            // Wells just around the bank table (50, 41) and the patch table
+            // (50, 191) the panel lays over them.
+            paintPanelBackground(g, w, h, "BANK", {{46, 37, 252, 115}, {46, 187, 252, 155}});
+            drawTextFitted(g, "PATCH", {12, 168, 200, 16}, sansFont(12.0f, true), colours::accent,
                            juce::Justification::centredLeft);
         });
     add(l, "ResPatch", "patch_storeas_bkgd", "png", 309, 400,
-        [](juce::Graphics& g, int w, int h) {
-            paintPanelBackground(g, w, h, "STORE AS", {{10, 30, 289, 96}, {10, 140, 289, 212}});
+        [](juce::Graphics& g, int w, int h)
+        {
+            // Around the dialog's tables at (35, 38) and (35, 188).
+            paintPanelBackground(g, w, h, "STORE AS", {{31, 34, 250, 114}, {31, 184, 250, 155}});
+            drawTextFitted(g, "PATCH", {12, 166, 200, 16}, sansFont(12.0f, true), colours::accent,
+                           juce::Justification::centredLeft);
         });
     add(l, "ResPatch", "dialog_bkgd", "jpg", 288, 161,
-        [](juce::Graphics& g, int w, int h) {
-            paintPanelBackground(g, w, h, "KPM", {{10, 28, w - 20, 82}});
+        [](juce::Graphics& g, int w, int h)
+        {
+            // The message is written into (42, 36, 224, 74); the sign beside it.
+            paintPanelBackground(g, w, h, "KPM", {{36, 30, 240, 86}});
+            g.setColour(colours::accent);
+            juce::Path sign;
+            sign.addTriangle(20.0f, 40.0f, 30.0f, 58.0f, 10.0f, 58.0f);
+            g.fillPath(sign);
+            drawTextFitted(g, "!", {10, 43, 20, 15}, sansFont(12.0f, true), juce::Colour(0xff1a1206));
         });
     addButtonPair(l, "ResPatch", "dialog_ok", 70, 30, "OK");
     addButtonPair(l, "ResPatch", "dialog_cancel", 70, 30, "Cancel");
