@@ -33,6 +33,25 @@ void paintFrame(juce::Graphics& g, int w, int h, const std::vector<Well>& wells,
                 drawScrew(g, {(float)x, (float)y}, 4.0f);
 }
 
+// The signal strip has no picture of its own: each layout prints the names
+// of the strip's parts where the strip places them.
+void paintStripLabels(juce::Graphics& g, int x0)
+{
+    const auto ink = colours::label.withAlpha(0.7f);
+    const auto font = sansFont(8.0f, true);
+    auto text = [&](const char* t, int x, int y, int w, int h) { drawTextFitted(g, t, {x0 + x, y, w, h}, font, ink); };
+    text("INPUT", 36, 5, 60, 11);
+    text("ST", 39, 34, 25, 11);
+    text("IN", 177, 28, 26, 10);
+    text("OUT", 292, 28, 28, 10);
+    text("PATCH", 391, 38, 44, 8);
+    text("MASTER", 428, 38, 44, 8);
+    g.setColour(colours::well.brighter(0.1f));
+    g.fillRoundedRectangle((float)(x0 + 176), 5.0f, 194.0f, 16.0f, 3.0f);
+    for (int x : {205, 322})
+        g.fillRect(x0 + x - 1, 27, 72, 12);
+}
+
 void paintFullLayout(juce::Graphics& g, int w, int h)
 {
     paintFrame(g, w, h,
@@ -43,6 +62,7 @@ void paintFullLayout(juce::Graphics& g, int w, int h)
                 {{778, 253, 144, 199}, nullptr},
                 {{20, 43, 334, 406}, nullptr}},
                1);
+    paintStripLabels(g, 345);
     // Names of the four tab buttons, printed under each button of the tab bar.
     const char* names[] = {"CATALOG", "TUNER", "ASSIGN", "PATCH"};
     const int xs[] = {17, 86, 155, 225};
@@ -59,6 +79,7 @@ void paintNarrowLayout(juce::Graphics& g, int w, int h)
                 {{24, 0, 599, 46}, nullptr},
                 {{457, 253, 144, 199}, nullptr}},
                2);
+    paintStripLabels(g, 24);
 }
 
 void paintMinLayout(juce::Graphics& g, int w, int h)
@@ -66,6 +87,7 @@ void paintMinLayout(juce::Graphics& g, int w, int h)
     fillBrushed(g, {0.0f, 0.0f, (float)w, (float)h}, colours::frame, 3);
     g.setColour(colours::frameEdge);
     g.drawRect(0, 0, w, h, 1);
+    paintStripLabels(g, 0);
 }
 
 void paintTabButton(juce::Graphics& g, int w, int h, bool on)
