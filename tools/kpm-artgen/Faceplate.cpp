@@ -415,54 +415,54 @@ ModuleResources buildAmplifier(const ModuleInfo& info)
     const juce::String name = displayName(d.type);
     const auto controls = d.controls;
     const int w = d.width, h = d.height;
-    const bool tweed = colour.getPerceivedBrightness() > 0.4f;
-    auto background =
-        paintPicture(w, h,
-                     [&](juce::Graphics& g)
-                     {
-                         const auto cabinet = juce::Rectangle<float>(4.0f, 4.0f, (float)w - 8, (float)h - 8);
-                         g.setColour(juce::Colours::black.withAlpha(0.6f));
-                         g.fillRoundedRectangle(cabinet.translated(2.0f, 3.0f), 10.0f);
-                         // Tolex, with a fine grain.
-                         g.setColour(colour);
-                         g.fillRoundedRectangle(cabinet, 10.0f);
-                         for (int y = 6; y < h - 6; y += 3)
-                             for (int x = 6; x < w - 6; x += 3)
-                                 if (hashNoise(x, y, 401) > 0.7f)
-                                 {
-                                     g.setColour(juce::Colours::white.withAlpha(0.04f));
-                                     g.fillRect(x, y, 2, 2);
-                                 }
-                         g.setColour(juce::Colour(0xffb89a60).withAlpha(tweed ? 0.0f : 0.7f));
-                         g.drawRoundedRectangle(cabinet.reduced(3.0f), 8.0f, 1.5f);
-                         // Grille cloth with the logo over it.
-                         const auto grille = juce::Rectangle<float>(24.0f, 14.0f, (float)w - 48, (float)panelTop - 24);
-                         if (grille.getHeight() > 10.0f)
-                         {
-                             g.setColour(tweed ? juce::Colour(0xff5a3a24) : juce::Colour(0xff2e2a26));
-                             g.fillRoundedRectangle(grille, 4.0f);
-                             g.setColour(juce::Colour(tweed ? 0xff8a6a48 : 0xff4a4540).withAlpha(0.8f));
-                             for (float x = grille.getX(); x < grille.getRight(); x += 4.0f)
-                                 g.drawLine(x, grille.getY(), x, grille.getBottom(), 0.8f);
-                             for (float y = grille.getY(); y < grille.getBottom(); y += 4.0f)
-                                 g.drawLine(grille.getX(), y, grille.getRight(), y, 0.6f);
-                             const auto logo = juce::Rectangle<int>(w / 2 - 120, (int)grille.getY() + 6, 240, 30);
-                             g.setColour(juce::Colours::black.withAlpha(0.5f));
-                             g.fillRoundedRectangle(logo.toFloat(), 6.0f);
-                             drawTextFitted(g, name, logo.reduced(8, 2),
-                                            juce::Font("DejaVu Serif", 20.0f, juce::Font::bold | juce::Font::italic),
-                                            juce::Colour(0xfff0e4c8));
-                         }
-                         // The control panel: brushed gold or chrome strip.
-                         const auto panel = juce::Rectangle<float>(16.0f, (float)panelTop - 4, (float)w - 32,
-                                                                   (float)(h - 6 - panelTop) + 2);
-                         fillBrushed(g, panel, tweed ? juce::Colour(0xff3a3228) : juce::Colour(0xffb0a070), 402);
-                         g.setColour(juce::Colours::black.withAlpha(0.6f));
-                         g.drawRect(panel, 1.0f);
-                         drawLabels(g, controls, tweed ? juce::Colour(0xfff0e4c8) : juce::Colour(0xff1a1408), 7.5f);
-                         for (int x : {14, w - 14})
-                             drawLamp(g, {(float)x, (float)panelTop + 18}, 3.0f, juce::Colour(0xffff3a1e), true);
-                     });
+    const bool lightCovering = colour.getPerceivedBrightness() > 0.4f;
+    auto background = paintPicture(
+        w, h,
+        [&](juce::Graphics& g)
+        {
+            const auto cabinet = juce::Rectangle<float>(4.0f, 4.0f, (float)w - 8, (float)h - 8);
+            g.setColour(juce::Colours::black.withAlpha(0.6f));
+            g.fillRoundedRectangle(cabinet.translated(2.0f, 3.0f), 10.0f);
+            // Tolex, with a fine grain.
+            g.setColour(colour);
+            g.fillRoundedRectangle(cabinet, 10.0f);
+            for (int y = 6; y < h - 6; y += 3)
+                for (int x = 6; x < w - 6; x += 3)
+                    if (hashNoise(x, y, 401) > 0.7f)
+                    {
+                        g.setColour(juce::Colours::white.withAlpha(0.04f));
+                        g.fillRect(x, y, 2, 2);
+                    }
+            g.setColour(juce::Colour(0xffb89a60).withAlpha(lightCovering ? 0.0f : 0.7f));
+            g.drawRoundedRectangle(cabinet.reduced(3.0f), 8.0f, 1.5f);
+            // Grille cloth with the logo over it.
+            const auto grille = juce::Rectangle<float>(24.0f, 14.0f, (float)w - 48, (float)panelTop - 24);
+            if (grille.getHeight() > 10.0f)
+            {
+                g.setColour(lightCovering ? juce::Colour(0xff5a3a24) : juce::Colour(0xff2e2a26));
+                g.fillRoundedRectangle(grille, 4.0f);
+                g.setColour(juce::Colour(lightCovering ? 0xff8a6a48 : 0xff4a4540).withAlpha(0.8f));
+                for (float x = grille.getX(); x < grille.getRight(); x += 4.0f)
+                    g.drawLine(x, grille.getY(), x, grille.getBottom(), 0.8f);
+                for (float y = grille.getY(); y < grille.getBottom(); y += 4.0f)
+                    g.drawLine(grille.getX(), y, grille.getRight(), y, 0.6f);
+                const auto logo = juce::Rectangle<int>(w / 2 - 120, (int)grille.getY() + 6, 240, 30);
+                g.setColour(juce::Colours::black.withAlpha(0.5f));
+                g.fillRoundedRectangle(logo.toFloat(), 6.0f);
+                drawTextFitted(g, name, logo.reduced(8, 2),
+                               juce::Font("DejaVu Serif", 20.0f, juce::Font::bold | juce::Font::italic),
+                               juce::Colour(0xfff0e4c8));
+            }
+            // The control panel: brushed gold or chrome strip.
+            const auto panel =
+                juce::Rectangle<float>(16.0f, (float)panelTop - 4, (float)w - 32, (float)(h - 6 - panelTop) + 2);
+            fillBrushed(g, panel, lightCovering ? juce::Colour(0xff3a3228) : juce::Colour(0xffb0a070), 402);
+            g.setColour(juce::Colours::black.withAlpha(0.6f));
+            g.drawRect(panel, 1.0f);
+            drawLabels(g, controls, lightCovering ? juce::Colour(0xfff0e4c8) : juce::Colour(0xff1a1408), 7.5f);
+            for (int x : {14, w - 14})
+                drawLamp(g, {(float)x, (float)panelTop + 18}, 3.0f, juce::Colour(0xffff3a1e), true);
+        });
     r.pictures.push_back({"faceplate.png", background});
     const auto thumb = thumbnailSize(ModuleKind::amplifier);
     r.pictures.push_back({"thumb.png", scaledInto(composite(background, d.controls, &info), thumb.x, thumb.y)});
@@ -510,8 +510,8 @@ void paintCabinet(juce::Graphics& g, juce::Rectangle<float> box, juce::Colour to
                     .withCentre({panel.getX() + panel.getWidth() * (0.2f + 0.12f * (float)i), panel.getCentreY()}));
         front.removeFromTop(unit * 2.0f);
     }
-    const bool tweed = tolex.getPerceivedBrightness() > 0.4f;
-    g.setColour(tweed ? juce::Colour(0xff6a4a30) : juce::Colour(0xff26241f));
+    const bool lightCovering = tolex.getPerceivedBrightness() > 0.4f;
+    g.setColour(lightCovering ? juce::Colour(0xff6a4a30) : juce::Colour(0xff26241f));
     g.fillRect(front);
     g.setColour(juce::Colours::white.withAlpha(0.06f));
     for (float x = front.getX(); x < front.getRight(); x += juce::jmax(1.5f, unit * 2.0f))
@@ -542,7 +542,7 @@ void paintCabinet(juce::Graphics& g, juce::Rectangle<float> box, juce::Colour to
                           juce::jmax(0.6f, unit * 0.8f));
             g.fillEllipse(juce::Rectangle<float>(radius * 0.5f, radius * 0.5f).withCentre(centre));
         }
-    g.setColour(tweed ? juce::Colour(0xff3a2a18) : juce::Colour(0xffb8b8b8));
+    g.setColour(lightCovering ? juce::Colour(0xff3a2a18) : juce::Colour(0xffb8b8b8));
     g.drawRoundedRectangle(box.reduced(unit * 1.5f), unit * 3.0f, juce::jmax(0.6f, unit * 0.8f));
 }
 
