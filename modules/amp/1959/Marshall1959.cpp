@@ -68,9 +68,6 @@ void Marshall1959::design()
     // Both targets come from the knobs in the first block.
     normalRamp.reset(0.875, 0.0);
     highTrebleRamp.reset(0.0, 0.0);
-    brightFreq = makePowerCurve(2000.0, 70.0, 2.0f);
-    brightGain = makePowerCurve(Marshall1959branchScale * 0.263026799, 0.0, 4.0f);
-    normalGain = makePowerCurve(Marshall1959branchScale * 0.50699 * 0.263026799, 0.0, 3.0f);
 
     const double fs = currentRate;
     const double fsOver = fs * oversamplingFactor;
@@ -130,15 +127,15 @@ void Marshall1959::startBlock(int n)
         designPresence(fsOver, nOver);
     if (changed(kHiTreb))
     {
-        highTreble.glideTo(0, 1, brightFreq->editProcessing(param(kHiTreb)), 1.0, 0.0, fs, n);
-        highTrebleRamp.target = brightGain->editProcessing(param(kHiTreb));
+        highTreble.glideTo(0, 1, brightFreq.editProcessing(param(kHiTreb)), 1.0, 0.0, fs, n);
+        highTrebleRamp.target = brightGain.editProcessing(param(kHiTreb));
     }
     if (changed(kNormal))
     {
         const double v = param(kNormal);
         normal.glideTo(0, 10, 27.397 * v + 3.6849, (0.0565 * v - 0.0389) * v + 0.1444,
                        (-15.533 * v + 35.134) * v - 13.701, fs, n);
-        normalRamp.target = normalGain->editProcessing(param(kNormal));
+        normalRamp.target = normalGain.editProcessing(param(kNormal));
     }
 }
 

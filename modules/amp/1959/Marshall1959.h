@@ -42,7 +42,9 @@ private:
     FifthOrderResampler up, down;
     const Clipper* clip[3] = {};
     GainRamp normalRamp, highTrebleRamp;
-    std::unique_ptr<edit<double>> brightFreq, brightGain, normalGain;
+    const KnobLaw brightFreq = powerLaw(2000.0, 70.0, 2.0f);
+    const KnobLaw brightGain = powerLaw(Marshall1959branchScale * 0.263026799, 0.0, 4.0f);
+    const KnobLaw normalGain = powerLaw(Marshall1959branchScale * 0.50699 * 0.263026799, 0.0, 3.0f);
     double crossoverLow = 0.0;
     double crossoverHigh = 0.0;
     double crossoverCoefficient = Marshall1959crossoverOther;

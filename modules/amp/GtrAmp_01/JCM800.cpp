@@ -35,6 +35,7 @@ JCM800::JCM800(audioMasterCallback audioMaster)
 {
     addRamp(masterRamp);
     addRamp(driveRamp);
+    masterRamp.curve = powerLaw(1.0, 0.0, 2.0f);
     initPrograms();
 }
 
@@ -46,18 +47,9 @@ void JCM800::design()
     for (int i = 0; i < 3; ++i)
         clip[i] = shaperTable(i);
     crossoverLow = crossoverHigh = 0.0;
-
-    masterRamp.curve = makePowerCurve(1.0, 0.0, 2.0f);
-    driveRamp.curve = makePowerCurve(oversamplingFactor * JCM800driveScale, 0.0, 3.0f);
+    driveRamp.curve = powerLaw(oversamplingFactor * JCM800driveScale, 0.0, 3.0f);
     masterRamp.reset(1.0, 0.0);
     driveRamp.reset(1.0, 0.0);
-    bassAmount = makePowerCurve(1.0, 0.0, 0.5f);
-    middleAmount = makePowerCurve(1.0, 0.0, 1.0f);
-    trebleAmount = makePowerCurve(1.0, 0.0, 1.0f);
-    presenceAmount = makePowerCurve(1.0, 0.0, 2.0f);
-    bassShelfGain = makeShapeCurve(3.8, -3.0, -1.0f, 1.0f, 1.0f, 2.0f);
-    bassHighPass = makeShapeCurve(100.0, 7.0, -1.0f, 1.0f, 0.0f, 5.0f);
-    middleQ = makeShapeCurve(1.4, 0.55, -1.0f, 1.0f, 0.0f, 3.0f);
 
     const double fs = currentRate;
     pre.build(JCM800preNum, JCM800preFrq, JCM800preQ, JCM800preGain, 2, fs);
@@ -70,10 +62,10 @@ void JCM800::design()
 
 void JCM800::designToneStack(int n)
 {
-    const double b = bassAmount->editProcessing(param(kBass));
-    const double m = middleAmount->editProcessing(param(kMiddle));
-    const double t = trebleAmount->editProcessing(param(kTreble));
-    const double p = presenceAmount->editProcessing(param(kPresence));
+    const double b = bassAmount.editProcessing(param(kBass));
+    const double m = middleAmount.editProcessing(param(kMiddle));
+    const double t = trebleAmount.editProcessing(param(kTreble));
+    const double p = presenceAmount.editProcessing(param(kPresence));
     const double f2 =
         ((711.9 * m - 592.86) * m - 219.55) * m + 1596.2124999999999 + ((-2761.9 * t + 5567.7) * t - 3685.8) * t;
     const double g2 =
@@ -82,10 +74,10 @@ void JCM800::designToneStack(int n)
     const double g3 =
         ((14.286 * t - 32.427) * t + 31.141) * t - 8.9737 - 0.2758 - 2.0 + ((7.1429 * m - 10.714) * m + 7.5714) * m;
     const double fs = currentRate;
-    eq.glideTo(0, 11, 200.0, 1.0, bassShelfGain->editProcessing(param(kBass)), fs, n);
-    eq.glideTo(1, 10, f2, middleQ->editProcessing(param(kMiddle)), g2, fs, n);
+    eq.glideTo(0, 11, 200.0, 1.0, bassShelfGain.editProcessing(param(kBass)), fs, n);
+    eq.glideTo(1, 10, f2, middleQ.editProcessing(param(kMiddle)), g2, fs, n);
     eq.glideTo(2, 12, f3, 1.0, g3, fs, n);
-    eq.glideTo(3, 1, bassHighPass->editProcessing(param(kBass)), 1.0, 0.0, fs, n);
+    eq.glideTo(3, 1, bassHighPass.editProcessing(param(kBass)), 1.0, 0.0, fs, n);
     eq.glideTo(4, 10, 120.0, 0.8, 12.0 * b - 6.0, fs, n);
     eq.glideTo(5, 10, 6000.0, 0.8, 10.0 * p, fs, n);
 }

@@ -42,6 +42,7 @@ Twin::Twin(audioMasterCallback audioMaster)
     addRamp(driveRamp);
     addRamp(outputRamp);
     outputRamp.target = 0.5;
+    driveRamp.curve = powerLaw(4.0, 0.0, 2.0f);
     initPrograms();
 }
 
@@ -50,15 +51,8 @@ void Twin::design()
     const bool at48 = sampleRateInt == 48000;
     startResamplers(up, down, at48 ? kAmpResampler48000 : kAmpResamplerOther);
     clip = shaperTable(oversampling);
-
-    driveRamp.curve = makePowerCurve(4.0, 0.0, 2.0f);
     driveRamp.reset(1.0, 0.0);
     outputRamp.reset(0.5, 0.0);
-    bassAmount = makePowerCurve(1.0, 0.0, 1.0f);
-    middleAmount = makePowerCurve(1.0, 0.0, 1.0f);
-    trebleAmount = makePowerCurve(1.0, 0.0, 1.0f);
-    brightFreq = makePolynomialCurve(TwinbrightFreq, 4);
-    brightGain = makePolynomialCurve(TwinbrightGain, 4);
 
     const double fs = currentRate;
     pre.build(TwinpreNum, TwinpreFrq, TwinpreQ, TwinpreGain, 1, fs);
@@ -72,9 +66,9 @@ void Twin::startBlock(int n)
     const double fs = currentRate;
     if (changed(kBass) || changed(kMiddle) || changed(kTreble))
     {
-        const double b = bassAmount->editProcessing(param(kBass));
-        const double m = middleAmount->editProcessing(param(kMiddle));
-        const double t = trebleAmount->editProcessing(param(kTreble));
+        const double b = bassAmount.editProcessing(param(kBass));
+        const double m = middleAmount.editProcessing(param(kMiddle));
+        const double t = trebleAmount.editProcessing(param(kTreble));
         eq.glideTo(0, 10, (((45.635 * b - 218.85) * b + 358.0) * b - 251.57) * b + 81.792,
                    ((-0.377 * b + 0.8565) * b - 0.646) * b + 0.4565,
                    ((26.31 * b - 59.726) * b + 48.254) * b - 3.7249999999999996, fs, n);
@@ -94,8 +88,8 @@ void Twin::startBlock(int n)
         const float volume = param(kVolume);
         const bool bright = param(kBright) == 1.0f;
         driveRamp.aim(volume);
-        eq.glideTo(3, 11, brightFreq->editProcessing(volume), 1.0, bright ? brightGain->editProcessing(volume) : 0.0,
-                   fs, n);
+        eq.glideTo(3, 11, brightFreq.editProcessing(volume), 1.0, bright ? brightGain.editProcessing(volume) : 0.0, fs,
+                   n);
         outputRamp.target = bright ? 1.0 : 0.5;
     }
 }

@@ -35,5 +35,9 @@ private:
     FifthOrderResampler up, down;
     const Clipper* clip = nullptr;
     GainRamp driveRamp, outputRamp;
-    std::unique_ptr<edit<double>> bassAmount, middleAmount, trebleAmount, brightFreq, brightGain;
+    const KnobLaw bassAmount = powerLaw(1.0, 0.0, 1.0f);
+    const KnobLaw middleAmount = powerLaw(1.0, 0.0, 1.0f);
+    const KnobLaw trebleAmount = powerLaw(1.0, 0.0, 1.0f);
+    const KnobLaw brightFreq = polynomialLaw(TwinbrightFreq, 4);
+    const KnobLaw brightGain = polynomialLaw(TwinbrightGain, 4);
 };

@@ -45,6 +45,9 @@ HIWATTCustom100::HIWATTCustom100(audioMasterCallback audioMaster)
     addRamp(masterRamp);
     addRamp(normalRamp);
     addRamp(presenceRamp);
+    masterRamp.curve = powerLaw(HIWATTCustom100masterMax, 0.0, 1.0f);
+    normalRamp.curve = powerLaw(HIWATTCustom100normalMax, 0.0, 3.0f);
+    presenceRamp.curve = powerLaw(1.0, 0.0, 1.0f);
     initPrograms();
 }
 
@@ -54,13 +57,6 @@ void HIWATTCustom100::design()
     startResamplers(up, down, set);
     clip[0] = shaperTable(0, oversampling);
     clip[1] = shaperTable(1, oversampling);
-
-    masterRamp.curve = makePowerCurve(HIWATTCustom100masterMax, 0.0, 1.0f);
-    normalRamp.curve = makePowerCurve(HIWATTCustom100normalMax, 0.0, 3.0f);
-    presenceRamp.curve = makePowerCurve(1.0, 0.0, 1.0f);
-    bassCurve = makePowerCurve(1.0, 0.0, 1.0f);
-    middleCurve = makePowerCurve(1.0, 0.0, 1.0f);
-    trebleCurve = makePowerCurve(1.0, 0.0, 1.0f);
     masterRamp.reset(1.0, 0.0);
     normalRamp.reset(1.0, 0.0);
     presenceRamp.reset(1.0, 0.0);
@@ -79,9 +75,9 @@ void HIWATTCustom100::design()
 
 void HIWATTCustom100::designToneStack(int n)
 {
-    const double B = bassCurve->editProcessing(param(kBass));
-    const double M = middleCurve->editProcessing(param(kMiddle));
-    const double T = trebleCurve->editProcessing(param(kTreble));
+    const double B = bassCurve.editProcessing(param(kBass));
+    const double M = middleCurve.editProcessing(param(kMiddle));
+    const double T = trebleCurve.editProcessing(param(kTreble));
     const double fsOver = currentRate * oversamplingFactor;
     const int nOver = n * oversampling;
     eq.glideTo(0, 11, 20.0, 1.0, 48.81 * B * B * B - 106.54 * B * B + 81.727 * B - 19.965, fsOver, nOver);

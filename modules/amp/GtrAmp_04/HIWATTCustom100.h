@@ -38,5 +38,7 @@ private:
     FifthOrderResampler up, down;
     const Clipper* clip[2] = {};
     GainRamp masterRamp, normalRamp, presenceRamp;
-    std::unique_ptr<edit<double>> bassCurve, middleCurve, trebleCurve;
+    const KnobLaw bassCurve = powerLaw(1.0, 0.0, 1.0f);
+    const KnobLaw middleCurve = powerLaw(1.0, 0.0, 1.0f);
+    const KnobLaw trebleCurve = powerLaw(1.0, 0.0, 1.0f);
 };

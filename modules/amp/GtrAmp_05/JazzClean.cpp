@@ -29,6 +29,7 @@ JazzClean::JazzClean(audioMasterCallback audioMaster)
 {
     addRamp(volumeRamp);
     addRamp(levelRamp);
+    volumeRamp.curve = powerLaw(2.0, 0.0, 2.0f);
     initPrograms();
 }
 
@@ -37,12 +38,8 @@ void JazzClean::design()
     const ResamplerCoefficients& set = sampleRateInt == 48000 ? JazzCleanresampler48000 : JazzCleanresamplerOther;
     startResamplers(up, down, set);
     clip = shaperTable(oversampling);
-
-    volumeRamp.curve = makePowerCurve(2.0, 0.0, 2.0f);
     volumeRamp.reset(1.0, 0.0);
     levelRamp.reset(0.0, 0.0);
-    brightFreqCurve = makePolynomialCurve(JazzCleanbrightFreq, 4);
-    brightGainCurve = makePolynomialCurve(JazzCleanbrightGain, 4);
 
     const double fs = currentRate;
     pre.build(JazzCleanpreNum, JazzCleanpreFrq, JazzCleanpreQ, JazzCleanpreGain, 1, fs);
@@ -71,7 +68,7 @@ void JazzClean::designBright(int n, bool shelfOnly)
     const float volume = param(kVolume);
     const bool on = param(kBright) == 1.0f;
     const double fs = currentRate;
-    eq.glideTo(5, 11, brightFreqCurve->editProcessing(volume), 1.0, on ? brightGainCurve->editProcessing(volume) : 0.0,
+    eq.glideTo(5, 11, brightFreqCurve.editProcessing(volume), 1.0, on ? brightGainCurve.editProcessing(volume) : 0.0,
                fs, n);
     if (shelfOnly)
         return;

@@ -35,5 +35,6 @@ private:
     FifthOrderResampler up, down;
     const Clipper* clip = nullptr;
     GainRamp volumeRamp, levelRamp;
-    std::unique_ptr<edit<double>> brightFreqCurve, brightGainCurve;
+    const KnobLaw brightFreqCurve = polynomialLaw(JazzCleanbrightFreq, 4);
+    const KnobLaw brightGainCurve = polynomialLaw(JazzCleanbrightGain, 4);
 };

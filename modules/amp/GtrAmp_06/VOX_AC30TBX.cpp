@@ -55,6 +55,7 @@ VOX_AC30TBX::VOX_AC30TBX(audioMasterCallback audioMaster)
     : K_AmpFrame(audioMaster, kInfo, kKinds)
 {
     addRamp(driveRamp);
+    driveRamp.curve = powerLaw(0.5, 0.0, 2.0f);
     initPrograms();
 }
 
@@ -64,12 +65,7 @@ void VOX_AC30TBX::design()
     startResamplers(up, down, at48 ? kAmpResampler48000 : kAmpResamplerOther);
     clip[0] = shaperTable(0, oversampling);
     clip[1] = shaperTable(1, oversampling);
-
-    driveRamp.curve = makePowerCurve(0.5, 0.0, 2.0f);
     driveRamp.reset(1.0, 0.0);
-    trebleCurve = makePowerCurve(1.0, 0.0, 1.0f);
-    bassCurve = makePowerCurve(1.0, 0.0, 0.5f);
-    cutCurve = makePowerCurve(1.0, 0.0, 1.0f);
 
     const double fs = currentRate;
     pre.build(VOX_AC30TBXpreNum, VOX_AC30TBXpreFrq, VOX_AC30TBXpreQ, VOX_AC30TBXpreGain, 3, fs);
@@ -81,8 +77,8 @@ void VOX_AC30TBX::design()
 
 void VOX_AC30TBX::designToneStack(int n)
 {
-    const double t = trebleCurve->editProcessing(param(kTreble));
-    const double b = bassCurve->editProcessing(param(kBass));
+    const double t = trebleCurve.editProcessing(param(kTreble));
+    const double b = bassCurve.editProcessing(param(kBass));
     const double fsOver = currentRate * oversamplingFactor;
     const int nOver = n * oversampling;
     eq.glideTo(0, 12, ((6190.5 * t + 4834.4) * t - 1724.9) * t + 702.1, 1.0,
@@ -100,7 +96,7 @@ void VOX_AC30TBX::designToneStack(int n)
 
 void VOX_AC30TBX::designCut(int n)
 {
-    const double u = cutCurve->editProcessing(param(kCut));
+    const double u = cutCurve.editProcessing(param(kCut));
     const double fs = currentRate;
     post.glideTo(0, 3, ((-16.751 * u + 20.9) * u - 16.858) * u + 17.548, 1.0, 0.0, fs, n);
     post.glideTo(1, 12, ((810.3 * u - 1116.0) * u + 414.47) * u + 18.148, 1.0,

@@ -37,6 +37,8 @@ private:
     FifthOrderResampler up, down;
     const Clipper* clip[2] = {};
     GainRamp driveRamp;
-    std::unique_ptr<edit<double>> trebleCurve, bassCurve, cutCurve;
+    const KnobLaw trebleCurve = powerLaw(1.0, 0.0, 1.0f);
+    const KnobLaw bassCurve = powerLaw(1.0, 0.0, 0.5f);
+    const KnobLaw cutCurve = powerLaw(1.0, 0.0, 1.0f);
     double interStageGain = VOX_AC30TBXinterStageGain;
 };

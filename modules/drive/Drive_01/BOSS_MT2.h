@@ -50,8 +50,8 @@ private:
     StageChain middle;
     StageChain afterMiddle;
     StageChain adjust;
-    std::unique_ptr<edit<double>> levelCurve;
-    std::unique_ptr<edit<double>> midFreqCurve;
+    const KnobLaw levelCurve = KnobLaw(0, levelAt1, 0.0, 1.0f, 0.0f, 0.0f, 1.0f);
+    const KnobLaw midFreqCurve = KnobLaw(0, 5000.0, 200.0, 1.0f, 0.0f, 0.0f, 4.0f);
     BlockRamp level;
     BlockRamp dist;
     KnobMemory lastLevel;

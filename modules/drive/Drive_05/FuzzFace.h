@@ -41,7 +41,7 @@ private:
     double midK = 0.0;
     double w1 = 0.0;
     double w2 = 0.0;
-    std::unique_ptr<edit<double>> fuzzCurve;
+    const KnobLaw fuzzCurve = KnobLaw(0, 18.0, 6.0, 1.0f, 0.0f, 0.0f, 1.0f);
     StageChain inputPeak;
     StageChain adjust;
     StageChain lowBoost;

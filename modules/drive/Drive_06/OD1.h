@@ -37,7 +37,7 @@ private:
     StageChain first;
     StageChain afterClipper;
     StageChain dcBlock;
-    std::unique_ptr<edit<double>> levelCurve;
+    const KnobLaw levelCurve = KnobLaw(0, levelBound, 0.0, 1.0f, 0.0f, 0.0f, 2.0f);
     BlockRamp level;
     KnobMemory lastLevel;
     KnobMemory lastDrive;
