@@ -32,12 +32,12 @@ protected:
     void runBlock(const double* in, double* out, int n) override;
 
 private:
-    void designBass(double fsOver, int nOver);
-    void designMiddleTreble(double fsOver, int nOver);
-    void designPresence(double fsOver, int nOver);
+    void designBass(int nOver);
+    void designMiddleTreble(int nOver);
+    void designPresence(int nOver);
     void shapeSubSamples(double* sub, int R);
 
-    StageGroup first, highTreble, normal, highRevise, eq, presence, revise;
+    StageCascade first, highTreble, normal, highRevise, eq, presence, revise;
     std::optional<IIRFilter> dcFilter;
     FifthOrderResampler up, down;
     const Clipper* clip[3] = {};

@@ -52,11 +52,13 @@ void JCM800::design()
     driveRamp.reset(1.0, 0.0);
 
     const double fs = currentRate;
-    pre.build(JCM800preNum, JCM800preFrq, JCM800preQ, JCM800preGain, 2, fs);
-    post.build(JCM800postNum, JCM800postFrq, JCM800postQ, JCM800postGain, 3, fs);
-    eq.build(JCM800eqNum, JCM800eqFrq, JCM800eqQ, nullptr, 7, fs);
-    power.build(JCM800powerNum, JCM800powerFrq, JCM800powerQ, JCM800powerGain, 1, fs * oversamplingFactor);
-    revise.build(JCM800reviseNum, JCM800reviseFrq, JCM800reviseQ, JCM800reviseGain, 1, fs);
+    pre.build(stageTable(JCM800preNum, JCM800preFrq, JCM800preQ, JCM800preGain), fs, StageCascade::Start::gliding);
+    post.build(stageTable(JCM800postNum, JCM800postFrq, JCM800postQ, JCM800postGain), fs, StageCascade::Start::gliding);
+    eq.build(stageTable(JCM800eqNum, JCM800eqFrq, JCM800eqQ), fs, StageCascade::Start::gliding);
+    power.build(stageTable(JCM800powerNum, JCM800powerFrq, JCM800powerQ, JCM800powerGain), fs * oversamplingFactor,
+                StageCascade::Start::gliding);
+    revise.build(stageTable(JCM800reviseNum, JCM800reviseFrq, JCM800reviseQ, JCM800reviseGain), fs,
+                 StageCascade::Start::gliding);
     dcFilter = makeDcBlocker(fs);
 }
 
@@ -73,13 +75,12 @@ void JCM800::designToneStack(int n)
     const double f3 = ((1904.8 * t - 3737.0) * t + 2232.2) * t + 802.1;
     const double g3 =
         ((14.286 * t - 32.427) * t + 31.141) * t - 8.9737 - 0.2758 - 2.0 + ((7.1429 * m - 10.714) * m + 7.5714) * m;
-    const double fs = currentRate;
-    eq.glideTo(0, 11, 200.0, 1.0, bassShelfGain.editProcessing(param(kBass)), fs, n);
-    eq.glideTo(1, 10, f2, middleQ.editProcessing(param(kMiddle)), g2, fs, n);
-    eq.glideTo(2, 12, f3, 1.0, g3, fs, n);
-    eq.glideTo(3, 1, bassHighPass.editProcessing(param(kBass)), 1.0, 0.0, fs, n);
-    eq.glideTo(4, 10, 120.0, 0.8, 12.0 * b - 6.0, fs, n);
-    eq.glideTo(5, 10, 6000.0, 0.8, 10.0 * p, fs, n);
+    eq.glide(0, 11, 200.0, 1.0, bassShelfGain.editProcessing(param(kBass)), n);
+    eq.glide(1, 10, f2, middleQ.editProcessing(param(kMiddle)), g2, n);
+    eq.glide(2, 12, f3, 1.0, g3, n);
+    eq.glide(3, 1, bassHighPass.editProcessing(param(kBass)), 1.0, 0.0, n);
+    eq.glide(4, 10, 120.0, 0.8, 12.0 * b - 6.0, n);
+    eq.glide(5, 10, 6000.0, 0.8, 10.0 * p, n);
 }
 
 void JCM800::startBlock(int n)
@@ -118,7 +119,7 @@ void JCM800::runBlock(const double* in, double* out, int n)
             crossoverHigh = newHigh;
         }
         x = downsample(sub, R, down);
-        eq.glide(x, 0, 6);
+        eq.process(x, 0, 6);
         eq.run(x, 6, 7);
         revise.run(x);
         dcFilter->iirProcessing(&x);

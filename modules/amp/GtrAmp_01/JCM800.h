@@ -33,7 +33,7 @@ protected:
 private:
     void designToneStack(int n);
 
-    StageGroup pre, post, eq, power, revise;
+    StageCascade pre, post, eq, power, revise;
     std::optional<IIRFilter> dcFilter;
     FifthOrderResampler up, down;
     const Clipper* clip[3] = {};

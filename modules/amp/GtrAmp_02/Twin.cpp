@@ -55,23 +55,23 @@ void Twin::design()
     outputRamp.reset(0.5, 0.0);
 
     const double fs = currentRate;
-    pre.build(TwinpreNum, TwinpreFrq, TwinpreQ, TwinpreGain, 1, fs);
-    eq.build(TwineqNum, TwineqFrq, TwineqQ, nullptr, 5, fs);
-    revise.build(TwinreviseNum, TwinreviseFrq, TwinreviseQ, TwinreviseGain, 1, fs);
+    pre.build(stageTable(TwinpreNum, TwinpreFrq, TwinpreQ, TwinpreGain), fs, StageCascade::Start::gliding);
+    eq.build(stageTable(TwineqNum, TwineqFrq, TwineqQ), fs, StageCascade::Start::gliding);
+    revise.build(stageTable(TwinreviseNum, TwinreviseFrq, TwinreviseQ, TwinreviseGain), fs,
+                 StageCascade::Start::gliding);
     dcFilter = makeDcBlocker(fs);
 }
 
 void Twin::startBlock(int n)
 {
-    const double fs = currentRate;
     if (changed(kBass) || changed(kMiddle) || changed(kTreble))
     {
         const double b = bassAmount.editProcessing(param(kBass));
         const double m = middleAmount.editProcessing(param(kMiddle));
         const double t = trebleAmount.editProcessing(param(kTreble));
-        eq.glideTo(0, 10, (((45.635 * b - 218.85) * b + 358.0) * b - 251.57) * b + 81.792,
-                   ((-0.377 * b + 0.8565) * b - 0.646) * b + 0.4565,
-                   ((26.31 * b - 59.726) * b + 48.254) * b - 3.7249999999999996, fs, n);
+        eq.glide(0, 10, (((45.635 * b - 218.85) * b + 358.0) * b - 251.57) * b + 81.792,
+                 ((-0.377 * b + 0.8565) * b - 0.646) * b + 0.4565,
+                 ((26.31 * b - 59.726) * b + 48.254) * b - 3.7249999999999996, n);
         const double f2 = ((-246.68 * b + 482.24) * b - 312.23) * b + 982.4300000000001 + (-12.475 * m - 25.456) * m +
                           ((-972.07 * t + 2259.2) * t - 1894.2) * t;
         const double q2 = ((0.5362 * t - 1.5978) * t + 2.0509) * t - 0.6889 + 1.6465 + 1.15 +
@@ -79,17 +79,16 @@ void Twin::startBlock(int n)
                           (1 - m) * ((((-0.7937 * b + 3.3532) * b - 4.4325) * b + 2.3688) * b - 0.4458);
         const double g2 = (((13.228 * b - 41.997) * b + 48.876) * b - 25.62) * b - 11.117999999999999 +
                           (-10.03 * m + 22.254) * m + (0.6284 * t - 3.4525) * t;
-        eq.glideTo(1, 10, f2, q2, g2, fs, n);
-        eq.glideTo(2, 12, 2600.0, 1.0, ((21.646 * t - 52.061) * t + 51.005) * t - 5.5809999999999995, fs, n);
-        eq.glideTo(4, 10, 120.0, 0.8, 6.0 * b - 3.0, fs, n);
+        eq.glide(1, 10, f2, q2, g2, n);
+        eq.glide(2, 12, 2600.0, 1.0, ((21.646 * t - 52.061) * t + 51.005) * t - 5.5809999999999995, n);
+        eq.glide(4, 10, 120.0, 0.8, 6.0 * b - 3.0, n);
     }
     if (changed(kVolume) || changed(kBright))
     {
         const float volume = param(kVolume);
         const bool bright = param(kBright) == 1.0f;
         driveRamp.aim(volume);
-        eq.glideTo(3, 11, brightFreq.editProcessing(volume), 1.0, bright ? brightGain.editProcessing(volume) : 0.0, fs,
-                   n);
+        eq.glide(3, 11, brightFreq.editProcessing(volume), 1.0, bright ? brightGain.editProcessing(volume) : 0.0, n);
         outputRamp.target = bright ? 1.0 : 0.5;
     }
 }
@@ -102,7 +101,7 @@ void Twin::runBlock(const double* in, double* out, int n)
     {
         double x = ampInput(in[j]);
         pre.run(x);
-        eq.glide(x);
+        x = eq.process(x);
         upsample(x * driveRamp.at(j), R, up, sub);
         ampshaper::shapeEach(clip, sub, R);
         x = downsample(sub, R, down);

@@ -30,7 +30,7 @@ protected:
     void runBlock(const double* in, double* out, int n) override;
 
 private:
-    StageGroup pre, eq, revise;
+    StageCascade pre, eq, revise;
     std::optional<IIRFilter> dcFilter;
     FifthOrderResampler up, down;
     const Clipper* clip = nullptr;

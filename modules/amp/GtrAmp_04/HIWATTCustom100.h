@@ -32,7 +32,7 @@ protected:
 private:
     void designToneStack(int n);
 
-    StageGroup pre, eq, power, revise;
+    StageCascade pre, eq, power, revise;
     std::optional<IIRFilter> presenceFilter;
     std::optional<IIRFilter> dcFilter;
     FifthOrderResampler up, down;

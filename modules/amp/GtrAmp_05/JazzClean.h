@@ -31,7 +31,7 @@ private:
     void designToneStack(int n);
     void designBright(int n, bool shelfOnly);
 
-    StageGroup pre, eq, post, revise;
+    StageCascade pre, eq, post, revise;
     FifthOrderResampler up, down;
     const Clipper* clip = nullptr;
     GainRamp volumeRamp, levelRamp;

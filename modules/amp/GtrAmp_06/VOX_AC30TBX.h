@@ -32,7 +32,7 @@ private:
     void designToneStack(int n);
     void designCut(int n);
 
-    StageGroup pre, post, eq, revise;
+    StageCascade pre, post, eq, revise;
     std::optional<IIRFilter> dcFilter;
     FifthOrderResampler up, down;
     const Clipper* clip[2] = {};

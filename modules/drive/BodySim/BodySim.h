@@ -42,13 +42,13 @@ private:
 
     const Clipper* clip = nullptr;
     Oversampler<oversampling> oversampler;
-    StageChain pre;
-    StageChain body;
-    StageChain post;
-    StageChain reflectionLowPass;
-    StageChain detectorShelves;
-    StageChain envelopeSmoother;
-    StageChain gainSmoother;
+    StageCascade pre;
+    StageCascade body;
+    StageCascade post;
+    StageCascade reflectionLowPass;
+    StageCascade detectorShelves;
+    StageCascade envelopeSmoother;
+    StageCascade gainSmoother;
     std::vector<double> line;
     int writePos = 0;
     int tap[3] = {};

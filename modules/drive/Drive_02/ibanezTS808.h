@@ -30,9 +30,9 @@ protected:
 private:
     const Clipper* clip = nullptr;
     Oversampler<4> oversampler;
-    StageChain pre;
-    StageChain revise;
-    StageChain power;
+    StageCascade pre;
+    StageCascade revise;
+    StageCascade power;
     const KnobLaw driveCurve = KnobLaw(0, 1.0, 0.01, 1.0f, 0.0f, 0.0f, 1.0f);
     const KnobLaw levelCurve = KnobLaw(0, 0.31622777, 0.0, 1.0f, 0.0f, 0.0f, 2.0f);
     const KnobLaw toneShelfFreq = KnobLaw(0, 3300.0, 170.0, 4315.0f, 0.45f, 0.0f, 14.0f);

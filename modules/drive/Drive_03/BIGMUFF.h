@@ -33,10 +33,10 @@ private:
 
     const Clipper* clip = nullptr;
     Oversampler<4> oversampler;
-    StageChain pre;
-    StageChain post;
-    StageChain power;
-    StageChain revise;
+    StageCascade pre;
+    StageCascade post;
+    StageCascade power;
+    StageCascade revise;
     const KnobLaw volumeCurve = KnobLaw(0, 1.0, 0.0, 1.0f, 0.0f, 0.0f, 3.0f);
     const KnobLaw sustainCurve = KnobLaw(0, 1.0, 0.1, 1.0f, 0.0f, 0.0f, 2.0f);
     const KnobLaw toneGainCurve = KnobLaw(0, toneGainHigh, toneGainLow, -1.0f, 0.0f, 1.0f, 1.0f);

@@ -32,9 +32,9 @@ private:
 
     const Clipper* clip = nullptr;
     Oversampler<4> oversampler;
-    StageChain pre;
-    StageChain power;
-    StageChain revise;
+    StageCascade pre;
+    StageCascade power;
+    StageCascade revise;
     const KnobLaw driveCurve = KnobLaw(0, 1.0, 0.01, 1.0f, 0.0f, 0.0f, 2.0f);
     const KnobLaw outputCurve = KnobLaw(0, outputAt1, outputAt0, 1.0f, 0.0f, 0.0f, 3.0f);
     const KnobLaw highPassCurve = KnobLaw(0, 11.5, 750.0, 1.0f, 0.0f, 0.0f, 20.0f);

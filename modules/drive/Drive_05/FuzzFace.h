@@ -42,12 +42,12 @@ private:
     double w1 = 0.0;
     double w2 = 0.0;
     const KnobLaw fuzzCurve = KnobLaw(0, 18.0, 6.0, 1.0f, 0.0f, 0.0f, 1.0f);
-    StageChain inputPeak;
-    StageChain adjust;
-    StageChain lowBoost;
-    StageChain fuzzLowCut;
-    StageChain rev;
-    StageChain dcBlock;
+    StageCascade inputPeak;
+    StageCascade adjust;
+    StageCascade lowBoost;
+    StageCascade fuzzLowCut;
+    StageCascade rev;
+    StageCascade dcBlock;
     BlockRamp level;
     KnobMemory lastFuzz;
 };
