@@ -2,19 +2,18 @@
 
 namespace
 {
-constexpr ParamSpec kParams[] = {
-    {"", "", 0.0f, nullptr},
-    {"PRESENCE", "", 0.5f, ampKnobDisplay},
-    {"BASS", "", 0.5f, ampKnobDisplay},
-    {"MIDDLE", "", 0.5f, ampKnobDisplay},
-    {"TREBLE", "", 0.5f, ampKnobDisplay},
-    {"HI TREB", "", 0.5f, ampKnobDisplay},
-    {"NORMAL", "", 0.5f, ampKnobDisplay},
+constexpr AmpParam kParams[] = {
+    {"", "", AmpParamKind::reserved, 0.0f, nullptr},
+    {"PRESENCE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"BASS", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"MIDDLE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"TREBLE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"HI TREB", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"NORMAL", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
 };
-constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::knob, AmpParamKind::knob, AmpParamKind::knob,
-                                   AmpParamKind::knob,     AmpParamKind::knob, AmpParamKind::knob};
-constexpr ModuleInfo kInfo = makeModuleInfo("NEW Marshall1959", kpmFourCC("1959"), 1, 1, kParams);
-static_assert(kInfo.numParams == Marshall1959::kNumParams, "one row per parameter");
+constexpr AmpParamTable kTable(kParams);
+constexpr AmpInfo kInfo = makeAmpInfo("NEW Marshall1959", kpmFourCC("1959"), kTable);
+static_assert(kInfo.module.numParams == Marshall1959::kNumParams, "one row per parameter");
 
 using ampshaper::th;
 
@@ -49,7 +48,7 @@ const Clipper* shaperTable(int index, int factor)
 } // namespace
 
 Marshall1959::Marshall1959(audioMasterCallback audioMaster)
-    : K_AmpFrame(audioMaster, kInfo, kKinds)
+    : K_AmpFrame(audioMaster, kInfo)
 {
     addRamp(normalRamp);
     addRamp(highTrebleRamp);

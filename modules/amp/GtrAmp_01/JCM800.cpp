@@ -2,19 +2,18 @@
 
 namespace
 {
-constexpr ParamSpec kParams[] = {
-    {"", "", 0.0f, nullptr},
-    {"PRESENCE", "", 0.5f, ampKnobDisplay},
-    {"BASS", "", 0.5f, ampKnobDisplay},
-    {"MIDDLE", "", 0.5f, ampKnobDisplay},
-    {"TREBLE", "", 0.5f, ampKnobDisplay},
-    {"MASTER", "", 0.5f, ampKnobDisplay},
-    {"PRE-AMP", "", 0.5f, ampKnobDisplay},
+constexpr AmpParam kParams[] = {
+    {"", "", AmpParamKind::reserved, 0.0f, nullptr},
+    {"PRESENCE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"BASS", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"MIDDLE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"TREBLE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"MASTER", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"PRE-AMP", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
 };
-constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::knob, AmpParamKind::knob, AmpParamKind::knob,
-                                   AmpParamKind::knob,     AmpParamKind::knob, AmpParamKind::knob};
-constexpr ModuleInfo kInfo = makeModuleInfo("NEW JCM800", kpmFourCC("MJCM"), 1, 1, kParams);
-static_assert(kInfo.numParams == JCM800::kNumParams, "one row per parameter");
+constexpr AmpParamTable kTable(kParams);
+constexpr AmpInfo kInfo = makeAmpInfo("NEW JCM800", kpmFourCC("MJCM"), kTable);
+static_assert(kInfo.module.numParams == JCM800::kNumParams, "one row per parameter");
 
 void fillShaper(Clipper& t, int index)
 {
@@ -31,7 +30,7 @@ const Clipper* shaperTable(int index)
 } // namespace
 
 JCM800::JCM800(audioMasterCallback audioMaster)
-    : K_AmpFrame(audioMaster, kInfo, kKinds)
+    : K_AmpFrame(audioMaster, kInfo)
 {
     addRamp(masterRamp);
     addRamp(driveRamp);

@@ -5,19 +5,18 @@ namespace
 // BASS .. VOLUME read 1 .. 10.
 void twinKnobDisplay(float value, char* text) { float2string(9.0f * value + 1.0f, text, kVstMaxParamStrLen); }
 
-constexpr ParamSpec kParams[] = {
-    {"", "", 0.0f, nullptr},
-    {"BRIGHT", "", 0.0f, ampSwitchDisplay},
-    {"BASS", "", 0.5f, twinKnobDisplay},
-    {"MIDDLE", "", 0.5f, twinKnobDisplay},
-    {"TREBLE", "", 0.5f, twinKnobDisplay},
-    {"MASTER", "", 0.5f, twinKnobDisplay},
-    {"VOLUME", "", 0.5f, twinKnobDisplay},
+constexpr AmpParam kParams[] = {
+    {"", "", AmpParamKind::reserved, 0.0f, nullptr},
+    {"BRIGHT", "", AmpParamKind::toggle, 0.0f, ampSwitchDisplay},
+    {"BASS", "", AmpParamKind::knob, 0.5f, twinKnobDisplay},
+    {"MIDDLE", "", AmpParamKind::knob, 0.5f, twinKnobDisplay},
+    {"TREBLE", "", AmpParamKind::knob, 0.5f, twinKnobDisplay},
+    {"MASTER", "", AmpParamKind::knob, 0.5f, twinKnobDisplay},
+    {"VOLUME", "", AmpParamKind::knob, 0.5f, twinKnobDisplay},
 };
-constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::toggle, AmpParamKind::knob, AmpParamKind::knob,
-                                   AmpParamKind::knob,     AmpParamKind::knob,   AmpParamKind::knob};
-constexpr ModuleInfo kInfo = makeModuleInfo("NEW Twin", kpmFourCC("MJCM"), 1, 1, kParams);
-static_assert(kInfo.numParams == Twin::kNumParams, "one row per parameter");
+constexpr AmpParamTable kTable(kParams);
+constexpr AmpInfo kInfo = makeAmpInfo("NEW Twin", kpmFourCC("MJCM"), kTable);
+static_assert(kInfo.module.numParams == Twin::kNumParams, "one row per parameter");
 
 // tanh(m+ x) above zero, -0.519 tanh(m- |x|) below; m+ and m- grow with R.
 void fillShaper(Clipper& t, double r)
@@ -37,7 +36,7 @@ const Clipper* shaperTable(int factor)
 } // namespace
 
 Twin::Twin(audioMasterCallback audioMaster)
-    : K_AmpFrame(audioMaster, kInfo, kKinds)
+    : K_AmpFrame(audioMaster, kInfo)
 {
     addRamp(driveRamp);
     addRamp(outputRamp);

@@ -2,19 +2,18 @@
 
 namespace
 {
-constexpr ParamSpec kParams[] = {
-    {"", "", 0.0f, nullptr},
-    {"PRESENCE", "", 0.5f, ampKnobDisplay},
-    {"BASS", "", 0.5f, ampKnobDisplay},
-    {"MIDDLE", "", 0.5f, ampKnobDisplay},
-    {"TREBLE", "", 0.5f, ampKnobDisplay},
-    {"MASTER", "", 0.5f, ampKnobDisplay},
-    {"NORMAL", "", 0.5f, ampKnobDisplay},
+constexpr AmpParam kParams[] = {
+    {"", "", AmpParamKind::reserved, 0.0f, nullptr},
+    {"PRESENCE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"BASS", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"MIDDLE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"TREBLE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"MASTER", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"NORMAL", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
 };
-constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::knob, AmpParamKind::knob, AmpParamKind::knob,
-                                   AmpParamKind::knob,     AmpParamKind::knob, AmpParamKind::knob};
-constexpr ModuleInfo kInfo = makeModuleInfo("NEW HIWATTCustom100", kpmFourCC("HIWT"), 1, 1, kParams);
-static_assert(kInfo.numParams == HIWATTCustom100::kNumParams, "one row per parameter");
+constexpr AmpParamTable kTable(kParams);
+constexpr AmpInfo kInfo = makeAmpInfo("NEW HIWATTCustom100", kpmFourCC("HIWT"), kTable);
+static_assert(kInfo.module.numParams == HIWATTCustom100::kNumParams, "one row per parameter");
 
 void fillFirst(Clipper& t, double r)
 {
@@ -40,7 +39,7 @@ const Clipper* shaperTable(int index, int factor)
 } // namespace
 
 HIWATTCustom100::HIWATTCustom100(audioMasterCallback audioMaster)
-    : K_AmpFrame(audioMaster, kInfo, kKinds)
+    : K_AmpFrame(audioMaster, kInfo)
 {
     addRamp(masterRamp);
     addRamp(normalRamp);

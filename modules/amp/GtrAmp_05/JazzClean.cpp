@@ -2,18 +2,17 @@
 
 namespace
 {
-constexpr ParamSpec kParams[] = {
-    {"", "", 0.0f, nullptr},
-    {"BRIGHT", "", 0.0f, ampSwitchDisplay},
-    {"BASS", "", 0.5f, ampKnobDisplay},
-    {"MIDDLE", "", 0.5f, ampKnobDisplay},
-    {"TREBLE", "", 0.5f, ampKnobDisplay},
-    {"VOLUME", "", 0.5f, ampKnobDisplay},
+constexpr AmpParam kParams[] = {
+    {"", "", AmpParamKind::reserved, 0.0f, nullptr},
+    {"BRIGHT", "", AmpParamKind::toggle, 0.0f, ampSwitchDisplay},
+    {"BASS", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"MIDDLE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"TREBLE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"VOLUME", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
 };
-constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::toggle, AmpParamKind::knob,
-                                   AmpParamKind::knob,     AmpParamKind::knob,   AmpParamKind::knob};
-constexpr ModuleInfo kInfo = makeModuleInfo("NEW JazzClean", kpmFourCC("JZCN"), 1, 1, kParams);
-static_assert(kInfo.numParams == JazzClean::kNumParams, "one row per parameter");
+constexpr AmpParamTable kTable(kParams);
+constexpr AmpInfo kInfo = makeAmpInfo("NEW JazzClean", kpmFourCC("JZCN"), kTable);
+static_assert(kInfo.module.numParams == JazzClean::kNumParams, "one row per parameter");
 
 // tanh(70 R x) on both sides: one table per oversampling factor.
 const Clipper* shaperTable(int factor)
@@ -25,7 +24,7 @@ const Clipper* shaperTable(int factor)
 } // namespace
 
 JazzClean::JazzClean(audioMasterCallback audioMaster)
-    : K_AmpFrame(audioMaster, kInfo, kKinds)
+    : K_AmpFrame(audioMaster, kInfo)
 {
     addRamp(volumeRamp);
     addRamp(levelRamp);

@@ -2,17 +2,14 @@
 
 namespace
 {
-constexpr ParamSpec kParams[] = {
-    {"", "", 0.0f, nullptr},
-    {"BRILL", "", 0.5f, ampKnobDisplay},
-    {"TREBLE", "", 0.5f, ampKnobDisplay},
-    {"BASS", "", 0.5f, ampKnobDisplay},
-    {"CUT", "", 0.5f, ampKnobDisplay},
+constexpr AmpParam kParams[] = {
+    {"", "", AmpParamKind::reserved, 0.0f, nullptr},          {"BRILL", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"TREBLE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay}, {"BASS", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"CUT", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
 };
-constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::knob, AmpParamKind::knob, AmpParamKind::knob,
-                                   AmpParamKind::knob};
-constexpr ModuleInfo kInfo = makeModuleInfo("NEW VOX_AC30TBX", kpmFourCC("MJCM"), 1, 1, kParams);
-static_assert(kInfo.numParams == VOX_AC30TBX::kNumParams, "one row per parameter");
+constexpr AmpParamTable kTable(kParams);
+constexpr AmpInfo kInfo = makeAmpInfo("NEW VOX_AC30TBX", kpmFourCC("MJCM"), kTable);
+static_assert(kInfo.module.numParams == VOX_AC30TBX::kNumParams, "one row per parameter");
 
 using ampshaper::th;
 
@@ -52,7 +49,7 @@ const Clipper* shaperTable(int index, int factor)
 } // namespace
 
 VOX_AC30TBX::VOX_AC30TBX(audioMasterCallback audioMaster)
-    : K_AmpFrame(audioMaster, kInfo, kKinds)
+    : K_AmpFrame(audioMaster, kInfo)
 {
     addRamp(driveRamp);
     driveRamp.curve = powerLaw(0.5, 0.0, 2.0f);
