@@ -320,6 +320,24 @@ TEST(GraphAudio, FadeOutRampsTheRealChainOverItsLength)
     }
 }
 
+TEST(GraphAudio, LoaderWarmsUpTheInstalledBundlesOnItsThread)
+{
+    DspLoader::deleteInstance();
+    DspLoader* loader = DspLoader::getInstance();
+    ASSERT_NE(loader, nullptr);
+    ASSERT_TRUE(loader->waitForScan(20000));
+    EXPECT_TRUE(loader->hasStarted());
+    const size_t installed = loader->getCore().listBundles().size();
+    EXPECT_GE(installed, 9u);
+    EXPECT_EQ(loader->getCore().triedCount(), installed);
+
+    K_TypeBase* module = loader->create("GtrAmp_01");
+    ASSERT_NE(module, nullptr);
+    FxInstance::dispose(module);
+    EXPECT_EQ(loader->create("Tuner"), nullptr) << "not delivered with the suite";
+    EXPECT_EQ(loader->getCore().triedCount(), installed) << "a request finds what the scan loaded";
+}
+
 TEST(GraphAudio, LoaderEditorAndAudioThreadsAtOnce)
 {
     // A fresh loader scans on its own thread while a message thread edits a
