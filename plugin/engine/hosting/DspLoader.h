@@ -22,6 +22,7 @@ public:
     K_TypeBase* create(const juce::String& typeName);
 
     ModuleLoaderCore& getCore() { return core; }
+    using juce::Thread::getThreadName;
     // True once the scan thread has begun.
     bool hasStarted() const { return started.load(); }
     // Waits until the scan has ended (tests).

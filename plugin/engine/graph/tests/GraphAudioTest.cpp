@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <random>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -37,20 +41,34 @@ std::vector<double> testSignal(int frames, int channel)
     return signal;
 }
 
+// Every staged bundle that is not one of the fixed signal-path stages: the
+// drives, amps and whatever else has landed, in name order.
+std::vector<std::string> effectBundles()
+{
+    static const std::set<std::string> fixed = {"RateStageIn", "RateStageOut", "InStage",  "OutStage", "LevelMeter",
+                                                "PatchGain",   "PickupSel",    "MonoToSt", "StToMono"};
+    std::vector<std::string> types;
+    for (const auto& entry : std::filesystem::directory_iterator(GraphTest::stagedResources()))
+        if (entry.path().extension() == ".kpm" && fixed.count(entry.path().stem().string()) == 0)
+            types.push_back(entry.path().stem().string());
+    std::sort(types.begin(), types.end());
+    return types;
+}
+
 // Owns the graph's items and clears the graph before it goes.
 struct Floor
 {
-    explicit Floor(TestOwner& o, std::initializer_list<const char*> types)
+    Floor(TestOwner& o, const std::vector<std::string>& types)
         : owner(o)
     {
         graph->setSampleRate(o.sampleRate);
         graph->setBlockSize(o.blockSize);
-        for (const char* type : types)
+        for (const auto& type : types)
             add(type);
     }
     ~Floor() { graph->efx_clear(true); }
 
-    TypeLib* add(const char* type)
+    TypeLib* add(const std::string& type)
     {
         auto* item = new TypeLib(type, &owner, true, false);
         EXPECT_TRUE(TypeLib::isDspValid(item)) << type;
@@ -127,7 +145,7 @@ struct Road
 std::vector<double> runCut(double hostRate, const std::vector<int>& sizes, int frames)
 {
     TestOwner owner(512, hostRate);
-    Floor floor(owner, {"Drive_01", "Drive_03", "Booster", "GtrAmp_02", "BodySim", "Drive_06", "GtrAmp_05"});
+    Floor floor(owner, effectBundles());
     Road road(owner);
     // At a converting host rate the floor runs at the internal rate.
     floor.graph->setSampleRate(road.rateIn.getRealFreq());
@@ -239,6 +257,7 @@ TEST(GraphAudio, OutputDoesNotDependOnHowTheStreamIsCut)
             energy += x * x;
         }
         EXPECT_GT(energy, 1e-3) << hostRate;
+        EXPECT_GE(effectBundles().size(), 13u) << "the drives and amps that exist";
 
         const std::pair<const char*, std::vector<int>> cuts[] = {
             {"64 then 96", {64, 96}}, {"64 then 100", {64, 100}}, {"64 then random 1..512", randomSizes}};
@@ -325,6 +344,7 @@ TEST(GraphAudio, LoaderWarmsUpTheInstalledBundlesOnItsThread)
     DspLoader::deleteInstance();
     DspLoader* loader = DspLoader::getInstance();
     ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->getThreadName(), "Dsp Module Loading Thread");
     ASSERT_TRUE(loader->waitForScan(20000));
     EXPECT_TRUE(loader->hasStarted());
     const size_t installed = loader->getCore().listBundles().size();
