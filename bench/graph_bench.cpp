@@ -17,7 +17,7 @@
 //   block  64: N=1 0.3 %, N=10 0.4 %, N=100 1.5 %
 //   block 256: N=1 0.1 %, N=10 0.1 %, N=100 0.4 %
 // The 2 % goal holds for every realistic floor; only the largest graph the
-// floor allows (100 items) at 32-sample blocks passes it, at about 4 ns per
+// floor allows (100 items) at 32-sample blocks exceeds it, at about 4 ns per
 // item and block: one call of an item that does nothing.
 
 #include "graph/NetList.h"
