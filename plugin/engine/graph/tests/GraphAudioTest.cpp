@@ -421,4 +421,42 @@ TEST(GraphAudio, LoaderEditorAndAudioThreadsAtOnce)
     EXPECT_TRUE(finite);
     EXPECT_GT(blocks, 0);
 }
+
+TEST(GraphAudio, AmpModelInsideTheFloorSoundsLikeItsChain)
+{
+    TestOwner owner(128, 44100.0);
+    Floor flat(owner, {"GtrAmp_01", "Drive_02"});
+    Floor nested(owner, {});
+    auto* model = new NetList(&owner);
+    model->setKind(NetListItem::kindAmpModel);
+    model->setBlockSize(128);
+    for (const char* type : {"GtrAmp_01", "Drive_02"})
+        ASSERT_TRUE(model->efx_insert(model->efx_size(), new TypeLib(type, &owner, true, false), true));
+    ASSERT_TRUE(nested.graph->efx_insert(0, model, true));
+
+    std::vector<double> left = testSignal(2048, 0), right = testSignal(2048, 1);
+    for (int done = 0; done < 2048; done += 128)
+    {
+        std::vector<double> aL(left.begin() + done, left.begin() + done + 128);
+        std::vector<double> aR(right.begin() + done, right.begin() + done + 128);
+        std::vector<double> bL = aL, bR = aR;
+        double* a[2] = {aL.data(), aR.data()};
+        double* b[2] = {bL.data(), bR.data()};
+        flat.graph->processReplacing(a, a, 128);
+        nested.graph->processReplacing(b, b, 128);
+        ASSERT_EQ(aL, bL) << "block at " << done;
+        ASSERT_EQ(aR, bR) << "block at " << done;
+    }
+
+    // An amp model runs even while its output is not wired.
+    GraphTest::FakeItem* probe = new GraphTest::FakeItem("Probe");
+    ASSERT_TRUE(model->efx_insert(0, probe, true));
+    ASSERT_TRUE(nested.graph->efx_deleteChain(1, 0));
+    EXPECT_FALSE(nested.graph->isNodeActive(3));
+    const int before = probe->processed;
+    std::vector<double> l(128, 0.1), r(128, 0.1);
+    double* io[2] = {l.data(), r.data()};
+    nested.graph->processReplacing(io, io, 128);
+    EXPECT_EQ(probe->processed, before + 1);
+}
 } // namespace
