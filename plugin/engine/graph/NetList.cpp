@@ -257,15 +257,18 @@ bool NetList::efx_move(int to, int from)
         return false;
 
     const bool deleted = efx_delete(from, false, false);
-    const bool inserted = deleted && efx_insert(to <= from ? to : to - 1, item, false);
+    if (!deleted)
+        return false;
+    bool inserted = efx_insert(to <= from ? to : to - 1, item, false);
+    // A move that cannot land puts the item back where it was rather than
+    // dropping it.
+    if (!inserted)
+        efx_insert(from, item, false);
     // The insert took a reference of its own; the delete left the graph's
     // old one with us.
-    if (inserted)
-        item->release();
-    if (!deleted || !inserted)
-        return false;
+    item->release();
     rechain();
-    return true;
+    return inserted;
 }
 
 bool NetList::efx_chain(int fromEntry, int fromJack, int toEntry, int toJack)
