@@ -12,7 +12,7 @@ packages=(
     libasound2-dev libgl-dev
 )
 if [ "${1:-build}" = test ]; then
-    packages+=(xvfb xauth clang libclang-rt-14-dev)
+    packages+=(xvfb xauth libxtst-dev clang libclang-rt-14-dev)
 fi
 
 missing=()
