@@ -21,15 +21,8 @@ bool K_AmpFrame::isStored(int index) const { return hasParam(index) && kinds[ind
 
 void K_AmpFrame::setParameter(VstInt32 index, float value)
 {
-    if (!isStored(index))
-        return;
-    // Knob curves take roots and powers of the value: keep it in 0 .. 1 and
-    // read NaN as 0.
-    if (!(value >= 0.0f))
-        value = 0.0f;
-    else if (value > 1.0f)
-        value = 1.0f;
-    K_ModuleFrame::setParameter(index, value);
+    if (isStored(index))
+        K_ModuleFrame::setParameter(index, value);
 }
 
 void K_AmpFrame::getParameterName(VstInt32 index, char* text)
@@ -54,6 +47,8 @@ void K_AmpFrame::getParameterDisplayOf(int index, float value, char* text)
 {
     if (!isStored(index))
         return;
+    // The engine may ask for the text of any value: show it as stored.
+    value = kpm::storedParameter(value);
     if (info.params[index].display != nullptr)
         info.params[index].display(value, text);
     else
@@ -89,34 +84,17 @@ void K_AmpFrame::addRamp(GainRamp& ramp)
 
 void K_AmpFrame::setSampleRate(float rate)
 {
-    const double r = rate;
-    if (r == currentRate)
-        return; // a running sound continues untouched
-    ScopedCriticalSection guard(lock);
-    designed = false;
-    currentRate = -1.0;
-    // A rate that cannot be designed for leaves the module silent.
-    if (!(r >= 1.0 && r < 2147483647.0))
-        return;
-    try
-    {
-        AudioEffectX::setSampleRate(rate);
-        sampleRateInt = static_cast<int>(r);
-        oversampling = std::clamp(oversamplingFor(sampleRateInt), 1, kMaxOversampling);
-        oversamplingFactor = oversampling;
-        currentRate = r;
-        std::fill(std::begin(previousValue), std::end(previousValue), -1.0f);
-        design();
-        designed = true;
-    }
-    catch (...)
-    {
-        // Nothing may unwind into the host's C call; try again on the next rate.
-        currentRate = -1.0;
-    }
+    changeSampleRate(rate,
+                     [this](double r)
+                     {
+                         sampleRateInt = static_cast<int>(r);
+                         oversampling = std::clamp(oversamplingFor(sampleRateInt), 1, kMaxOversampling);
+                         oversamplingFactor = oversampling;
+                         currentRate = r;
+                         std::fill(std::begin(previousValue), std::end(previousValue), -1.0f);
+                         design();
+                     });
 }
-
-void K_AmpFrame::silence(double* out, int n) { std::fill(out, out + n, 0.0); }
 
 void K_AmpFrame::processDoubleReplacing(double** inputs, double** outputs, VstInt32 n)
 {
@@ -125,9 +103,9 @@ void K_AmpFrame::processDoubleReplacing(double** inputs, double** outputs, VstIn
     // wait for the next block that has frames.
     if (n <= 0)
         return;
-    if (!designed)
+    if (!isReady())
     {
-        silence(outputs[0], n);
+        silence(outputs, 1, n);
         return;
     }
     ScopedFlushToZero flushToZero;
@@ -143,7 +121,7 @@ void K_AmpFrame::processDoubleReplacing(double** inputs, double** outputs, VstIn
     }
     catch (...)
     {
-        designed = false;
-        silence(outputs[0], n);
+        dropPreparedRate();
+        silence(outputs, 1, n);
     }
 }

@@ -63,7 +63,7 @@ protected:
     bool changed(int index) const { return values[index] != previousValue[index]; }
     float param(int index) const { return values[index]; }
 
-    double currentRate = -1.0; // -1 until a rate designs, so the first always does
+    double currentRate = -1.0; // the rate design() builds for
     int sampleRateInt = 0;
     int oversampling = 8;
     double oversamplingFactor = 8.0;
@@ -71,15 +71,13 @@ protected:
 
 private:
     bool isStored(int index) const;
-    void silence(double* out, int n);
 
     const AmpParamKind* kinds;
     static constexpr int kMaxRamps = 4;
     GainRamp* ramps[kMaxRamps] = {};
     int rampCount = 0;
-    bool designed = false;
 };
 
 // A non-finite input sample is taken as silence, so that it cannot poison
 // the filter memories for good.
-inline double ampInput(double x) { return std::isfinite(x) ? x : 0.0; }
+inline double ampInput(double x) { return kpm::inputSample(x); }

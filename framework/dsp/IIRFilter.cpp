@@ -93,7 +93,7 @@ double limitEdge(double f, double fs)
 {
     if (!(f > 0.0))
         return 0.0;
-    return std::min(f, fs * 0.5);
+    return std::min(f, fs * kMaxFrequencyRatio);
 }
 } // namespace
 
@@ -105,7 +105,7 @@ void correctFilterRequest(filterPrm_tag& prm)
         prm.q = 1.0;
     double f = prm.freq > 0.0 ? prm.freq : 20.0;
     if (prm.fs > 0.0)
-        f = std::min(f, prm.fs * 0.5);
+        f = std::min(f, prm.fs * kMaxFrequencyRatio);
     prm.freq = f;
 }
 

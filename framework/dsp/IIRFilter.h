@@ -36,12 +36,16 @@ struct FilterDesign
 // Only the low 16 bits of a code count.
 bool isSectionType(int type);
 
+// Highest design frequency as a fraction of the rate: just below half the
+// rate, where tan(pi f / fs) would put the poles on the unit circle.
+constexpr double kMaxFrequencyRatio = 0.4995;
+
 // Corrects the request in place: q not above 0 becomes 1.0; freq not above 0
-// becomes 20 Hz, then at most fs/2.
+// becomes 20 Hz, then at most kMaxFrequencyRatio x fs.
 void correctFilterRequest(filterPrm_tag& prm);
 
 // Coefficients for an already corrected request. Band edges are limited to
-// 0..fs/2 here (not in the request); a rate that is not positive designs a
+// 0..kMaxFrequencyRatio x fs here (not in the request); a rate that is not positive designs a
 // plain pass-through.
 FilterDesign designFilter(const filterPrm_tag& prm, double pi = kFilterPi);
 

@@ -1,5 +1,7 @@
 #include "dsp/RateConversion.h"
 
+#include "module/ModulePolicy.h"
+
 namespace kpm::dsp
 {
 namespace
@@ -50,7 +52,10 @@ bool RateConversion::select(float rate, bool gainIsFactor)
     if (static_cast<double>(rate) == lastRate)
         return false;
     lastRate = rate;
-    hostRate = static_cast<int>(rate);
+    // Only a rate a module can prepare for is converted to an integer (NaN,
+    // infinities and huge values have none); every other rate is silent.
+    const bool usable = kpm::usableSampleRate(rate);
+    hostRate = usable ? static_cast<int>(rate) : 0;
     const double* set = rateFilterCoefficients(hostRate);
     for (int i = 0; i < kNumCoefficients; ++i)
         coef[i] = set != nullptr ? set[i] : 0.0;
@@ -69,7 +74,7 @@ bool RateConversion::select(float rate, bool gainIsFactor)
     else
     {
         factor = 1;
-        internalRate = rate;
+        internalRate = usable ? rate : 0.0f;
         outputGain = 0.0;
     }
     clear();

@@ -4,6 +4,8 @@
 
 // The recursive lock every module holds while it processes a block and while
 // a parameter or program is set: setProgram re-enters it through setParameter.
+// It inherits priority, so a message thread holding it briefly runs at the
+// audio thread's priority while the audio thread waits.
 class CriticalSection
 {
 public:
@@ -12,6 +14,7 @@ public:
         pthread_mutexattr_t attr;
         pthread_mutexattr_init(&attr);
         pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+        pthread_mutexattr_setprotocol(&attr, PTHREAD_PRIO_INHERIT);
         pthread_mutex_init(&mutex, &attr);
         pthread_mutexattr_destroy(&attr);
     }

@@ -31,6 +31,7 @@ void K_ModuleFrame::setParameter(VstInt32 index, float value)
 {
     if (!hasParam(index))
         return;
+    value = kpm::storedParameter(value);
     ScopedCriticalSection guard(lock);
     if (numPrograms > 0)
         programs[curProgram].values[index] = value;
@@ -99,10 +100,18 @@ void K_ModuleFrame::getParameterDisplay(VstInt32 index, char* text)
         *text = 0;
         return;
     }
+    const float value = values[index];
     if (info.params[index].display != nullptr)
-        info.params[index].display(values[index], text);
+        info.params[index].display(value, text);
     else
-        float2string(values[index], text, kVstMaxParamStrLen);
+        float2string(value, text, kVstMaxParamStrLen);
+}
+
+void K_ModuleFrame::silence(double** out, int channels, VstInt32 n)
+{
+    for (int c = 0; c < channels; ++c)
+        for (VstInt32 i = 0; i < n; ++i)
+            out[c][i] = 0.0;
 }
 
 bool K_ModuleFrame::getEffectName(char* name)

@@ -2,7 +2,10 @@
 
 #include "module/CriticalSection.h"
 #include "module/K_TypeBase.h"
+#include "module/ModulePolicy.h"
 
+#include <atomic>
+#include <mutex>
 #include <new>
 
 // One parameter of a module: what the host's name, label and display
@@ -16,6 +19,20 @@ struct ParamSpec
     void (*display)(float value, char* text);
 };
 
+// The number of rows of a parameter table. Programs and the live values hold
+// 32 entries, so a larger table is refused: in a constant expression (every
+// module's identity is one) the compiler rejects it.
+struct ParamCount
+{
+    static constexpr int kMax = 32;
+    constexpr ParamCount(int n)
+        : value(n >= 0 && n <= kMax ? n : throw "a module has at most 32 parameters")
+    {
+    }
+    constexpr operator int() const { return value; }
+    int value;
+};
+
 // A module's identity and its parameter table.
 struct ModuleInfo
 {
@@ -25,7 +42,31 @@ struct ModuleInfo
     int numOutputs;
     int numPrograms;
     const ParamSpec* params;
-    int numParams;
+    ParamCount numParams;
+};
+
+// A value one thread writes and others read without the module's lock (the
+// live parameter values, the meter levels a block publishes): a relaxed
+// atomic float that reads and assigns like a plain one.
+class SharedFloat
+{
+public:
+    constexpr SharedFloat() = default;
+    constexpr explicit SharedFloat(float v)
+        : value(v)
+    {
+    }
+    SharedFloat(const SharedFloat&) = delete;
+    SharedFloat& operator=(const SharedFloat&) = delete;
+    operator float() const { return value.load(std::memory_order_relaxed); }
+    SharedFloat& operator=(float v)
+    {
+        value.store(v, std::memory_order_relaxed);
+        return *this;
+    }
+
+private:
+    std::atomic<float> value{0.0f};
 };
 
 constexpr VstInt32 kpmFourCC(const char (&id)[5])
@@ -37,9 +78,12 @@ constexpr VstInt32 kpmFourCC(const char (&id)[5])
 }
 
 // The plumbing every module shares: programs, parameter storage under the
-// module's lock, names and identity. A module derives from it, calls
-// initPrograms() at the end of its constructor and reacts to parameter
-// changes in onParameter.
+// module's lock, names and identity, and the robustness policy at the
+// boundary (ModulePolicy.h): stored values are kept in 0..1 with NaN read as
+// 0, texts are copied with their terminator only, unusable rates are refused
+// and nothing thrown while preparing a rate reaches the host. A module
+// derives from it, calls initPrograms() at the end of its constructor and
+// reacts to parameter changes in onParameter.
 class K_ModuleFrame : public K_TypeBase
 {
 public:
@@ -87,8 +131,87 @@ protected:
     virtual void onParameter(VstInt32, float) {}
     bool hasParam(VstInt32 index) const { return index >= 0 && index < info.numParams; }
 
+    // What a rate request led to.
+    enum class RateChange
+    {
+        same,     // equal to the rate prepared for: nothing changed
+        refused,  // unusable (ModulePolicy.h): the module is silent until a usable one
+        failed,   // preparing threw: the module is silent until the next rate
+        prepared, // prepared for the new rate
+    };
+
+    // The rate policy of every frame. A usable rate other than the one
+    // prepared for runs prepare(rate) outside the audio lock while the
+    // module is marked not ready (so blocks in the meantime are silent and
+    // touch nothing prepare builds), then marks it ready under the lock.
+    // Set-up calls (rate and block size) are serialised among themselves.
+    template <class Prepare> RateChange changeSampleRate(float fs, Prepare&& prepare);
+    // Runs a set-up step (the caller holds setupMutex) outside the audio lock
+    // while blocks stay silent; the module is ready afterwards when it was
+    // before and the step did not throw. Returns whether the step succeeded.
+    template <class Step> bool rebuildOutsideLock(Step&& step);
+    // True when a rate has been prepared; read under the lock in a block.
+    bool isReady() const { return ready; }
+    // Under the lock, from a block whose processing failed: silent until the
+    // next rate request prepares again (whatever its value).
+    void dropPreparedRate()
+    {
+        ready = false;
+        rate.store(-1.0, std::memory_order_relaxed);
+    }
+    // The rate prepared for, -1 when none (readable from any thread).
+    double preparedRate() const { return rate.load(std::memory_order_relaxed); }
+    // Serialises the set-up calls (rate, block size) without blocking the audio thread.
+    std::mutex setupMutex;
+
+    // Zeroes `channels` output buffers for n frames (nothing for n <= 0):
+    // the block of a module that is not ready.
+    static void silence(double** out, int channels, VstInt32 n);
+
     const ModuleInfo& info;
     CriticalSection lock;
-    float values[kMaxParams] = {};
+    SharedFloat values[kMaxParams];
     ProgramRecord programs[kMaxPrograms] = {};
+
+private:
+    bool ready = false;
+    std::atomic<double> rate{-1.0};
 };
+
+template <class Prepare> K_ModuleFrame::RateChange K_ModuleFrame::changeSampleRate(float fs, Prepare&& prepare)
+{
+    const double newRate = fs;
+    std::lock_guard<std::mutex> setup(setupMutex);
+    if (newRate == preparedRate())
+        return RateChange::same;
+    {
+        ScopedCriticalSection guard(lock);
+        ready = false;
+        rate.store(-1.0, std::memory_order_relaxed);
+    }
+    if (!kpm::usableSampleRate(newRate))
+        return RateChange::refused;
+    if (!kpm::guardedStep([&] { prepare(newRate); }))
+        return RateChange::failed;
+    ScopedCriticalSection guard(lock);
+    AudioEffectX::setSampleRate(fs);
+    rate.store(newRate, std::memory_order_relaxed);
+    ready = true;
+    return RateChange::prepared;
+}
+
+template <class Step> bool K_ModuleFrame::rebuildOutsideLock(Step&& step)
+{
+    bool wasReady = false;
+    {
+        ScopedCriticalSection guard(lock);
+        wasReady = ready;
+        ready = false;
+    }
+    const bool done = kpm::guardedStep(step);
+    ScopedCriticalSection guard(lock);
+    ready = wasReady && done;
+    if (!ready)
+        rate.store(-1.0, std::memory_order_relaxed);
+    return done;
+}

@@ -23,6 +23,13 @@ inline float storedParameter(float value) { return value >= 0.0f ? (value <= 1.0
 // single bad sample cannot poison recursive state for good.
 inline double inputSample(double x) { return std::isfinite(x) ? x : 0.0; }
 
+// n input samples as the DSP sees them, copied into dst (which may be in).
+inline void readInput(const double* in, double* dst, int n)
+{
+    for (int i = 0; i < n; ++i)
+        dst[i] = inputSample(in[i]);
+}
+
 // Runs a step at the C boundary: nothing may unwind into the host's call.
 // Returns false when the step threw.
 template <class Step> bool guardedStep(Step&& step) noexcept

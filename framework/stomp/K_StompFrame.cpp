@@ -20,42 +20,39 @@ void K_StompFrame::setCapacity(int size)
     stateBuffer.assign(static_cast<size_t>(capacity), 0.0f);
     blockGain = gainBuffer.data();
     blockState = stateBuffer.data();
+    for (auto& buffer : inputBuffer)
+        buffer.assign(static_cast<size_t>(capacity), 0.0);
     resizeBlockBuffers(capacity);
 }
 
 void K_StompFrame::setBlockSize(VstInt32 size)
 {
-    ScopedCriticalSection guard(lock);
+    std::lock_guard<std::mutex> setup(setupMutex);
     AudioEffectX::setBlockSize(size);
-    setCapacity(size);
+    rebuildOutsideLock([&] { setCapacity(size); });
 }
 
 void K_StompFrame::setSampleRate(float fs)
 {
-    const double newRate = fs;
-    // A rate that is not positive cannot design a filter: keep what we have.
-    if (newRate == rate || !(newRate > 0.0))
-        return;
-    ScopedCriticalSection guard(lock);
-    AudioEffectX::setSampleRate(fs);
-    rate = newRate;
-    integerRate = static_cast<int>(newRate);
-    if (capacity == 0)
-        setCapacity(blockSize > 0 ? blockSize : kDefaultBlockCapacity);
-    fade.prepare(rate, values[kOnOff]);
-    prepare(rate);
-    prepared = true;
+    changeSampleRate(fs,
+                     [this](double newRate)
+                     {
+                         integerRate = static_cast<int>(newRate);
+                         if (capacity == 0)
+                             setCapacity(blockSize > 0 ? blockSize : kDefaultBlockCapacity);
+                         fade.prepare(newRate, values[kOnOff]);
+                         prepare(newRate);
+                     });
 }
 
 void K_StompFrame::processDoubleReplacing(double** in, double** out, VstInt32 n)
 {
     ScopedCriticalSection guard(lock);
     const int channels = std::min(std::max(info.numInputs, info.numOutputs), static_cast<int>(kMaxChannels));
-    if (!prepared)
+    if (!isReady() || capacity == 0)
     {
-        // No rate yet, so no filters to run: pass silence.
-        for (int c = 0; c < info.numOutputs && c < kMaxChannels; ++c)
-            std::fill(out[c], out[c] + std::max(n, 0), 0.0);
+        // No usable rate, so no filters to run: pass silence.
+        silence(out, std::min(info.numOutputs, static_cast<int>(kMaxChannels)), n);
         return;
     }
     // An empty block has nothing to glide or ramp over: the knob changes stay
@@ -76,8 +73,9 @@ void K_StompFrame::processDoubleReplacing(double** in, double** out, VstInt32 n)
         const int length = std::min(n - done, capacity);
         for (int c = 0; c < channels; ++c)
         {
-            inChunk[c] = in[c] + done;
+            inChunk[c] = inputBuffer[c].data();
             outChunk[c] = out[c] + done;
+            kpm::readInput(in[c] + done, inChunk[c], length);
         }
         fade.run(values[kOnOff], length, blockGain, blockState);
         render(inChunk, outChunk, length);
@@ -87,6 +85,8 @@ void K_StompFrame::processDoubleReplacing(double** in, double** out, VstInt32 n)
 
 void K_StompFrame::writeText(int index, float value, bool engineText, char* text) const
 {
+    // The engine may ask for the text of any value: show it as stored.
+    value = kpm::storedParameter(value);
     const StompParam& p = stompParams[index];
     if (engineText && p.textOf != nullptr)
         p.textOf(value, text);

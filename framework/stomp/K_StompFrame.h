@@ -15,8 +15,8 @@
 // rate changes) and renders in render(): for each block the frame has already
 // run the crossfade into blockGain / blockState. Blocks longer than the size
 // given by setBlockSize are rendered in chunks, so the audio thread never
-// allocates; empty blocks change nothing; blocks before the first rate are
-// silent.
+// allocates; empty blocks change nothing; blocks before the first usable rate
+// are silent; render() sees non-finite input samples as silence.
 class K_StompFrame : public K_ModuleFrame
 {
 public:
@@ -45,7 +45,9 @@ protected:
         kOnOff = 0
     };
 
-    // Builds every DSP object for fs; called under the lock.
+    // Builds every DSP object for fs. Runs outside the audio lock while the
+    // frame keeps blocks away from the model (see changeSampleRate); may throw
+    // (the module then stays silent until the next rate).
     virtual void prepare(double fs) = 0;
     // Renders n samples (n <= the block capacity, n >= 1) per channel.
     virtual void render(double** in, double** out, int n) = 0;
@@ -54,7 +56,7 @@ protected:
     // The block capacity changed: size the model's own per-block buffers.
     virtual void resizeBlockBuffers(int capacity) { (void)capacity; }
 
-    double getRate() const { return rate; }
+    double getRate() const { return preparedRate(); }
     int getIntegerRate() const { return integerRate; }
     int getBlockCapacity() const { return capacity; }
 
@@ -75,11 +77,11 @@ private:
     void writeText(int index, float value, bool engineText, char* text) const;
 
     const StompParam* stompParams;
-    double rate = -1.0;
     int integerRate = 0;
-    bool prepared = false;
     bool isFirstBlock = true;
     int capacity = 0;
     std::vector<double> gainBuffer;
     std::vector<float> stateBuffer;
+    // The block's input as render() sees it.
+    std::vector<double> inputBuffer[kMaxChannels];
 };

@@ -42,6 +42,7 @@ struct StompInfo
 // Builds the frame's ParamSpec rows from a StompParam table at compile time.
 template <std::size_t N> struct StompParamTable
 {
+    static_assert(N <= static_cast<std::size_t>(ParamCount::kMax), "a module has at most 32 parameters");
     constexpr explicit StompParamTable(const StompParam (&rows)[N])
         : params(rows)
         , specs{}

@@ -6,10 +6,13 @@
 
 char* vst_strncpy(char* dst, const char* src, int maxLen)
 {
+    // The text and its terminator only: padding to maxLen (as strncpy does)
+    // would write past a host buffer that is just large enough for the text.
     if (maxLen < 0)
         maxLen = 0;
-    std::strncpy(dst, src, static_cast<size_t>(maxLen));
-    dst[maxLen] = 0;
+    const size_t length = strnlen(src, static_cast<size_t>(maxLen));
+    std::memmove(dst, src, length);
+    dst[length] = 0;
     return dst;
 }
 

@@ -8,5 +8,6 @@ void dB2string(float value, char* text, int maxLen);
 void ms2string(float samples, char* text, float sampleRate, int maxLen);
 void Hz2string(float samples, char* text, float sampleRate, int maxLen);
 
-// Bounded copy that always terminates (the SDK's vst_strncpy).
+// Bounded copy that always terminates (the SDK's vst_strncpy): at most
+// maxLen characters and the terminator, nothing written after it.
 char* vst_strncpy(char* dst, const char* src, int maxLen);

@@ -215,15 +215,25 @@ TEST(IIRFilterDesign, OnlyTheLowSixteenBitsOfTheTypeCount)
         EXPECT_EQ(a.coef[i], b.coef[i]) << i;
 }
 
+// Largest pole radius of 1 - c0 z^-1 - c1 z^-2.
+double poleRadius(const double* c)
+{
+    const cd disc = std::sqrt(cd(c[0] * c[0] + 4.0 * c[1], 0.0));
+    return std::max(std::abs((c[0] + disc) / 2.0), std::abs((c[0] - disc) / 2.0));
+}
+
 TEST(IIRFilterDesign, RequestCorrectionsAreWrittenBack)
 {
     struct Case
     {
         double freq, q, fs, freqAfter, qAfter;
     };
-    const Case cases[] = {{0.0, 0.7, 44100.0, 20.0, 0.7},        {-5.0, 0.7, 44100.0, 20.0, 0.7},
-                          {30000.0, 0.7, 44100.0, 22050.0, 0.7}, {1000.0, -1.0, 44100.0, 1000.0, 1.0},
-                          {1000.0, 0.0, 44100.0, 1000.0, 1.0},   {NAN, NAN, 44100.0, 20.0, 1.0}};
+    const Case cases[] = {{0.0, 0.7, 44100.0, 20.0, 0.7},
+                          {-5.0, 0.7, 44100.0, 20.0, 0.7},
+                          {30000.0, 0.7, 44100.0, 44100.0 * kpm::dsp::kMaxFrequencyRatio, 0.7},
+                          {1000.0, -1.0, 44100.0, 1000.0, 1.0},
+                          {1000.0, 0.0, 44100.0, 1000.0, 1.0},
+                          {NAN, NAN, 44100.0, 20.0, 1.0}};
     for (const Case& c : cases)
     {
         filterPrm_tag p = request(6, c.freq, c.fs, c.q);
@@ -233,19 +243,14 @@ TEST(IIRFilterDesign, RequestCorrectionsAreWrittenBack)
         EXPECT_EQ(q, c.qAfter) << c.freq << " " << c.q;
         for (double v : f.coef)
             EXPECT_TRUE(std::isfinite(v)) << c.freq << " " << c.q;
+        // A corner limited at the top keeps its poles inside the unit circle.
+        EXPECT_LT(poleRadius(f.coef), 1.0 - 1e-6) << c.freq << " " << c.q;
     }
     // The design at 20 Hz equals one asked for 20 Hz.
     filterPrm_tag zero = request(2, 0.0, 44100.0), twenty = request(2, 20.0, 44100.0);
     IIRFilter a(&zero), b(&twenty);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(a.coef[i], b.coef[i]);
-}
-
-// Largest pole radius of 1 - c0 z^-1 - c1 z^-2.
-double poleRadius(const double* c)
-{
-    const cd disc = std::sqrt(cd(c[0] * c[0] + 4.0 * c[1], 0.0));
-    return std::max(std::abs((c[0] + disc) / 2.0), std::abs((c[0] - disc) / 2.0));
 }
 
 TEST(IIRFilterDesign, BandEdgesBeyondNyquistStayStable)
@@ -266,8 +271,9 @@ TEST(IIRFilterDesign, BandEdgesBeyondNyquistStayStable)
         const double f2 = p.freq2, f3 = p.freq3;
         EXPECT_EQ(f2, c.f2) << "band edges are not written back";
         EXPECT_EQ(f3, c.f3);
-        // An edge at the Nyquist frequency puts a pole on the unit circle,
-        // as freq's own limit does; never outside it.
+        // Edges are limited just below the Nyquist frequency; a band of no
+        // width (or from 0 Hz) still has its poles on the unit circle, never
+        // outside it.
         EXPECT_LE(poleRadius(f.coef), 1.0 + 1e-12) << c.type << " " << c.f2 << " " << c.f3;
         double peak = 0.0;
         for (int i = 0; i < 200000; ++i)

@@ -21,22 +21,27 @@ InStage::InStage(audioMasterCallback audioMaster)
 
 void InStage::setSampleRate(float rate)
 {
-    if (rate == lastRate)
-        return;
-    lastRate = rate;
-    AudioEffectX::setSampleRate(rate);
-    peaks.reset(rate);
-    resume();
+    changeSampleRate(rate,
+                     [this](double r)
+                     {
+                         peaks.reset(r);
+                         resume();
+                     });
 }
 
 void InStage::processDoubleReplacing(double** in, double** out, VstInt32 n)
 {
     ScopedCriticalSection guard(lock);
+    if (!isReady())
+    {
+        silence(out, 2, n);
+        return;
+    }
     ScopedFlushToZero ftz;
     for (VstInt32 i = 0; i < n; ++i)
     {
-        const double l = in[0][i];
-        const double r = in[1][i];
+        const double l = kpm::inputSample(in[0][i]);
+        const double r = kpm::inputSample(in[1][i]);
         peaks.add(std::fabs(l), std::fabs(r));
         out[0][i] = l;
         out[1][i] = r;

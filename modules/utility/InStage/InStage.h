@@ -21,6 +21,5 @@ public:
     int getNumOfOutSig(int) override { return 2; }
 
 private:
-    float lastRate = -1.0f;
     PeakHold peaks;
 };

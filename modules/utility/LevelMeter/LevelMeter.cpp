@@ -29,20 +29,20 @@ LevelMeter::LevelMeter(audioMasterCallback audioMaster)
 
 void LevelMeter::setSampleRate(float rate)
 {
-    if (rate == lastRate)
-        return;
-    lastRate = rate;
-    AudioEffectX::setSampleRate(rate);
-    const double length = std::floor(static_cast<double>(rate) * 0.3);
-    // At least one sample, so the mean is defined at any rate.
-    const int w = length >= kMaxWindow ? kMaxWindow : (length >= 1.0 ? static_cast<int>(length) : 1);
-    ScopedCriticalSection guard(lock);
-    position = 0;
-    window = w;
-    inverse = 1.0 / w;
-    ringLeft.assign(static_cast<size_t>(w), 0.0);
-    ringRight.assign(static_cast<size_t>(w), 0.0);
-    resume();
+    changeSampleRate(rate,
+                     [this](double r)
+                     {
+                         const double length = std::floor(r * 0.3);
+                         // At least one sample, so the mean is defined at any rate.
+                         const int w =
+                             length >= kMaxWindow ? kMaxWindow : (length >= 1.0 ? static_cast<int>(length) : 1);
+                         position = 0;
+                         window = w;
+                         inverse = 1.0 / w;
+                         ringLeft.assign(static_cast<size_t>(w), 0.0);
+                         ringRight.assign(static_cast<size_t>(w), 0.0);
+                         resume();
+                     });
 }
 
 void LevelMeter::resume()
@@ -57,13 +57,13 @@ void LevelMeter::resume()
 void LevelMeter::processDoubleReplacing(double** in, double**, VstInt32 n)
 {
     ScopedCriticalSection guard(lock);
-    if (window <= 0)
+    if (!isReady() || window <= 0)
         return;
     ScopedFlushToZero ftz;
     for (VstInt32 i = 0; i < n; ++i)
     {
-        const double l = in[0][i];
-        const double r = in[1][i];
+        const double l = kpm::inputSample(in[0][i]);
+        const double r = kpm::inputSample(in[1][i]);
         double& oldL = ringLeft[static_cast<size_t>(position)];
         double& oldR = ringRight[static_cast<size_t>(position)];
         sumLeft += l * l - oldL * oldL;

@@ -29,7 +29,6 @@ public:
     int windowLength() const { return window; }
 
 private:
-    float lastRate = -1.0f;
     int window = 0;
     double inverse = 0.0;
     int position = 0;

@@ -92,18 +92,21 @@ TEST(LevelMeter, RunningSumMatchesTheWindowedRms)
     }
 }
 
-TEST(LevelMeter, AbsurdRatesStillGiveAWindow)
+// A rate no module prepares for is refused: the meter reads 0 (never NaN)
+// until a usable rate arrives.
+TEST(LevelMeter, AbsurdRatesAreRefusedUntilAUsableOne)
 {
-    for (float rate : {1.0f, 0.0f, -5.0f})
+    for (float rate : {1.0f, 0.0f, -5.0f, NAN, INFINITY})
     {
         auto m = makeMeter(rate, 16);
         ASSERT_TRUE(m && m->object);
         StereoBlock b(16);
         std::fill(b.left.begin(), b.left.end(), 0.25);
         m->process(b, 16);
-        const float level = m->object->getParameter(0);
-        EXPECT_FALSE(std::isnan(level)) << rate;
-        EXPECT_NEAR(level, 0.25, 1e-6) << rate;
+        EXPECT_EQ(m->object->getParameter(0), 0.0f) << rate;
+        m->object->setSampleRate(1000.0f);
+        m->process(b, 16);
+        EXPECT_NEAR(m->object->getParameter(0), 0.25 * std::sqrt(16.0 / 300.0), 1e-6) << rate;
     }
 }
 

@@ -19,7 +19,7 @@ void MonoToSt::processDoubleReplacing(double** in, double** out, VstInt32 n)
     for (VstInt32 i = 0; i < n; ++i)
     {
         // Read first: the host may pass the input as one of the outputs.
-        const double x = in[0][i];
+        const double x = kpm::inputSample(in[0][i]);
         out[0][i] = x;
         out[1][i] = x;
     }

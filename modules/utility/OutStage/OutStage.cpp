@@ -25,27 +25,25 @@ OutStage::OutStage(audioMasterCallback audioMaster)
 
 void OutStage::setSampleRate(float rate)
 {
-    if (rate == lastRate)
-        return;
-    lastRate = rate;
-    AudioEffectX::setSampleRate(rate);
-    ScopedCriticalSection guard(lock);
-    peaks.reset(rate);
-    lastMaster = -1.0f;
-    gain.reset(0.0, 0.0);
-    // Type 0 with shape 1, 0, 0, 1 is the straight line: gain = 2 x master.
-    masterCurve = std::make_unique<edit<double>>(0, 2.0, gainFloor, 1.0f, 0.0f, 0.0f, 1.0f);
-    resume();
+    changeSampleRate(rate,
+                     [this](double r)
+                     {
+                         peaks.reset(r);
+                         lastMaster = -1.0f;
+                         gain.reset(0.0, 0.0);
+                         // Type 0 with shape 1, 0, 0, 1 is the straight line: gain = 2 x master.
+                         masterCurve = std::make_unique<edit<double>>(0, 2.0, gainFloor, 1.0f, 0.0f, 0.0f, 1.0f);
+                         resume();
+                     });
 }
 
 void OutStage::processDoubleReplacing(double** in, double** out, VstInt32 n)
 {
     ScopedCriticalSection guard(lock);
-    if (!masterCurve)
+    if (!isReady())
     {
-        // No rate yet: nothing to scale with.
-        for (VstInt32 i = 0; i < n; ++i)
-            out[0][i] = out[1][i] = 0.0;
+        // No usable rate: nothing to scale with.
+        silence(out, 2, n);
         return;
     }
     ScopedFlushToZero ftz;
@@ -57,8 +55,9 @@ void OutStage::processDoubleReplacing(double** in, double** out, VstInt32 n)
     for (VstInt32 i = 0; i < n; ++i)
     {
         const double g = gain.at(i);
-        const double l = in[0][i] * g;
-        const double r = in[1][i] * g;
+        // A non-finite sample is silence: the host never gets one from here.
+        const double l = kpm::inputSample(in[0][i]) * g;
+        const double r = kpm::inputSample(in[1][i]) * g;
         peaks.add(std::fabs(l), std::fabs(r));
         out[0][i] = std::clamp(l, -1.0, 1.0);
         out[1][i] = std::clamp(r, -1.0, 1.0);

@@ -27,7 +27,6 @@ public:
     int getNumOfOutSig(int) override { return 2; }
 
 private:
-    float lastRate = -1.0f;
     PeakHold peaks;
     std::unique_ptr<edit<double>> masterCurve;
     BlockRamp gain;

@@ -63,8 +63,8 @@ void PickupSel::processDoubleReplacing(double** in, double** out, VstInt32 n)
     for (VstInt32 i = 0; i < n; ++i)
     {
         const double g = gain.at(i);
-        out[0][i] = in[0][i] * g;
-        out[1][i] = in[1][i] * g;
+        out[0][i] = kpm::inputSample(in[0][i]) * g;
+        out[1][i] = kpm::inputSample(in[1][i]) * g;
     }
     gain.end();
     lastValue = value;

@@ -30,8 +30,8 @@ void RateStageIn::processDoubleReplacing(double** in, double** out, VstInt32 n)
         const bool pass = conv.hasRate();
         for (VstInt32 i = 0; i < n; ++i)
         {
-            out[0][i] = pass ? in[0][i] : 0.0;
-            out[1][i] = pass ? in[1][i] : 0.0;
+            out[0][i] = pass ? kpm::inputSample(in[0][i]) : 0.0;
+            out[1][i] = pass ? kpm::inputSample(in[1][i]) : 0.0;
         }
         conv.phase = 0;
         postSampleNum = n > 0 ? n : 0;
@@ -40,8 +40,8 @@ void RateStageIn::processDoubleReplacing(double** in, double** out, VstInt32 n)
     int written = 0;
     for (VstInt32 i = 0; i < n; ++i)
     {
-        const double l = conv.step(0, in[0][i]);
-        const double r = conv.step(1, in[1][i]);
+        const double l = conv.step(0, kpm::inputSample(in[0][i]));
+        const double r = conv.step(1, kpm::inputSample(in[1][i]));
         if (conv.phase == 0)
         {
             out[0][written] = l * conv.outputGain;

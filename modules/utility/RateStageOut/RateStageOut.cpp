@@ -37,8 +37,8 @@ void RateStageOut::processDoubleReplacing(double** in, double** out, VstInt32 n)
         const bool pass = conv.hasRate();
         for (VstInt32 i = 0; i < n; ++i)
         {
-            out[0][i] = pass ? in[0][i] : 0.0;
-            out[1][i] = pass ? in[1][i] : 0.0;
+            out[0][i] = pass ? kpm::inputSample(in[0][i]) : 0.0;
+            out[1][i] = pass ? kpm::inputSample(in[1][i]) : 0.0;
         }
         conv.phase = start;
         return;
@@ -52,8 +52,8 @@ void RateStageOut::processDoubleReplacing(double** in, double** out, VstInt32 n)
         if (conv.phase == 0)
         {
             conv.phase = 1;
-            l = conv.step(0, in[0][read]);
-            r = conv.step(1, in[1][read]);
+            l = conv.step(0, kpm::inputSample(in[0][read]));
+            r = conv.step(1, kpm::inputSample(in[1][read]));
             ++read;
         }
         else

@@ -17,7 +17,7 @@ void StToMono::processDoubleReplacing(double** in, double** out, VstInt32 n)
 {
     ScopedFlushToZero ftz;
     for (VstInt32 i = 0; i < n; ++i)
-        out[0][i] = (in[0][i] + in[1][i]) * 0.5;
+        out[0][i] = (kpm::inputSample(in[0][i]) + kpm::inputSample(in[1][i])) * 0.5;
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) StToMono(audioMaster); }
