@@ -45,15 +45,20 @@ function(kpm_add_module)
     endif()
 endfunction()
 
-# kpm_add_test(NAME <name> SOURCES ... [LIBS ...]): one GoogleTest program.
+# kpm_add_test(NAME <name> SOURCES ... [LIBS ...] [LABELS ...]): one
+# GoogleTest program; its tests carry the CTest labels given.
 function(kpm_add_test)
-    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT KPM_BUILD_TESTS)
         return()
     endif()
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main kpm_warnings kpm_sanitize)
     target_compile_definitions(${T_NAME} PRIVATE KPM_TEST_RESOURCES_DIR="${KPM_RESOURCES_DIR}")
+    set(labels)
+    if(T_LABELS)
+        set(labels LABELS "${T_LABELS}")
+    endif()
     gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "KPM_RESOURCES_DIR=${KPM_RESOURCES_DIR}")
+        PROPERTIES ENVIRONMENT "KPM_RESOURCES_DIR=${KPM_RESOURCES_DIR}" ${labels})
 endfunction()
