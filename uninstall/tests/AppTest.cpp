@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -13,10 +14,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -72,8 +75,12 @@ public:
         : display_(display)
         , title_(std::move(title))
         , keys_(std::move(keys))
+        , pidAtom_(XInternAtom(display, "_NET_WM_PID", False))
     {
     }
+
+    // Only this program's windows: tests may run side by side on one display.
+    void follow(pid_t pid) { pid_ = pid; }
 
     int answered() const { return answered_; }
 
@@ -122,7 +129,7 @@ private:
             if (XGetWindowAttributes(display_, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
                 XGetClassHint(display_, children[i], &hint) != 0)
             {
-                if (hint.res_name != nullptr && title_ == hint.res_name)
+                if (hint.res_name != nullptr && title_ == hint.res_name && ownerOf(children[i]) == pid_)
                     found.push_back(children[i]);
                 XFree(hint.res_name);
                 XFree(hint.res_class);
@@ -131,6 +138,24 @@ private:
         if (children != nullptr)
             XFree(children);
         return found;
+    }
+
+    long ownerOf(Window window)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+        long pid = -1;
+        if (XGetWindowProperty(display_, window, pidAtom_, 0, 1, False, XA_CARDINAL, &type, &format, &count, &left,
+                               &data) == Success &&
+            data != nullptr)
+        {
+            if (count == 1 && format == 32)
+                pid = *reinterpret_cast<const long*>(data);
+            XFree(data);
+        }
+        return pid;
     }
 
     void send(Window window, KeySym key)
@@ -159,6 +184,8 @@ private:
     };
     std::map<Window, Sent> sent_;
     int answered_ = 0;
+    Atom pidAtom_;
+    long pid_ = -1;
 };
 
 class AppTest : public ::testing::Test
@@ -209,6 +236,12 @@ protected:
     // Runs the application and answers its dialogs; returns its status.
     int runApp(const char* program, const char* title, std::vector<KeySym> keys, int& dialogs)
     {
+        // Keys go to whichever window has the focus: one app at a time on a
+        // display, whatever runs beside this test.
+        const auto lockPath = fs::temp_directory_path() / ("kpm-uninstall-display" + displayName() + ".lock");
+        const int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (lock >= 0)
+            flock(lock, LOCK_EX);
         Answerer answerer(display_, title, std::move(keys));
         const auto deadline = Clock::now() + std::chrono::seconds(60);
         const int status = runWith({install_ + "/bin/" + program},
@@ -220,14 +253,26 @@ protected:
                                     // allocate to the end; the flow's own
                                     // memory is checked in UninstallTest.
                                     {"ASAN_OPTIONS", "detect_leaks=0"}},
-                                   [&](pid_t)
+                                   [&](pid_t child)
                                    {
+                                       answerer.follow(child);
                                        answerer.step();
                                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
                                        return Clock::now() < deadline;
                                    });
         dialogs = answerer.answered();
+        if (lock >= 0)
+            close(lock);
         return status;
+    }
+
+    std::string displayName() const
+    {
+        std::string name = DisplayString(display_);
+        for (auto& c : name)
+            if (c == '/' || c == ':')
+                c = '-';
+        return name;
     }
 
     static bool exists(const std::string& path)
