@@ -15,6 +15,16 @@ if(KPM_WERROR)
 endif()
 
 add_library(kpm_sanitize INTERFACE)
+# ThreadSanitizer is a tree of its own: it cannot be combined with the
+# address sanitizer. The threaded tests carry the label "tsan".
+option(KPM_TSAN "Build with ThreadSanitizer" OFF)
+if(KPM_TSAN AND KPM_SANITIZE)
+    message(FATAL_ERROR "KPM_TSAN and KPM_SANITIZE exclude each other")
+endif()
+if(KPM_TSAN)
+    target_compile_options(kpm_sanitize INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(kpm_sanitize INTERFACE -fsanitize=thread)
+endif()
 if(KPM_SANITIZE)
     target_compile_options(kpm_sanitize INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                   -fno-sanitize-recover=undefined)
@@ -45,8 +55,8 @@ function(kpm_add_module)
     endif()
 endfunction()
 
-# kpm_add_test(NAME <name> SOURCES ... [LIBS ...] [LABELS ...]): one
-# GoogleTest program; its tests carry the CTest labels given.
+# kpm_add_test(NAME <name> SOURCES ... [LIBS ...] [LABELS ...]): one GoogleTest
+# program.
 function(kpm_add_test)
     cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT KPM_BUILD_TESTS)
@@ -55,10 +65,9 @@ function(kpm_add_test)
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main kpm_warnings kpm_sanitize)
     target_compile_definitions(${T_NAME} PRIVATE KPM_TEST_RESOURCES_DIR="${KPM_RESOURCES_DIR}")
-    set(labels)
+    set(properties ENVIRONMENT "KPM_RESOURCES_DIR=${KPM_RESOURCES_DIR}")
     if(T_LABELS)
-        set(labels LABELS "${T_LABELS}")
+        list(APPEND properties LABELS "${T_LABELS}")
     endif()
-    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "KPM_RESOURCES_DIR=${KPM_RESOURCES_DIR}" ${labels})
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

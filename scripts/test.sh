@@ -29,7 +29,7 @@ if command -v clang++-14 >/dev/null && [ -e /usr/lib/llvm-14/lib/clang/14.0.6/li
     fuzz=$root/build-fuzz
     CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$fuzz" -DCMAKE_BUILD_TYPE=Debug -DKPM_SANITIZE=ON -DKPM_FUZZ=ON \
         -DKPM_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
-    cmake --build "$fuzz" -j"$jobs" --target ArchiveReaderFuzz SettingsReaderFuzz krcpack
+    cmake --build "$fuzz" -j"$jobs" --target ArchiveReaderFuzz SettingsReaderFuzz PatchChunkFuzz BankReaderFuzz InterfaceMessageFuzz krcpack
     (cd "$fuzz" && ctest --output-on-failure -R Fuzz)
 else
     echo "clang's libFuzzer is not available: fuzzing skipped"

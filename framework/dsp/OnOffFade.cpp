@@ -1,4 +1,4 @@
-#include "stomp/OnOffFade.h"
+#include "dsp/OnOffFade.h"
 
 #include <cmath>
 

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "cabinet/FixedCascade.h"
+#include "module/K_ModuleFrame.h"
+
+#include <cstddef>
+#include <vector>
+
+// The early reflections of a cabinet: tap times (seconds) and signed gains,
+// summed in table order.
+struct CabinetTaps
+{
+    static constexpr int kMax = 8;
+    const double* time;
+    const double* gain;
+    int count;
+};
+
+template <std::size_t N> constexpr CabinetTaps cabinetTaps(const double (&time)[N], const double (&gain)[N])
+{
+    static_assert(N >= 1 && N <= CabinetTaps::kMax, "a cabinet has one to eight reflection taps");
+    return CabinetTaps{time, gain, static_cast<int>(N)};
+}
+
+// Everything that tells one cabinet from another: identity, the cabinet
+// cascade, the optional revise cascade after the output gain, the
+// reflection taps and the two mix gains. Lives in a namespace constant.
+struct CabinetVoicing
+{
+    ModuleInfo module;
+    CascadeTable cabinet;
+    CascadeTable revise;
+    CabinetTaps taps;
+    double reflectionMix;
+    double outputGain;
+};
+
+constexpr CabinetVoicing makeCabinetVoicing(const char* name, VstInt32 uniqueId, CascadeTable cabinet,
+                                            CascadeTable revise, CabinetTaps taps, double reflectionMix,
+                                            double outputGain)
+{
+    return CabinetVoicing{
+        ModuleInfo{name, uniqueId, 1, 1, 0, nullptr, 0}, cabinet, revise, taps, reflectionMix, outputGain};
+}
+
+// The speaker-cabinet engine all cabinet bundles share: a fixed filter
+// cascade, early reflections read from a 20 ms line of the cascade output
+// through a 1600 Hz low-pass, the mix times the output gain, and for some
+// voicings a second cascade after it. No parameters, no programs, mono.
+// Time-invariant: every coefficient follows from the voicing and the rate.
+class K_CabinetFrame : public K_ModuleFrame
+{
+public:
+    K_CabinetFrame(audioMasterCallback audioMaster, const CabinetVoicing& voicing);
+    ~K_CabinetFrame() override;
+
+    // Clears the reflection line; filter states and the write position stay.
+    void resume() override;
+    void setSampleRate(float rate) override;
+    void processDoubleReplacing(double** inputs, double** outputs, VstInt32 frames) override;
+
+    int getNumOfInSig(int) override { return 1; }
+
+private:
+    void design(double fs);
+
+    const CabinetVoicing& voicing;
+    int intSampleRate = 44100;
+    FixedCascade cabiFilters;
+    FixedCascade reflectionFilter;
+    FixedCascade reviseFilters;
+    std::vector<double> delayLine;
+    int delayLength = 0;
+    int writePos = 0;
+    int tapDelay[CabinetTaps::kMax] = {};
+    double tapGain[CabinetTaps::kMax] = {};
+};

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+// Small pieces the delay lines of the delays and the reverb are built from.
+namespace kpm::fx
+{
+// i moved into 0 .. n - 1 by whole turns of n, for any sign of i.
+inline int wrapIndex(int i, int n)
+{
+    const int r = i % n;
+    return r < 0 ? r + n : r;
+}
+
+// A circular line written once per sample and read behind the write position.
+class DelayLine
+{
+public:
+    // Allocates (call off the audio thread); the line is silent afterwards.
+    void prepare(int length)
+    {
+        data.assign(static_cast<std::size_t>(length > 0 ? length : 1), 0.0);
+        size = static_cast<int>(data.size());
+        position = 0;
+    }
+    void clear() { data.assign(data.size(), 0.0); }
+
+    // The line p samples behind the write position, between two samples
+    // linearly: [w - j] + f x ([w - j - 1] - [w - j]).
+    double read(double p) const
+    {
+        const int j = static_cast<int>(p);
+        const double f = p - j;
+        const double a = at(position - j);
+        const double b = at(position - j - 1);
+        return a + f * (b - a);
+    }
+    double at(int index) const { return data[static_cast<std::size_t>(wrapIndex(index, size))]; }
+    void write(double v) { data[static_cast<std::size_t>(position)] = v; }
+    void advance()
+    {
+        if (++position >= size)
+            position = 0;
+    }
+    int length() const { return size; }
+
+private:
+    std::vector<double> data{0.0};
+    int size = 1;
+    int position = 0;
+};
+
+// The delays' damping shelf on h: a one-pole low branch with unity gain at
+// 0 Hz plus `damp` times a high branch with unity gain at half the rate.
+// With h = 0 the states just decay.
+struct DampingShelf
+{
+    double pole = 0.0;
+    double low = 0.0;
+    double high = 0.0;
+
+    void reset(double p)
+    {
+        pole = p;
+        low = 0.0;
+        high = 0.0;
+    }
+    double process(double h, double damp)
+    {
+        const double newLow = (low - h) * pole + h;
+        const double newHigh = (high + h) * pole + h;
+        const double y = low + newLow + damp * (newHigh - high);
+        low = newLow;
+        high = newHigh;
+        return y;
+    }
+};
+
+// The right output's crossfade when "PingPong" switches: over `length`
+// samples from the tap the right side carried to the one it carries now.
+struct PingPongFade
+{
+    double length = 1.0;
+    double onCount = 0.0;
+    double offCount = 0.0;
+
+    void reset(double samples)
+    {
+        length = samples > 0.0 ? samples : 1.0;
+        onCount = 0.0;
+        offCount = 0.0;
+    }
+    // The wet signal of the right output: `half` with ping-pong on, `main`
+    // with it off, crossfaded from the other after each switch.
+    double right(bool on, double main, double half)
+    {
+        if (on)
+        {
+            offCount = 0.0;
+            if (onCount < length)
+            {
+                const double c = onCount;
+                onCount += 1.0;
+                return ((length - c) * main + c * half) / length;
+            }
+            return half;
+        }
+        onCount = 0.0;
+        if (offCount < length)
+        {
+            const double c = offCount;
+            offCount += 1.0;
+            return ((length - c) * half + c * main) / length;
+        }
+        return main;
+    }
+};
+
+// The taps' fade-in after a refill: gain count / length, rising by one per sample.
+struct TapFadeIn
+{
+    double length = 1.0;
+    double count = 0.0;
+    bool active = true;
+
+    void reset(double samples)
+    {
+        length = samples > 0.0 ? samples : 1.0;
+        restart();
+    }
+    void restart()
+    {
+        count = 0.0;
+        active = true;
+    }
+    double next()
+    {
+        if (!active)
+            return 1.0;
+        const double g = count / length;
+        count += 1.0;
+        if (count > length)
+            active = false;
+        return g;
+    }
+};
+} // namespace kpm::fx

@@ -1,0 +1,69 @@
+#include "fx/EchoParts.h"
+
+#include <gtest/gtest.h>
+
+using namespace kpm::fx;
+
+TEST(EchoParts, WrapIndexFoldsAnySignIntoTheLine)
+{
+    struct Case
+    {
+        int i, n, want;
+    };
+    const Case cases[] = {{0, 5, 0}, {4, 5, 4}, {5, 5, 0}, {-1, 5, 4}, {-5, 5, 0}, {-6, 5, 4}, {-11, 5, 4}, {12, 5, 2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(wrapIndex(c.i, c.n), c.want) << c.i << " mod " << c.n;
+}
+
+TEST(EchoParts, DelayLineReadsBehindTheWritePositionBetweenSamples)
+{
+    DelayLine line;
+    line.prepare(8);
+    for (int k = 0; k < 11; ++k) // wraps once
+    {
+        line.write(k);
+        line.advance();
+    }
+    // The write position now holds 3 (written 8 samples ago, the oldest).
+    EXPECT_DOUBLE_EQ(line.read(1.0), 10.0);
+    EXPECT_DOUBLE_EQ(line.read(3.0), 8.0);
+    EXPECT_DOUBLE_EQ(line.read(2.25), 8.75);
+    EXPECT_DOUBLE_EQ(line.read(7.5), 3.5);
+    EXPECT_DOUBLE_EQ(line.read(8.0), 3.0) << "a read of the whole line takes the oldest sample";
+}
+
+TEST(EchoParts, DampingShelfIsFlatWithFullDampAndALowPassWithNone)
+{
+    // The two branches sum to 2h at unity damp: the shelf is then a plain gain of 2.
+    DampingShelf flat;
+    flat.reset(0.219);
+    DampingShelf dark;
+    dark.reset(0.219);
+    double lastDark = 0.0;
+    for (int i = 0; i < 64; ++i)
+    {
+        const double h = (i % 2 == 0) ? 1.0 : -1.0; // the highest frequency
+        EXPECT_NEAR(flat.process(h, 1.0), 2.0 * h, 1e-12) << i;
+        lastDark = dark.process(h, 0.0);
+    }
+    EXPECT_LT(std::abs(lastDark), 1.4) << "without damp the top is cut";
+    DampingShelf dc;
+    dc.reset(0.219);
+    double y = 0.0;
+    for (int i = 0; i < 200; ++i)
+        y = dc.process(1.0, 0.0);
+    EXPECT_NEAR(y, 2.0, 1e-9) << "the low branch has unity gain at 0 Hz";
+}
+
+TEST(EchoParts, PingPongFadeCrossfadesTheRightSideAfterEachSwitch)
+{
+    PingPongFade f;
+    f.reset(4.0);
+    // Off from the start: the count runs first, then the main tap alone.
+    const double expectOff[] = {0.0, 0.25, 0.5, 0.75, 1.0, 1.0};
+    for (double want : expectOff)
+        EXPECT_DOUBLE_EQ(f.right(false, 1.0, 0.0), want);
+    const double expectOn[] = {1.0, 0.75, 0.5, 0.25, 0.0, 0.0};
+    for (double want : expectOn)
+        EXPECT_DOUBLE_EQ(f.right(true, 1.0, 0.0), want);
+}

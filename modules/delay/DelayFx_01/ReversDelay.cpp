@@ -1,0 +1,126 @@
+#include "ReversDelay.h"
+
+#include <algorithm>
+
+namespace
+{
+void pingPongText(float value, char* text) { fxCopyText(text, value == 1.0f ? "PINGPONG" : "MONO"); }
+
+constexpr FxParam kParams[] = {
+    fxOnOff(),
+    delayTimeParam(),
+    fxKnob("Feedback", 0.471f),
+    fxKnob("HiDamp", 0.55f),
+    fxKnob("Balance", 0.72f),
+    delayPingPongParam(pingPongText),
+    delaySyncParam(),
+    delayPatternParam(),
+    delayUnusedParam("Muter", "mute", 0.5f, fxKnobText),
+    delayUnusedParam("Hold", "hold", 0.5f, fxKnobText),
+};
+constexpr FxParamTable kTable(kParams);
+constexpr FxInfo kInfo = makeFxInfo("ReversDelay", kpmFourCC("RDLY"), kTable, 2, 2, 2, 2);
+} // namespace
+
+ReversDelay::ReversDelay(audioMasterCallback audioMaster)
+    : K_DelayFrame(audioMaster, kInfo)
+{
+    initPrograms();
+}
+
+void ReversDelay::prepare(double fs)
+{
+    time.prepare(fs);
+    record.assign(static_cast<size_t>(time.maxDelay()), 0.0);
+    reversed.assign(static_cast<size_t>(time.maxDelay()), 0.0);
+    edge = std::max(1, static_cast<int>(fs * kWindowSeconds));
+    windowEdge = edge;
+    shelf.reset(getIntegerRate() == 48000 ? 0.81 : 0.795);
+    pingPong.reset(DelayTime::kMinSeconds * fs * 0.5);
+    for (BlockRamp* r : {&feedback, &damp, &dry, &wet})
+        r->reset(0.0, 0.0);
+    segment = 0;
+    half = 0;
+    recordIndex = 0;
+    reverseIndex = 0;
+    ringIndex = 0;
+    warmUp = true;
+}
+
+void ReversDelay::newLength(int length)
+{
+    // Every new length starts a fresh segment: the old record no longer
+    // lines up with it.
+    segment = std::clamp(length, 1, static_cast<int>(record.size()));
+    half = segment / 2;
+    windowEdge = reverse::usableEdge(segment, edge);
+    recordIndex = 0;
+    reverseIndex = 0;
+    ringIndex = 0;
+    warmUp = true;
+}
+
+void ReversDelay::render(double** out, int n)
+{
+    if (changed(kFeedback))
+        feedback.target = curveAt(feedbackCurve, param(kFeedback));
+    if (changed(kHiDamp))
+        damp.target = curveAt(dampCurve, param(kHiDamp));
+    if (changed(kMix))
+    {
+        dry.target = curveAt(dryCurve, param(kMix));
+        wet.target = curveAt(wetCurve, param(kMix));
+    }
+    updateTime();
+    for (BlockRamp* r : {&feedback, &damp, &dry, &wet})
+        r->begin(n);
+
+    const bool pingPongOn = param(kPingPong) == 1.0f;
+    const int ring = static_cast<int>(reversed.size());
+    for (int i = 0; i < n; ++i)
+    {
+        const double g = blockGain[i];
+        const double left = fxIn[0][i];
+        const double right = fxIn[1][i];
+        const double m = (left + right) * 0.5;
+        double x = 0.0;
+        double t = 0.0;
+        double& slot = record[static_cast<size_t>(recordIndex)];
+        if (!warmUp)
+        {
+            x = record[static_cast<size_t>(segment - 1 - reverseIndex)];
+            t = reversed[static_cast<size_t>(kpm::fx::wrapIndex(ringIndex - half, ring))];
+            slot = m + feedback.at(i) * shelf.process(slot * 0.5, damp.at(i));
+        }
+        else
+            slot = m;
+        if (++recordIndex >= segment)
+        {
+            recordIndex = 0;
+            warmUp = false;
+        }
+        const double wx = reverse::window(reverseIndex, segment, windowEdge) * x;
+        if (effectPath(i))
+        {
+            out[0][i] = (dry.at(i) * left + wet.at(i) * wx) * g;
+            out[1][i] = (dry.at(i) * right + wet.at(i) * pingPong.right(pingPongOn, wx, t)) * g;
+        }
+        else
+        {
+            out[0][i] = g * left;
+            out[1][i] = g * right;
+            warmUp = true;
+            recordIndex = 0;
+            reverseIndex = 0;
+        }
+        reversed[static_cast<size_t>(ringIndex)] = wx;
+        if (++reverseIndex >= segment)
+            reverseIndex = 0;
+        if (++ringIndex >= ring)
+            ringIndex = 0;
+    }
+    for (BlockRamp* r : {&feedback, &damp, &dry, &wet})
+        r->end();
+}
+
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) ReversDelay(audioMaster); }

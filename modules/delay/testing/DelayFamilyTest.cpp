@@ -1,0 +1,363 @@
+// What every delay bundle shares: identity, texts, properties, programs,
+// the time entry, and robust block handling.
+
+#include "AllocationProbe.h"
+#include "DelayTestTools.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+using kpmtest::Module;
+using namespace delaytest;
+
+namespace
+{
+enum Kind
+{
+    Switch,
+    Knob,
+    Selector,
+    NoRecord
+};
+
+struct ParamRow
+{
+    const char* name;
+    const char* label;
+    Kind kind;
+    const char* text;   // getParameterDisplay of the default
+    const char* textOf; // getParameterDisplayOf of the default
+};
+
+struct BundleRow
+{
+    const char* type;
+    const char* name;
+    const char* id;
+    int vstInputs;
+    std::vector<ParamRow> params;
+    // The switch texts of PingPong at 1.0 (host, engine).
+    const char* pingPongOn;
+};
+
+std::ostream& operator<<(std::ostream& os, const BundleRow& b) { return os << b.type; }
+
+std::vector<ParamRow> delayParams(const char* feedback, const char* damp, const char* mixName, const char* mix,
+                                  const char* pingPongOff, ParamRow muter, ParamRow hold)
+{
+    return {{"On/Off", "", Switch, "on", "on"},
+            {"Time", "ms", Knob, "350", "350"},
+            {"Feedback", "", Knob, feedback, feedback},
+            {"HiDamp", "", Knob, damp, damp},
+            {mixName, "", Knob, mix, mix},
+            {"PingPong", "", Switch, pingPongOff, "MONO"},
+            {"BPM Sync", "", Switch, "off", "off"},
+            {"SyncPtn", "", Selector, "4", "4"},
+            muter,
+            hold};
+}
+
+const std::vector<BundleRow>& bundles()
+{
+    static const std::vector<BundleRow> rows = {
+        {"TapeEcho", "TapeEcho", "TPEC", 2,
+         delayParams("5.477225", "8.000000", "Mix", "5.000000", "off", {"Muter", "", NoRecord, "off", "off"},
+                     {"Hold", "", NoRecord, "off", "off"}),
+         "on"},
+        {"DelayFx_01", "ReversDelay", "RDLY", 2,
+         delayParams("4.710000", "5.500000", "Balance", "7.200000", "MONO",
+                     {"Muter", "mute", NoRecord, "off", "5.000000"}, {"Hold", "hold", NoRecord, "off", "5.000000"}),
+         "PINGPONG"},
+        {"DelayFx_02", "AnalogDelay", "ADLY", 2,
+         delayParams("5.477225", "8.000000", "Mix", "7.000000", "off", {"Muter", "", NoRecord, "off", "off"},
+                     {"Hold", "", NoRecord, "off", "off"}),
+         "on"},
+    };
+    return rows;
+}
+
+VstInt32 fourCC(const char* id)
+{
+    return static_cast<VstInt32>((static_cast<unsigned>(id[0]) << 24) | (static_cast<unsigned>(id[1]) << 16) |
+                                 (static_cast<unsigned>(id[2]) << 8) | static_cast<unsigned>(id[3]));
+}
+
+VstIntPtr dispatch(Module& m, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr)
+{
+    return m.effect->dispatcher(m.effect, opcode, index, value, ptr, 0.0f);
+}
+
+std::vector<double> noise(size_t n, double amplitude, unsigned seed = 1)
+{
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> dist(-amplitude, amplitude);
+    std::vector<double> v(n);
+    for (double& x : v)
+        x = dist(gen);
+    return v;
+}
+
+bool allFinite(const Stereo& s, double bound)
+{
+    for (size_t i = 0; i < s.left.size(); ++i)
+        if (!(std::abs(s.left[i]) <= bound) || !(std::abs(s.right[i]) <= bound))
+            return false;
+    return true;
+}
+
+class DelayBundle : public ::testing::TestWithParam<BundleRow>
+{
+};
+} // namespace
+
+TEST_P(DelayBundle, IdentityAndJacks)
+{
+    const BundleRow& b = GetParam();
+    auto m = make(b.type);
+    ASSERT_TRUE(m && m->object);
+    EXPECT_EQ(m->effect->uniqueID, fourCC(b.id));
+    EXPECT_EQ(m->dispatchText(effGetEffectName), b.name);
+    EXPECT_EQ(m->dispatchText(effGetProductString), b.name);
+    EXPECT_EQ(m->dispatchText(effGetVendorString), "OVIX");
+    EXPECT_EQ(dispatch(*m, effGetVendorVersion), 1000);
+    EXPECT_EQ(dispatch(*m, effGetPlugCategory), kPlugCategEffect);
+    EXPECT_EQ(m->effect->numInputs, b.vstInputs);
+    EXPECT_EQ(m->effect->numOutputs, 2);
+    EXPECT_EQ(m->effect->numPrograms, 16);
+    EXPECT_EQ(m->effect->numParams, static_cast<VstInt32>(b.params.size()));
+    EXPECT_TRUE(m->effect->flags & effFlagsCanDoubleReplacing);
+    K_TypeBase& t = *m->object;
+    EXPECT_EQ(t.getNumOfInJacks(), 1);
+    EXPECT_EQ(t.getNumOfOutJacks(), 1);
+    EXPECT_EQ(t.getNumOfInSig(0), 2);
+    EXPECT_EQ(t.getNumOfOutSig(0), 2);
+    EXPECT_EQ(t.getStartNumInSig(0), 0);
+    EXPECT_EQ(t.getStartNumOutSig(0), 0);
+    EXPECT_EQ(t.getDryInSigNum(), -1);
+}
+
+TEST_P(DelayBundle, NamesLabelsAndTexts)
+{
+    const BundleRow& b = GetParam();
+    auto m = make(b.type);
+    ASSERT_TRUE(m && m->object);
+    for (size_t i = 0; i < b.params.size(); ++i)
+    {
+        const int index = static_cast<int>(i);
+        const ParamRow& p = b.params[i];
+        EXPECT_EQ(m->paramName(index), p.name) << index;
+        EXPECT_EQ(m->paramLabel(index), p.label) << index;
+        EXPECT_EQ(m->paramDisplay(index), p.text) << p.name;
+        EXPECT_EQ(m->displayOf(index, m->object->getParameter(index)), p.textOf) << p.name;
+    }
+    struct Text
+    {
+        int index;
+        float value;
+        const char* textOf;
+    };
+    const Text texts[] = {
+        {0, 0.99f, "off"}, {1, 0.0f, "10"}, {1, 0.5f, "1257"}, {1, 1.0f, "5000"},     {7, 1.0f, "4*20"},
+        {7, 0.0f, "16"},   {7, 0.25f, "4"}, {5, 1.0f, "PP"},   {2, 1.5f, "10.00000"}, {2, std::nanf(""), "0.000000"}};
+    for (const Text& t : texts)
+        EXPECT_EQ(m->displayOf(t.index, t.value), t.textOf) << t.index << " at " << t.value;
+    m->object->setParameter(5, 1.0f);
+    EXPECT_EQ(m->paramDisplay(5), b.pingPongOn);
+    const int outside = static_cast<int>(b.params.size());
+    EXPECT_EQ(m->object->getParameter(outside), 0.0f);
+    EXPECT_EQ(m->paramName(outside), "");
+}
+
+TEST_P(DelayBundle, PropertiesRecords)
+{
+    const BundleRow& b = GetParam();
+    auto m = make(b.type);
+    ASSERT_TRUE(m && m->object);
+    for (size_t i = 0; i < b.params.size(); ++i)
+    {
+        // The engine's record is packed: copy it out before looking at it.
+        const K_ParameterProperties& record = m->properties[i];
+        VstParameterProperties r;
+        std::memcpy(&r, &record.vst, sizeof r);
+        const ParamRow& p = b.params[i];
+        if (p.kind == NoRecord)
+        {
+            EXPECT_EQ(m->propertiesAnswers[i], 0) << p.name;
+            EXPECT_EQ(r.flags, 0) << p.name;
+            EXPECT_EQ(record.extra[0], 0) << p.name;
+            continue;
+        }
+        ASSERT_EQ(m->propertiesAnswers[i], 1) << p.name;
+        EXPECT_STREQ(r.label, p.label) << p.name;
+        EXPECT_EQ(record.extra[0], 1) << p.name;
+        switch (p.kind)
+        {
+        case Switch:
+            EXPECT_EQ(r.flags, kVstParameterIsSwitch) << p.name;
+            break;
+        case Knob:
+            EXPECT_EQ(r.flags, kVstParameterUsesFloatStep) << p.name;
+            EXPECT_FLOAT_EQ(r.stepFloat, 0.01f) << p.name;
+            EXPECT_EQ(r.smallStepFloat, 0.0f) << p.name;
+            break;
+        default:
+            EXPECT_EQ(r.flags, kVstParameterUsesIntegerMinMax) << p.name;
+            EXPECT_EQ(r.minInteger, 0);
+            EXPECT_EQ(r.maxInteger, 26);
+            EXPECT_EQ(r.stepInteger, 1);
+            break;
+        }
+    }
+    K_ParameterProperties other{};
+    EXPECT_FALSE(m->object->getParameterProperties(-1, &other.vst));
+    EXPECT_FALSE(m->object->getParameterProperties(0, nullptr));
+}
+
+TEST_P(DelayBundle, ProgramsStartAsInitAndKeepTheirValues)
+{
+    const BundleRow& b = GetParam();
+    auto m = make(b.type);
+    ASSERT_TRUE(m && m->object);
+    EXPECT_EQ(m->dispatchText(effGetProgramName), "Init 1");
+    char name[32] = "Long";
+    dispatch(*m, effSetProgramName, 0, 0, name);
+    EXPECT_EQ(m->dispatchText(effGetProgramName), "Long");
+    EXPECT_EQ(m->dispatchText(effGetProgramNameIndexed, 0), "Long");
+    EXPECT_EQ(m->dispatchText(effGetProgramNameIndexed, 1), "Init");
+    char text[64] = {};
+    EXPECT_EQ(dispatch(*m, effGetProgramNameIndexed, 16, 0, text), 0);
+    m->object->setParameter(2, 0.9f);
+    dispatch(*m, effSetProgram, 0, 1);
+    EXPECT_EQ(m->dispatchText(effGetProgramName), "Init 2");
+    dispatch(*m, effSetProgram, 0, 0);
+    EXPECT_EQ(m->object->getParameter(2), 0.9f);
+}
+
+TEST_P(DelayBundle, TimeEntryClampsAndIsReadBack)
+{
+    const BundleRow& b = GetParam();
+    auto m = make(b.type);
+    ASSERT_TRUE(m && m->object);
+    const float program = m->object->getParameter(1);
+    struct Case
+    {
+        float seconds;
+        float time;
+    };
+    const Case cases[] = {{0.5f, 0.313363f}, {10.0f, 1.0f}, {0.0f, 0.0f}, {std::nanf(""), 0.0f}};
+    for (const Case& c : cases)
+    {
+        m->object->setTime(c.seconds);
+        EXPECT_NEAR(m->object->getParameter(1), c.time, 1e-5) << c.seconds;
+    }
+    // The program keeps its stored "Time".
+    dispatch(*m, effSetProgram, 0, 1);
+    dispatch(*m, effSetProgram, 0, 0);
+    EXPECT_EQ(m->object->getParameter(1), program);
+}
+
+TEST_P(DelayBundle, MuterAndHoldChangeNothing)
+{
+    const BundleRow& b = GetParam();
+    const std::vector<double> in = noise(30000, 0.5);
+    auto plain = make(b.type);
+    auto moved = make(b.type);
+    ASSERT_TRUE(plain && moved && moved->object);
+    plain->object->setParameter(1, 0.1f);
+    moved->object->setParameter(1, 0.1f);
+    moved->object->setParameter(8, 1.0f);
+    moved->object->setParameter(9, 1.0f);
+    const Stereo a = run(*plain, in, 512);
+    const Stereo c = run(*moved, in, 512);
+    EXPECT_EQ(a.left, c.left);
+    EXPECT_EQ(a.right, c.right);
+}
+
+TEST_P(DelayBundle, StaysBoundedAtMaximumFeedbackAndWithHostileInput)
+{
+    const BundleRow& b = GetParam();
+    auto m = make(b.type);
+    ASSERT_TRUE(m && m->object);
+    m->object->setParameter(1, 0.0f);
+    for (int i = 2; i <= 4; ++i)
+        m->object->setParameter(i, 1.0f);
+    std::vector<double> in = noise(200000, 1.0);
+    in[5000] = std::numeric_limits<double>::quiet_NaN();
+    in[6000] = std::numeric_limits<double>::infinity();
+    Stereo out = run(*m, in, 512);
+    EXPECT_TRUE(allFinite(out, 50.0));
+    // Values outside 0..1 read as their nearest bound, NaN as 0.
+    m->object->setParameter(2, 7.0f);
+    m->object->setParameter(3, std::nanf(""));
+    m->object->setParameter(4, -3.0f);
+    m->object->setParameter(1, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(m->object->getParameter(2), 1.0f);
+    EXPECT_EQ(m->object->getParameter(3), 0.0f);
+    out = run(*m, noise(100000, 1.0), 700);
+    EXPECT_TRUE(allFinite(out, 50.0));
+    // The tail of the loop dies away once the input stops.
+    out = run(*m, std::vector<double>(441000, 0.0), 512);
+    EXPECT_LT(peak(out.left, 400000, 441000), 1e-3);
+}
+
+TEST_P(DelayBundle, LongAndEmptyBlocksAndARefusedRate)
+{
+    const BundleRow& b = GetParam();
+    auto m = make(b.type, 256);
+    ASSERT_TRUE(m && m->object);
+    Stereo out = run(*m, noise(70000, 0.5), 70000); // longer than any LFO record
+    EXPECT_TRUE(allFinite(out, 50.0));
+    double* none[2] = {nullptr, nullptr};
+    m->process(none, none, 0);
+    // An unusable rate is refused: silence until a usable one is prepared.
+    for (float rate : {0.0f, 1.0e9f, std::nanf("")})
+    {
+        m->object->setSampleRate(rate);
+        out = run(*m, noise(4096, 0.5), 512);
+        EXPECT_EQ(peak(out.left, 0, 4096), 0.0) << rate;
+        EXPECT_EQ(peak(out.right, 0, 4096), 0.0) << rate;
+        m->object->setSampleRate(44100.0f);
+        out = run(*m, noise(4096, 0.5), 512);
+        EXPECT_TRUE(allFinite(out, 50.0));
+        EXPECT_GT(peak(out.left, 0, 4096), 0.0) << "after " << rate;
+    }
+}
+
+TEST_P(DelayBundle, SteadyBlocksAllocateNothing)
+{
+    if (!kpmtest::AllocationProbe::available())
+        GTEST_SKIP() << "no allocation hooks in this build";
+    const BundleRow& b = GetParam();
+    auto m = make(b.type, 512);
+    ASSERT_TRUE(m && m->object);
+    std::vector<double> l = noise(4096, 0.5), r = noise(4096, 0.5, 2), outL(4096), outR(4096);
+    double* ins[2] = {l.data(), r.data()};
+    double* outs[2] = {outL.data(), outR.data()};
+    auto blocks = [&](int n)
+    {
+        for (int done = 0; done + n <= 4096; done += n)
+            m->process(ins, outs, n);
+    };
+    blocks(512);
+    // The test host records every request it answers: room for them first.
+    kpmtest::ScriptedHost::current()->requests.reserve(1u << 16);
+    kpmtest::AllocationProbe probe;
+    probe.arm();
+    blocks(512);
+    m->object->setParameter(1, 0.7f);
+    m->object->setParameter(6, 1.0f);
+    m->object->setTime(0.2f);
+    blocks(2000); // longer than the announced block
+    m->object->setParameter(0, 0.0f);
+    blocks(512);
+    EXPECT_EQ(probe.disarm(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, DelayBundle, ::testing::ValuesIn(bundles()),
+                         [](const ::testing::TestParamInfo<BundleRow>& info) { return std::string(info.param.type); });

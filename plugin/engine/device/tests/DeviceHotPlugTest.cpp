@@ -1,0 +1,357 @@
+// The interfaces coming and going: the watcher against endpoints published in
+// this process, and the whole device path against the simulator program.
+#include "DeviceEndpoint.h"
+#include "DeviceServices.h"
+#include "DevioEndpoints.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdlib>
+#include <mutex>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+using namespace std::chrono_literals;
+
+// A private endpoint folder for this process, named before anything asks.
+class FolderEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kpm-hotplug-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        folder = root + "/devices";
+        setenv(kpm::devio::kEndpointFolderEnv, folder.c_str(), 1);
+        ASSERT_EQ(kpm::devio::endpointFolder(), folder);
+    }
+    void TearDown() override { juce::File(root).deleteRecursively(); }
+
+    std::string root;
+    std::string folder;
+};
+
+auto* const environment = static_cast<FolderEnvironment*>(::testing::AddGlobalTestEnvironment(new FolderEnvironment));
+
+// Stands in for the coordinator and the one running instance behind it.
+class RecordingEvents : public DeviceEvents
+{
+public:
+    struct Event
+    {
+        std::string what;
+        bool connected = false;
+        bool onMessageThread = false;
+        VendorIO::KPMRequest request;
+    };
+
+    void deviceSetChanged() override
+    {
+        Event e;
+        e.what = "device set";
+        e.connected = services != nullptr && services->isConnected();
+        add(e);
+    }
+    void deviceInfoArrived() override
+    {
+        Event e;
+        e.what = "device info";
+        e.onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+        add(e);
+    }
+    void controlReceived(VendorIO::KPMRequest* request) override
+    {
+        Event e;
+        e.what = "control";
+        e.request = *request;
+        add(e);
+    }
+
+    // Waits for the next event of this kind, pumping the message loop;
+    // earlier events of other kinds are kept.
+    bool next(const std::string& what, Event& out, std::chrono::milliseconds limit = 5s)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                for (auto it = events.begin(); it != events.end(); ++it)
+                {
+                    if (it->what == what)
+                    {
+                        out = *it;
+                        events.erase(it);
+                        return true;
+                    }
+                }
+            }
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        }
+        return false;
+    }
+
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        events.clear();
+    }
+
+    DeviceServices* services = nullptr;
+
+private:
+    void add(const Event& e)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        events.push_back(e);
+    }
+
+    std::mutex mutex;
+    std::vector<Event> events;
+};
+
+// One run of the simulator: started is plugged in, ended is unplugged.
+class Simulator
+{
+public:
+    explicit Simulator(const std::string& model, const std::string& serial = "sim1")
+    {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const std::string program = KPM_DEVSIM_PATH;
+        std::vector<std::string> args = {program, "--model", model, "--serial", serial};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        input_ = in[1];
+        output_ = out[0];
+    }
+
+    ~Simulator()
+    {
+        if (pid_ > 0)
+        {
+            ::kill(pid_, SIGTERM);
+            unplug();
+        }
+        if (output_ >= 0)
+            ::close(output_);
+    }
+
+    bool running() const { return pid_ > 0; }
+
+    void type(const std::string& line)
+    {
+        const std::string text = line + "\n";
+        ASSERT_EQ(::write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+
+    // Waits for an output line that starts with this text.
+    bool expectLine(const std::string& start, std::chrono::milliseconds limit = 5s)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;)
+        {
+            for (std::size_t end; (end = buffer_.find('\n')) != std::string::npos;)
+            {
+                const std::string line = buffer_.substr(0, end);
+                buffer_.erase(0, end + 1);
+                if (line.compare(0, start.size(), start) == 0)
+                    return true;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd fd{output_, POLLIN, 0};
+            if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0)
+                return false;
+            char chunk[256];
+            ssize_t got = ::read(output_, chunk, sizeof chunk);
+            if (got <= 0)
+                return false;
+            buffer_.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+
+    // End of input unplugs the interface and ends the program.
+    void unplug()
+    {
+        if (input_ >= 0)
+            ::close(input_);
+        input_ = -1;
+        if (pid_ > 0)
+        {
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            pid_ = -1;
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    int output_ = -1;
+    std::string buffer_;
+};
+
+class RecordingWatcherListener : public DevConnectionListener
+{
+public:
+    void devChanged() override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        seen.push_back(connection != nullptr && connection->isConnected());
+        changed.notify_all();
+    }
+
+    // The connected states seen in the reports so far, once there are at
+    // least n and the last one is `last` (or five seconds passed).
+    std::vector<bool> waitFor(std::size_t n, bool last)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait_for(lock, 5s, [&] { return seen.size() >= n && seen.back() == last; });
+        return seen;
+    }
+
+    DevConnection* connection = nullptr;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<bool> seen;
+};
+
+TEST(DevConnectionTest, CountsTheEndpointsThatComeAndGo)
+{
+    kpm::devio::DeviceEndpoint already;
+    ASSERT_TRUE(already.publish(environment->folder, "a"));
+
+    RecordingWatcherListener listener;
+    DevConnection watcher(&listener);
+    listener.connection = &watcher;
+    EXPECT_TRUE(watcher.isConnected()) << "an interface attached before the watcher started";
+
+    // A file that is not an endpoint is no device.
+    juce::File(environment->folder).getChildFile("notes.txt").replaceWithText("x");
+    kpm::devio::DeviceEndpoint second;
+    ASSERT_TRUE(second.publish(environment->folder, "b"));
+    EXPECT_EQ(listener.waitFor(1, true), std::vector<bool>{true});
+
+    already.unpublish();
+    EXPECT_EQ(listener.waitFor(2, true), (std::vector<bool>{true, true})) << "one of two left";
+    second.unpublish();
+    EXPECT_EQ(listener.waitFor(3, false), (std::vector<bool>{true, true, false}));
+    EXPECT_FALSE(watcher.isConnected());
+}
+
+class DeviceHotPlugTest : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI juce;
+    RecordingEvents events;
+};
+
+TEST_F(DeviceHotPlugTest, PlugIdentifyPressUnplugReplug)
+{
+    DeviceServices services(events);
+    events.services = &services;
+    VendorIO::VendorIONative* io = services.getVendorIO();
+    EXPECT_FALSE(services.isConnected());
+    EXPECT_FALSE(io->HasDeviceHandle());
+
+    RecordingEvents::Event e;
+    {
+        Simulator second("second");
+        ASSERT_TRUE(second.running());
+        ASSERT_TRUE(second.expectLine("plugged "));
+        ASSERT_TRUE(events.next("device set", e));
+        EXPECT_TRUE(e.connected) << "isConnected must be current when the change is reported";
+        ASSERT_TRUE(events.next("device info", e));
+        EXPECT_TRUE(e.onMessageThread);
+        EXPECT_EQ(io->getDeviceType(), VendorIO::kDeviceSecond);
+        EXPECT_EQ(io->getVersion(), "102");
+        ASSERT_TRUE(events.next("control", e)); // the identity
+        EXPECT_EQ(e.request.type, VendorIO::kReqIdentity);
+        ASSERT_TRUE(second.expectLine("initial information request"));
+        ASSERT_TRUE(events.next("control", e));
+        EXPECT_EQ(e.request.type, VendorIO::kReqInitialInf);
+
+        second.type("switch 3 on");
+        ASSERT_TRUE(events.next("control", e));
+        EXPECT_EQ(e.request.type, VendorIO::kReqSecondFootSwitch);
+        EXPECT_EQ(e.request.target, 2);
+        EXPECT_EQ(e.request.value, 127);
+
+        io->SetLED({127, 3});
+        EXPECT_TRUE(second.expectLine("LED 3 on"));
+
+        second.unplug();
+        ASSERT_TRUE(events.next("device set", e));
+        EXPECT_FALSE(e.connected);
+    }
+    EXPECT_FALSE(events.next("device set", e, 200ms)) << "one report per change";
+    EXPECT_FALSE(io->HasDeviceHandle());
+    io->SetLED({127, 1}); // nothing attached: nothing happens
+
+    Simulator first("first", "sim2");
+    ASSERT_TRUE(first.expectLine("plugged "));
+    ASSERT_TRUE(events.next("device set", e));
+    EXPECT_TRUE(e.connected);
+    ASSERT_TRUE(events.next("device info", e));
+    EXPECT_EQ(io->getDeviceType(), VendorIO::kDeviceFirst);
+    EXPECT_EQ(services.getVendorIO(), io) << "the device I/O object lives on";
+    first.type("switch 1 on");
+    first.type("pedal 90");
+    std::vector<int> types;
+    while (types.size() < 4 && events.next("control", e))
+        types.push_back(e.request.type);
+    EXPECT_EQ(types, (std::vector<int>{VendorIO::kReqIdentity, VendorIO::kReqInitialInf, VendorIO::kReqFirstFootSwitch,
+                                       VendorIO::kReqFirstPedal}));
+    // The services end while the interface is still attached.
+}
+
+TEST_F(DeviceHotPlugTest, ReportsArrivingWhileTheInterfaceLeavesDoNotHang)
+{
+    DeviceServices services(events);
+    events.services = &services;
+    for (int round = 0; round < 3; ++round)
+    {
+        Simulator device("second", "busy" + std::to_string(round));
+        ASSERT_TRUE(device.expectLine("plugged "));
+        ASSERT_TRUE(device.expectLine("initial information request"));
+        for (int i = 0; i < 50; ++i)
+            device.type("pedal " + std::to_string(i));
+        device.unplug();
+        RecordingEvents::Event e;
+        ASSERT_TRUE(events.next("device set", e));
+        ASSERT_TRUE(events.next("device set", e));
+        EXPECT_FALSE(e.connected);
+        events.clear();
+    }
+}
+} // namespace
