@@ -5,18 +5,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <poll.h>
 
 namespace kpm::mididriver
 {
-std::string endpointFolder()
-{
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string base = runtime != nullptr && runtime[0] == '/' ? runtime : "/tmp";
-    return base + "/kpm/endpoints";
-}
-
 int runDriver(DeviceApi& api, Sequencer& sequencer, const std::string& folder, int stopFd)
 {
     DeviceManager manager(api, sequencer);

@@ -8,8 +8,11 @@
 
 namespace kpm::mididriver
 {
-// The folder where the device layer publishes one entry per interface.
+// The folder where the device layer publishes one endpoint per interface;
+// empty when it has no safe folder.
 std::string endpointFolder();
+// Whether a name in that folder is an interface's endpoint.
+bool isEndpointName(const std::string& name);
 
 // The driver's life between Start and Stop: follows the endpoint folder,
 // reporting the endpoints present at start after a short wait, until
@@ -17,7 +20,7 @@ std::string endpointFolder();
 // Returns the program's exit status.
 int runDriver(DeviceApi& api, Sequencer& sequencer, const std::string& folder, int stopFd);
 
-// The vendor device API of this build; null with a reason when the build has
-// none.
+// The device API over the device layer's endpoints; null with a reason when
+// it cannot be had.
 std::unique_ptr<DeviceApi> makeDeviceApi(std::string& error);
 } // namespace kpm::mididriver

@@ -1,5 +1,7 @@
 #include "EndpointWatcher.h"
 
+#include "Driver.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -12,8 +14,7 @@ namespace kpm::mididriver
 {
 namespace
 {
-// Hidden entries are the device layer's own bookkeeping, not endpoints.
-bool isEndpoint(const char* name) { return name[0] != 0 && name[0] != '.'; }
+bool isEndpoint(const char* name) { return isEndpointName(name); }
 
 constexpr auto publishDelay = std::chrono::milliseconds(100);
 } // namespace

@@ -4,8 +4,9 @@
 #include <string>
 
 // Watches the device layer's endpoint folder, where each present interface
-// has one entry: an entry that appears is a published service, one that
-// goes a terminated service.
+// has one endpoint: one that appears (a device renames its socket into
+// place once it listens) is a published service, one that goes a terminated
+// service. Other names in the folder are not endpoints.
 namespace kpm::mididriver
 {
 class EndpointWatcher

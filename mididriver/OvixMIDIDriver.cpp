@@ -86,7 +86,13 @@ int main()
 
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     const PidFile pid(pidFilePath(runtime == nullptr ? std::string() : std::string(runtime)));
-    const int status = runDriver(*api, sequencer, endpointFolder(), stopFd);
+    const auto folder = endpointFolder();
+    if (folder.empty())
+    {
+        std::fprintf(stderr, "OvixMIDIDriver: no safe endpoint folder\n");
+        return 1;
+    }
+    const int status = runDriver(*api, sequencer, folder, stopFd);
     close(stopFd);
     return status;
 }

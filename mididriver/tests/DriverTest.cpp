@@ -2,6 +2,8 @@
 #include "EndpointWatcher.h"
 #include "FakeDevice.h"
 
+#include "DevioEndpoints.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -48,8 +50,9 @@ TEST_F(EndpointFolderTest, ReportsPresentEndpointsThenEachChange)
     std::string error;
     ASSERT_TRUE(watcher.start(error)) << error;
 
-    const auto present = touch("ep0");
+    const auto present = touch(devio::endpointName("A1"));
     touch(".lock");
+    touch(devio::endpointName("A2") + ".part");
     const auto started = std::chrono::steady_clock::now();
     watcher.scan();
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
@@ -57,7 +60,7 @@ TEST_F(EndpointFolderTest, ReportsPresentEndpointsThenEachChange)
 
     // The entry made before the scan is also in the watch's queue.
     published.clear();
-    const auto later = touch("ep1");
+    const auto later = touch(devio::endpointName("B2"));
     fs::remove(present);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (terminated.empty() && std::chrono::steady_clock::now() < deadline)
@@ -74,9 +77,11 @@ TEST_F(EndpointFolderTest, RunsUntilStoppedThenClosesEveryHandle)
 {
     test::FakeDeviceApi api;
     test::RecordingSequencer sequencer;
-    api.plug(folder + "/ep0");
-    api.plug(folder + "/ep1");
-    touch("ep0");
+    const auto first = devio::endpointName("A1");
+    const auto second = devio::endpointName("B2");
+    api.plug(folder + "/" + first);
+    api.plug(folder + "/" + second);
+    touch(first);
     int stop[2];
     ASSERT_EQ(pipe(stop), 0);
 
@@ -88,12 +93,12 @@ TEST_F(EndpointFolderTest, RunsUntilStoppedThenClosesEveryHandle)
         return done();
     };
     EXPECT_TRUE(waitFor([&] { return sequencer.hasPort(); }));
-    touch("ep1");
+    touch(second);
     EXPECT_TRUE(waitFor([&] { return api.openHandles() == 2; }));
-    fs::remove(folder + "/ep0");
-    fs::remove(folder + "/ep1");
+    fs::remove(folder + "/" + first);
+    fs::remove(folder + "/" + second);
     EXPECT_TRUE(waitFor([&] { return !sequencer.hasPort(); })) << "unplugged: the port goes";
-    touch("ep1");
+    touch(second);
     EXPECT_TRUE(waitFor([&] { return sequencer.hasPort(); })) << "plugged again: the port returns";
 
     ASSERT_EQ(write(stop[1], "x", 1), 1);
