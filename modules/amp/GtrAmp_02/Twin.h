@@ -38,6 +38,6 @@ private:
     const KnobLaw bassAmount = powerLaw(1.0, 0.0, 1.0f);
     const KnobLaw middleAmount = powerLaw(1.0, 0.0, 1.0f);
     const KnobLaw trebleAmount = powerLaw(1.0, 0.0, 1.0f);
-    const KnobLaw brightFreq = polynomialLaw(voicing::Twin::brightFreq, 4);
-    const KnobLaw brightGain = polynomialLaw(voicing::Twin::brightGain, 4);
+    const KnobLaw brightFreq = polynomialLaw(voicing::Twin::brightFreq);
+    const KnobLaw brightGain = polynomialLaw(voicing::Twin::brightGain);
 };

@@ -37,10 +37,10 @@ private:
     const KnobLaw levelCurve = KnobLaw(0, 0.31622777, 0.0, 1.0f, 0.0f, 0.0f, 2.0f);
     const KnobLaw toneShelfFreq = KnobLaw(0, 3300.0, 170.0, 4315.0f, 0.45f, 0.0f, 14.0f);
     const KnobLaw toneShelfGain = KnobLaw(2, 26.0, -5.0, 2.0f, 1.0f, 0.0f, 0.0f);
-    const KnobLaw toneLowCut = polynomialLaw(voicing::ibanezTS808::toneLowCutPoly, 6);
-    const KnobLaw inputShelfFreq = polynomialLaw(voicing::ibanezTS808::inputShelfFreqPoly, 7);
-    const KnobLaw inputShelfGain = polynomialLaw(voicing::ibanezTS808::inputShelfGainPoly, 4);
-    const KnobLaw inputTopGain = polynomialLaw(voicing::ibanezTS808::inputTopGainPoly, 3);
+    const KnobLaw toneLowCut = polynomialLaw(voicing::ibanezTS808::toneLowCutPoly);
+    const KnobLaw inputShelfFreq = polynomialLaw(voicing::ibanezTS808::inputShelfFreqPoly);
+    const KnobLaw inputShelfGain = polynomialLaw(voicing::ibanezTS808::inputShelfGainPoly);
+    const KnobLaw inputTopGain = polynomialLaw(voicing::ibanezTS808::inputTopGainPoly);
     BlockRamp drive;
     BlockRamp level;
     KnobMemory lastDrive;
