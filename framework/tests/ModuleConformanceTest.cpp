@@ -108,15 +108,16 @@ TEST_P(Conformance, StoredValuesStayInTheKnobRangeAndEveryValueHasAText)
 }
 
 // A knob held at a hostile value for a tenth of a second and then restored:
-// the sound is finite throughout and ends at the level of a fresh instance,
-// and silence after it is silence.
+// the sound is finite throughout and ends at the level of a twin that held
+// the knob at the value the hostile one is stored as (a delay or a reverb
+// remembers a knob's excursion, hostile or not, for longer than the run),
+// the knobs read as in a fresh instance and silence after it is silence.
 TEST_P(Conformance, APoisonedKnobEndsWithTheSoundOfAFreshInstance)
 {
     const size_t window = 8820; // the last 0.2 s
     Rig reference(GetParam());
     ASSERT_TRUE(reference.ok());
-    Channels expected = reference.run(0.2);
-    Rig::append(expected, reference.run(0.5));
+    reference.run(0.7);
     const std::vector<float> expectedValues = valuesOf(reference);
     const Channels expectedSilence = reference.run(0.5, true);
 
@@ -125,16 +126,21 @@ TEST_P(Conformance, APoisonedKnobEndsWithTheSoundOfAFreshInstance)
         {
             const std::string what = "parameter " + std::to_string(i) + " at " + describe(bad);
             Rig rig(GetParam());
-            ASSERT_TRUE(rig.ok());
+            Rig twin(GetParam());
+            ASSERT_TRUE(rig.ok() && twin.ok());
             rig.run(0.1);
+            twin.run(0.1);
             const float good = rig.object().getParameter(i);
             rig.object().setParameter(i, bad);
+            twin.object().setParameter(i, rig.object().getParameter(i));
             const Channels during = rig.run(0.1);
+            twin.run(0.1);
             ASSERT_EQ(kpmtest::firstNonFinite(during), -1) << what << ", while set";
             rig.object().setParameter(i, good);
+            twin.object().setParameter(i, good);
             const Channels after = rig.run(0.5);
             ASSERT_EQ(kpmtest::firstNonFinite(after), -1) << what << ", after";
-            expectSameLevel(after, expected, window, what);
+            expectSameLevel(after, twin.run(0.5), window, what);
             expectSameValues(rig, expectedValues, what);
             const Channels silence = rig.run(0.5, true);
             for (size_t c = 0; c < silence.size(); ++c)
