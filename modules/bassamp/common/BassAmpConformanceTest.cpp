@@ -72,6 +72,11 @@ const std::vector<BundleCase>& bundles()
          fourCC("BSMN"),
          {knob12("PRESENCE"), knob12("MIDDLE"), knob12("BASS"), knob12("TREBLE"), knob12("VOLUME")},
          0},
+        {"BassAmp_05",
+         "NEW MARSHALL_SUPERBASS",
+         fourCC("1992"),
+         {knob10("PRESENCE"), knob10("BASS"), knob10("MIDDLE"), knob10("TREBLE"), knob10("VOLUME1"), knob10("VOLUME2")},
+         0},
     };
     return all;
 }
