@@ -77,6 +77,11 @@ const std::vector<BundleCase>& bundles()
          fourCC("1992"),
          {knob10("PRESENCE"), knob10("BASS"), knob10("MIDDLE"), knob10("TREBLE"), knob10("VOLUME1"), knob10("VOLUME2")},
          0},
+        {"BassAmp_04",
+         "NEW Fenderbassman100",
+         fourCC("B100"),
+         {onOff("DEEP", 0.0f), knob1to10("VOLUME"), knob1to10("TREBLE"), knob1to10("BASS"), knob1to10("MASTER")},
+         0},
     };
     return all;
 }
