@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ACOUSTIC370Tables.h"
+#include "amp/K_BassAmpFrame.h"
+
+#include <optional>
+
+// A solid-state bass head: a bright shelf, VOLUME into one symmetric
+// waveshaper (nothing else oversampled), then a three-knob tone section and
+// a five-band graphic equaliser from 50 to 400 Hz.
+class ACOUSTIC370 : public K_BassAmpFrame
+{
+public:
+    enum Param
+    {
+        kReserved,
+        kBright,
+        kVolume,
+        kTreble,
+        kMidrange,
+        kBass,
+        kBand1, // 50Hz .. 400Hz: parameters kBand1 .. kBand1 + 4
+        kNumParams = kBand1 + 5
+    };
+
+    explicit ACOUSTIC370(audioMasterCallback audioMaster);
+
+    // Declared by the model's interface; the knobs do the work.
+    void set3bandEQ() {}
+    void set5bandEQ() {}
+
+protected:
+    void design() override;
+    void startBlock(int n) override;
+    void runBlock(const double* in, double* out, int n) override;
+
+private:
+    StageGroup first, tone, bands;
+    FifthOrderResampler up, down;
+    const Clipper* clip = nullptr;
+    GainRamp volumeRamp;
+    std::unique_ptr<edit<double>> bandQ[5];
+};
