@@ -89,6 +89,18 @@ const std::vector<BundleCase>& bundles()
           knobPlusMinus5("BASS"), knobPlusMinus5("50Hz"), knobPlusMinus5("100Hz"), knobPlusMinus5("200Hz"),
           knobPlusMinus5("300Hz"), knobPlusMinus5("400Hz")},
          0},
+        {"BassAmp_02",
+         "AMPEG_SVT",
+         fourCC("AMPG"),
+         {onOff("UltraLow", 0.0f),
+          onOff("UltraHi", 0.0f),
+          knob10("Bass"),
+          knob10("MidRange"),
+          knob10("Treble"),
+          knob10("Master"),
+          knob10("Gain"),
+          {"Freq", "Hz", selector, 0.5f, {"220", "800", "3000"}}},
+         4},
     };
     return all;
 }
