@@ -50,19 +50,11 @@ constexpr VstInt32 fourCC(const char (&s)[5])
 
 // 1 .. 12, 0 .. 10, 1 .. 10 and -5 .. 5 knobs, the on/off switch.
 const ParamCase knob12(const char* n) { return {n, "", knob, 0.5f, {"1.000000", "6.500000", "12.00000"}}; }
-[[maybe_unused]] const ParamCase knob10(const char* n)
-{
-    return {n, "", knob, 0.5f, {"0.000000", "5.000000", "10.00000"}};
-}
-[[maybe_unused]] const ParamCase knob1to10(const char* n)
-{
-    return {n, "", knob, 0.5f, {"1.000000", "5.500000", "10.00000"}};
-}
-[[maybe_unused]] const ParamCase knobPlusMinus5(const char* n)
-{
-    return {n, "", knob, 0.5f, {"-5.00000", "0.000000", "5.000000"}};
-}
-[[maybe_unused]] const ParamCase onOff(const char* n, float d) { return {n, "", toggle, d, {"off", "off", "on"}}; }
+const ParamCase knob10(const char* n) { return {n, "", knob, 0.5f, {"0.000000", "5.000000", "10.00000"}}; }
+const ParamCase knob1to10(const char* n) { return {n, "", knob, 0.5f, {"1.000000", "5.500000", "10.00000"}}; }
+const ParamCase knobPlusMinus5(const char* n) { return {n, "", knob, 0.5f, {"-5.00000", "0.000000", "5.000000"}}; }
+const ParamCase dB15(const char* n) { return {n, "dB", knob, 0.5f, {"-15.0000", "0.000000", "15.00000"}}; }
+const ParamCase onOff(const char* n, float d) { return {n, "", toggle, d, {"off", "off", "on"}}; }
 
 const std::vector<BundleCase>& bundles()
 {
@@ -101,6 +93,27 @@ const std::vector<BundleCase>& bundles()
           knob10("Gain"),
           {"Freq", "Hz", selector, 0.5f, {"220", "800", "3000"}}},
          4},
+        {"BassAmp_01",
+         "NEW HARTKE_HA3500",
+         fourCC("HTKY"),
+         {knob10("TUBE"),
+          knob10("SOLID"),
+          {"COMP", "", knob, 0.5f, {"OFF", "5.000000", "Inf"}},
+          {"LOWPASS", "", knob, 0.5f, {"-18.0000", "0.000000", "18.00000"}},
+          {"HIGHPASS", "", knob, 0.5f, {"-18.0000", "0.000000", "18.00000"}},
+          knob10("MASTER"),
+          {"IN/OUT", "", toggle, 1.0f, {"OUT", "OUT", "IN"}},
+          dB15("30 Hz"),
+          dB15("64 Hz"),
+          dB15("125 Hz"),
+          dB15("250 Hz"),
+          dB15("500 Hz"),
+          dB15("1 kHz"),
+          dB15("2 kHz"),
+          dB15("3 kHz"),
+          dB15("5 kHz"),
+          dB15("8 kHz")},
+         0},
     };
     return all;
 }
@@ -287,6 +300,34 @@ TEST_P(BassAmpBundle, FirstSampleAfterARateIsSilent)
     m->effect->processReplacing(m->effect, ins, outs, 4);
     for (float v : out)
         EXPECT_EQ(v, 7.0f);
+}
+
+// Before any rate a block is silent; a knob change followed by a block of no
+// frames lands with the next block that has frames, exactly as without it.
+TEST_P(BassAmpBundle, UnsetRateIsSilentAndEmptyBlocksAreInert)
+{
+    auto fresh = Module::load(bundle().type);
+    ASSERT_TRUE(fresh && fresh->object);
+    for (double v : run(*fresh, std::vector<double>(64, 0.5), 64))
+        ASSERT_EQ(v, 0.0);
+
+    auto a = make();
+    auto b = make();
+    ASSERT_TRUE(a && b);
+    const std::vector<double> in = testSignal(1024, 44100.0, 0.5);
+    run(*a, in, 256);
+    run(*b, in, 256);
+    for (auto* m : {a.get(), b.get()})
+        for (int i = 1; i < paramCount(); ++i)
+            m->object->setParameter(i, 0.8f);
+    double dummy = 0.0;
+    double* ins[1] = {&dummy};
+    double* outs[1] = {&dummy};
+    a->process(ins, outs, 0);
+    const std::vector<double> out = run(*a, in, 256);
+    EXPECT_EQ(out, run(*b, in, 256));
+    for (double v : out)
+        ASSERT_TRUE(std::isfinite(v));
 }
 
 // Instances at 44.1 kHz and 48 kHz in one process: each keeps the curves and
