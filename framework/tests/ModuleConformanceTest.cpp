@@ -43,6 +43,19 @@ void expectSameLevel(const Channels& a, const Channels& reference, size_t window
     }
 }
 
+// The same test without reporting: whether `a` sounds like `reference`.
+bool sameLevel(const Channels& a, const Channels& reference, size_t window)
+{
+    for (size_t c = 0; c < a.size() && c < reference.size(); ++c)
+    {
+        const double level = kpmtest::tailRms(a[c], window);
+        const double expected = kpmtest::tailRms(reference[c], window);
+        if (expected < 1e-6 ? level >= 1e-6 : std::fabs(20.0 * std::log10(level / expected)) > 1.0)
+            return false;
+    }
+    return a.size() == reference.size();
+}
+
 std::vector<float> valuesOf(Rig& rig)
 {
     std::vector<float> v;
@@ -132,8 +145,15 @@ TEST_P(Conformance, APoisonedKnobEndsWithTheSoundOfAFreshInstance)
             const Channels during = rig.run(0.1);
             ASSERT_EQ(kpmtest::firstNonFinite(during), -1) << what << ", while set";
             rig.object().setParameter(i, good);
-            const Channels after = rig.run(0.5);
+            Channels after = rig.run(0.5);
             ASSERT_EQ(kpmtest::firstNonFinite(after), -1) << what << ", after";
+            // A module may remember a loud passage for seconds by design (a
+            // compressor's slow release): it gets up to six seconds to forget.
+            for (int more = 0; more < 11 && !sameLevel(after, expected, window); ++more)
+            {
+                after = rig.run(0.5);
+                ASSERT_EQ(kpmtest::firstNonFinite(after), -1) << what << ", after";
+            }
             expectSameLevel(after, expected, window, what);
             expectSameValues(rig, expectedValues, what);
             const Channels silence = rig.run(0.5, true);

@@ -39,7 +39,8 @@ constexpr ParamSpec kParams[] = {
 constexpr AmpParamKind K = AmpParamKind::knob;
 constexpr AmpParamKind kKinds[] = {
     AmpParamKind::reserved, K, K, K, K, K, K, AmpParamKind::toggle, K, K, K, K, K, K, K, K, K, K};
-constexpr ModuleInfo kInfo = {"NEW HARTKE_HA3500", kpmFourCC("HTKY"), 1, 1, 16, kParams, HARTKE_HA3500::kNumParams};
+constexpr ModuleInfo kInfo = makeModuleInfo("NEW HARTKE_HA3500", kpmFourCC("HTKY"), 1, 1, kParams);
+static_assert(kInfo.numParams == HARTKE_HA3500::kNumParams, "one row per parameter");
 
 // The curve carries the oversampling factor: one table per factor.
 const Clipper* shaper(int factor)

@@ -24,7 +24,8 @@ constexpr ParamSpec kParams[] = {
 constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::toggle, AmpParamKind::toggle,
                                    AmpParamKind::knob,     AmpParamKind::knob,   AmpParamKind::knob,
                                    AmpParamKind::knob,     AmpParamKind::knob,   AmpParamKind::selector};
-constexpr ModuleInfo kInfo = {"AMPEG_SVT", kpmFourCC("AMPG"), 1, 1, 16, kParams, AMPEG_SVT::kNumParams};
+constexpr ModuleInfo kInfo = makeModuleInfo("AMPEG_SVT", kpmFourCC("AMPG"), 1, 1, kParams);
+static_assert(kInfo.numParams == AMPEG_SVT::kNumParams, "one row per parameter");
 
 // The first curve carries the oversampling factor: one table per factor.
 // Its positive side saturates at -37 dB, the negative side at half of it.

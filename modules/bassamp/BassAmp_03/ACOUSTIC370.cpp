@@ -18,7 +18,8 @@ constexpr ParamSpec kParams[] = {
 constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::toggle, AmpParamKind::knob, AmpParamKind::knob,
                                    AmpParamKind::knob,     AmpParamKind::knob,   AmpParamKind::knob, AmpParamKind::knob,
                                    AmpParamKind::knob,     AmpParamKind::knob,   AmpParamKind::knob};
-constexpr ModuleInfo kInfo = {"NEW ACOUSTIC370", kpmFourCC("A370"), 1, 1, 16, kParams, ACOUSTIC370::kNumParams};
+constexpr ModuleInfo kInfo = makeModuleInfo("NEW ACOUSTIC370", kpmFourCC("A370"), 1, 1, kParams);
+static_assert(kInfo.numParams == ACOUSTIC370::kNumParams, "one row per parameter");
 
 // The curve carries the oversampling factor: one table per factor.
 const Clipper* shaper(int factor)

@@ -12,8 +12,8 @@ constexpr ParamSpec kParams[] = {
 };
 constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::toggle, AmpParamKind::knob,
                                    AmpParamKind::knob,     AmpParamKind::knob,   AmpParamKind::knob};
-constexpr ModuleInfo kInfo = {"NEW Fenderbassman100",      kpmFourCC("B100"), 1, 1, 16, kParams,
-                              Fenderbassman100::kNumParams};
+constexpr ModuleInfo kInfo = makeModuleInfo("NEW Fenderbassman100", kpmFourCC("B100"), 1, 1, kParams);
+static_assert(kInfo.numParams == Fenderbassman100::kNumParams, "one row per parameter");
 
 // The first curve carries the oversampling factor: one table per factor.
 const Clipper* firstShaper(int factor)

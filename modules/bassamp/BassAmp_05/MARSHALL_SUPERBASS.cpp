@@ -13,8 +13,8 @@ constexpr ParamSpec kParams[] = {
 };
 constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::knob, AmpParamKind::knob, AmpParamKind::knob,
                                    AmpParamKind::knob,     AmpParamKind::knob, AmpParamKind::knob};
-constexpr ModuleInfo kInfo = {"NEW MARSHALL_SUPERBASS",      kpmFourCC("1992"), 1, 1, 16, kParams,
-                              MARSHALL_SUPERBASS::kNumParams};
+constexpr ModuleInfo kInfo = makeModuleInfo("NEW MARSHALL_SUPERBASS", kpmFourCC("1992"), 1, 1, kParams);
+static_assert(kInfo.numParams == MARSHALL_SUPERBASS::kNumParams, "one row per parameter");
 
 // The first curve carries the oversampling factor: one table per factor.
 const Clipper* firstShaper(int factor)

@@ -12,7 +12,8 @@ constexpr ParamSpec kParams[] = {
 };
 constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::knob, AmpParamKind::knob,
                                    AmpParamKind::knob,     AmpParamKind::knob, AmpParamKind::knob};
-constexpr ModuleInfo kInfo = {"NEW FenderBASSMAN59", kpmFourCC("BSMN"), 1, 1, 16, kParams, FenderBASSMAN59::kNumParams};
+constexpr ModuleInfo kInfo = makeModuleInfo("NEW FenderBASSMAN59", kpmFourCC("BSMN"), 1, 1, kParams);
+static_assert(kInfo.numParams == FenderBASSMAN59::kNumParams, "one row per parameter");
 
 // The first curve carries the oversampling factor (zero stuffing loses it):
 // one table per factor. The second is the same at every rate.
