@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-K_BassAmpFrame::K_BassAmpFrame(audioMasterCallback audioMaster, const ModuleInfo& moduleInfo,
-                               const AmpParamKind* paramKinds, int lastChoice)
-    : K_AmpFrame(audioMaster, moduleInfo, paramKinds)
+K_BassAmpFrame::K_BassAmpFrame(audioMasterCallback audioMaster, const AmpInfo& ampInfo, int lastChoice)
+    : K_AmpFrame(audioMaster, ampInfo)
     , selectorLast(lastChoice)
 {
 }

@@ -17,8 +17,7 @@ class K_BassAmpFrame : public K_AmpFrame
 {
 public:
     // selectorLast: the last choice of the model's selector, if it has one.
-    K_BassAmpFrame(audioMasterCallback audioMaster, const ModuleInfo& info, const AmpParamKind* kinds,
-                   int selectorLast = 0);
+    K_BassAmpFrame(audioMasterCallback audioMaster, const AmpInfo& info, int selectorLast = 0);
 
     bool getParameterProperties(VstInt32 index, VstParameterProperties* p) override;
 

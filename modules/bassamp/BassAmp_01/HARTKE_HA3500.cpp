@@ -16,31 +16,29 @@ void compDisplay(float value, char* text)
 
 void inOutDisplay(float value, char* text) { vst_strncpy(text, value == 1.0f ? "IN" : "OUT", kVstMaxParamStrLen); }
 
-constexpr ParamSpec kParams[] = {
-    {"", "", 0.0f, nullptr},
-    {"TUBE", "", 0.5f, ampKnobDisplay},
-    {"SOLID", "", 0.5f, ampKnobDisplay},
-    {"COMP", "", 0.5f, compDisplay},
-    {"LOWPASS", "", 0.5f, ampLinearDisplay<36, -18>},
-    {"HIGHPASS", "", 0.5f, ampLinearDisplay<36, -18>},
-    {"MASTER", "", 0.5f, ampKnobDisplay},
-    {"IN/OUT", "", 1.0f, inOutDisplay},
-    {"30 Hz", "dB", 0.5f, ampLinearDisplay<30, -15>},
-    {"64 Hz", "dB", 0.5f, ampLinearDisplay<30, -15>},
-    {"125 Hz", "dB", 0.5f, ampLinearDisplay<30, -15>},
-    {"250 Hz", "dB", 0.5f, ampLinearDisplay<30, -15>},
-    {"500 Hz", "dB", 0.5f, ampLinearDisplay<30, -15>},
-    {"1 kHz", "dB", 0.5f, ampLinearDisplay<30, -15>},
-    {"2 kHz", "dB", 0.5f, ampLinearDisplay<30, -15>},
-    {"3 kHz", "dB", 0.5f, ampLinearDisplay<30, -15>},
-    {"5 kHz", "dB", 0.5f, ampLinearDisplay<30, -15>},
-    {"8 kHz", "dB", 0.5f, ampLinearDisplay<30, -15>},
+constexpr AmpParam kParams[] = {
+    {"", "", AmpParamKind::reserved, 0.0f, nullptr},
+    {"TUBE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"SOLID", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"COMP", "", AmpParamKind::knob, 0.5f, compDisplay},
+    {"LOWPASS", "", AmpParamKind::knob, 0.5f, ampLinearDisplay<36, -18>},
+    {"HIGHPASS", "", AmpParamKind::knob, 0.5f, ampLinearDisplay<36, -18>},
+    {"MASTER", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"IN/OUT", "", AmpParamKind::toggle, 1.0f, inOutDisplay},
+    {"30 Hz", "dB", AmpParamKind::knob, 0.5f, ampLinearDisplay<30, -15>},
+    {"64 Hz", "dB", AmpParamKind::knob, 0.5f, ampLinearDisplay<30, -15>},
+    {"125 Hz", "dB", AmpParamKind::knob, 0.5f, ampLinearDisplay<30, -15>},
+    {"250 Hz", "dB", AmpParamKind::knob, 0.5f, ampLinearDisplay<30, -15>},
+    {"500 Hz", "dB", AmpParamKind::knob, 0.5f, ampLinearDisplay<30, -15>},
+    {"1 kHz", "dB", AmpParamKind::knob, 0.5f, ampLinearDisplay<30, -15>},
+    {"2 kHz", "dB", AmpParamKind::knob, 0.5f, ampLinearDisplay<30, -15>},
+    {"3 kHz", "dB", AmpParamKind::knob, 0.5f, ampLinearDisplay<30, -15>},
+    {"5 kHz", "dB", AmpParamKind::knob, 0.5f, ampLinearDisplay<30, -15>},
+    {"8 kHz", "dB", AmpParamKind::knob, 0.5f, ampLinearDisplay<30, -15>},
 };
-constexpr AmpParamKind K = AmpParamKind::knob;
-constexpr AmpParamKind kKinds[] = {
-    AmpParamKind::reserved, K, K, K, K, K, K, AmpParamKind::toggle, K, K, K, K, K, K, K, K, K, K};
-constexpr ModuleInfo kInfo = makeModuleInfo("NEW HARTKE_HA3500", kpmFourCC("HTKY"), 1, 1, kParams);
-static_assert(kInfo.numParams == HARTKE_HA3500::kNumParams, "one row per parameter");
+constexpr AmpParamTable kTable(kParams);
+constexpr AmpInfo kInfo = makeAmpInfo("NEW HARTKE_HA3500", kpmFourCC("HTKY"), kTable);
+static_assert(kInfo.module.numParams == HARTKE_HA3500::kNumParams, "one row per parameter");
 
 // The curve carries the oversampling factor: one table per factor.
 const Clipper* shaper(int factor)
@@ -55,7 +53,7 @@ double shelfGain(double v) { return v * ((((811.7 * v - 2026.8) * v + 1920.7) * 
 } // namespace
 
 HARTKE_HA3500::HARTKE_HA3500(audioMasterCallback audioMaster)
-    : K_BassAmpFrame(audioMaster, kInfo, kKinds)
+    : K_BassAmpFrame(audioMaster, kInfo)
 {
     addRamp(tubeRamp);
     addRamp(solidRamp);
@@ -75,28 +73,32 @@ void HARTKE_HA3500::design()
     ring.assign(static_cast<size_t>(std::max(1, static_cast<int>(fs * kHartkeCompressorDelay))), 0.0);
     ringPosition = 0;
 
-    tubeRamp.curve = makePowerCurve(0.5, 0.0, 1.0f);
-    solidRamp.curve = makePowerCurve(0.9, 0.0, 1.0f);
-    compRamp.curve = makePowerCurve(2.0, 0.0, 3.0f);
-    masterRamp.curve = makePowerCurve(kHartkeMaster, 0.0, 2.0f);
-    lowCurve = makePowerCurve(1.0, 0.0, 0.5f);
-    highCurve = makePowerCurve(1.0, 0.0, 1.0f);
-    highFreqCurve = makeShapeCurve(1450.0, 95.0, 256.0f, 0.5f, 0.0f, 8.0f);
+    tubeRamp.curve = powerLaw(0.5, 0.0, 1.0f);
+    solidRamp.curve = powerLaw(0.9, 0.0, 1.0f);
+    compRamp.curve = powerLaw(2.0, 0.0, 3.0f);
+    masterRamp.curve = powerLaw(kHartkeMaster, 0.0, 2.0f);
+    lowCurve = powerLaw(1.0, 0.0, 0.5f);
+    highCurve = powerLaw(1.0, 0.0, 1.0f);
+    highFreqCurve = shapeLaw(1450.0, 95.0, 256.0f, 0.5f, 0.0f, 8.0f);
     masterRamp.reset(1.0, 0.0);
     compRamp.reset(1.0, 0.0);
     tubeRamp.reset(0.25, 0.0);
     solidRamp.reset(0.25, 0.0);
 
-    pre.build(HARTKE_HA3500preNum, HARTKE_HA3500preFrq, HARTKE_HA3500preQ, HARTKE_HA3500preGain, 6, fs);
-    post.build(HARTKE_HA3500postNum, HARTKE_HA3500postFrq, HARTKE_HA3500postQ, HARTKE_HA3500postGain, 1, fs);
-    eq.build(HARTKE_HA3500eqNum, HARTKE_HA3500eqFrq, HARTKE_HA3500eqQ, HARTKE_HA3500eqGain, 2, fs);
-    power.build(HARTKE_HA3500powerNum, HARTKE_HA3500powerFrq, HARTKE_HA3500powerQ, HARTKE_HA3500powerGain, 1, fs);
+    pre.build(stageTable(HARTKE_HA3500preNum, HARTKE_HA3500preFrq, HARTKE_HA3500preQ, HARTKE_HA3500preGain), fs,
+              StageCascade::Start::gliding);
+    post.build(stageTable(HARTKE_HA3500postNum, HARTKE_HA3500postFrq, HARTKE_HA3500postQ, HARTKE_HA3500postGain), fs,
+               StageCascade::Start::gliding);
+    eq.build(stageTable(HARTKE_HA3500eqNum, HARTKE_HA3500eqFrq, HARTKE_HA3500eqQ, HARTKE_HA3500eqGain), fs,
+             StageCascade::Start::gliding);
+    power.build(stageTable(HARTKE_HA3500powerNum, HARTKE_HA3500powerFrq, HARTKE_HA3500powerQ, HARTKE_HA3500powerGain),
+                fs, StageCascade::Start::gliding);
     filterPrm_tag smoothing = stageRequest(13, 1000.0, 1.0, 0.0, fs);
     smoother.emplace(&smoothing);
     std::fill(std::begin(bandGain), std::end(bandGain), 0.0);
     std::fill(std::begin(previousBandGain), std::end(previousBandGain), -50.0);
-    bands.build(HARTKE_HA3500bandNum, HARTKE_HA3500bandFrq, HARTKE_HA3500bandQ, HARTKE_HA3500bandGain, kHartkeBands,
-                fs);
+    bands.build(stageTable(HARTKE_HA3500bandNum, HARTKE_HA3500bandFrq, HARTKE_HA3500bandQ, HARTKE_HA3500bandGain), fs,
+                StageCascade::Start::gliding);
     dcFilter = makeDcBlocker(fs);
 
     // A new rate ends any fade: the chain follows IN/OUT as it is.
@@ -106,7 +108,6 @@ void HARTKE_HA3500::design()
 
 void HARTKE_HA3500::startBlock(int n)
 {
-    const double fs = currentRate;
     if (changed(kTube))
         tubeRamp.aim(param(kTube));
     if (changed(kSolid))
@@ -121,17 +122,17 @@ void HARTKE_HA3500::startBlock(int n)
     if (changed(kLowPass))
     {
         const double v = lowCurve->editProcessing(param(kLowPass));
-        eq.glideTo(0, 11, (((-1602.6 * v + 3205.1) * v - 2561.5) * v + 958.92) * v + 41.538, 1.0, shelfGain(v), fs, n);
+        eq.glide(0, 11, (((-1602.6 * v + 3205.1) * v - 2561.5) * v + 958.92) * v + 41.538, 1.0, shelfGain(v), n);
     }
     if (changed(kHighPass))
     {
         const double h = highCurve->editProcessing(param(kHighPass));
-        eq.glideTo(1, 12, highFreqCurve->editProcessing(static_cast<float>(h)), 1.0, shelfGain(h), fs, n);
+        eq.glide(1, 12, highFreqCurve->editProcessing(static_cast<float>(h)), 1.0, shelfGain(h), n);
     }
     for (int i = 0; i < kHartkeBands; ++i)
         if (bandGain[i] != previousBandGain[i])
         {
-            bands.glideTo(i, 10, HARTKE_HA3500bandFrq[i], M_SQRT2, bandGain[i], fs, n);
+            bands.glide(i, 10, HARTKE_HA3500bandFrq[i], M_SQRT2, bandGain[i], n);
             previousBandGain[i] = bandGain[i];
         }
     // The first block after construction follows IN/OUT without a fade.
@@ -181,9 +182,9 @@ void HARTKE_HA3500::runBlock(const double* in, double* out, int n)
         m *= std::exp(-4.0 * delayed * compRamp.at(j));
 
         power.run(m);
-        eq.glide(m);
+        eq.process(m, 0, eq.size());
         if (equaliserIn())
-            bands.glide(m);
+            bands.process(m, 0, bands.size());
         dcFilter->iirProcessing(&m);
         out[j] = gain * masterRamp.at(j) * m;
     }

@@ -47,12 +47,12 @@ protected:
 private:
     bool equaliserIn() const { return appliedInOut == 1.0f; }
 
-    StageGroup pre, post, power, eq, bands;
+    StageCascade pre, post, power, eq, bands;
     std::optional<IIRFilter> smoother, dcFilter;
     FifthOrderResampler up, down;
     const Clipper* clip = nullptr;
     GainRamp tubeRamp, solidRamp, compRamp, masterRamp;
-    std::unique_ptr<edit<double>> lowCurve, highCurve, highFreqCurve;
+    std::optional<KnobLaw> lowCurve, highCurve, highFreqCurve;
     double bandGain[kHartkeBands] = {};
     double previousBandGain[kHartkeBands] = {};
 

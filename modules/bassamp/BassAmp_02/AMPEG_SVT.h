@@ -36,12 +36,12 @@ protected:
 private:
     bool switchPending() const { return param(kUltraLow) != activeLow || param(kUltraHi) != activeHigh; }
 
-    StageGroup pre, eq, post, power;
+    StageCascade pre, eq, post, power;
     std::optional<IIRFilter> dcFilter;
     FifthOrderResampler up, down;
     const Clipper* clip[2] = {};
     GainRamp masterRamp, driveRamp;
-    std::unique_ptr<edit<double>> bassCurve, trebleCurve, midCurve;
+    std::optional<KnobLaw> bassCurve, trebleCurve, midCurve;
     SwitchCrossfade fade;
     // The switch values the chain runs with.
     float activeLow = 0.0f, activeHigh = 0.0f;

@@ -2,24 +2,22 @@
 
 namespace
 {
-constexpr ParamSpec kParams[] = {
-    {"", "", 0.0f, nullptr},
-    {"BRT", "", 0.0f, ampSwitchDisplay},
-    {"VOLUME", "", 0.5f, ampKnobDisplay},
-    {"TREBLE", "", 0.5f, ampLinearDisplay<10, -5>},
-    {"MIDRANGE", "", 0.5f, ampLinearDisplay<10, -5>},
-    {"BASS", "", 0.5f, ampLinearDisplay<10, -5>},
-    {"50Hz", "", 0.5f, ampLinearDisplay<10, -5>},
-    {"100Hz", "", 0.5f, ampLinearDisplay<10, -5>},
-    {"200Hz", "", 0.5f, ampLinearDisplay<10, -5>},
-    {"300Hz", "", 0.5f, ampLinearDisplay<10, -5>},
-    {"400Hz", "", 0.5f, ampLinearDisplay<10, -5>},
+constexpr AmpParam kParams[] = {
+    {"", "", AmpParamKind::reserved, 0.0f, nullptr},
+    {"BRT", "", AmpParamKind::toggle, 0.0f, ampSwitchDisplay},
+    {"VOLUME", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"TREBLE", "", AmpParamKind::knob, 0.5f, ampLinearDisplay<10, -5>},
+    {"MIDRANGE", "", AmpParamKind::knob, 0.5f, ampLinearDisplay<10, -5>},
+    {"BASS", "", AmpParamKind::knob, 0.5f, ampLinearDisplay<10, -5>},
+    {"50Hz", "", AmpParamKind::knob, 0.5f, ampLinearDisplay<10, -5>},
+    {"100Hz", "", AmpParamKind::knob, 0.5f, ampLinearDisplay<10, -5>},
+    {"200Hz", "", AmpParamKind::knob, 0.5f, ampLinearDisplay<10, -5>},
+    {"300Hz", "", AmpParamKind::knob, 0.5f, ampLinearDisplay<10, -5>},
+    {"400Hz", "", AmpParamKind::knob, 0.5f, ampLinearDisplay<10, -5>},
 };
-constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::toggle, AmpParamKind::knob, AmpParamKind::knob,
-                                   AmpParamKind::knob,     AmpParamKind::knob,   AmpParamKind::knob, AmpParamKind::knob,
-                                   AmpParamKind::knob,     AmpParamKind::knob,   AmpParamKind::knob};
-constexpr ModuleInfo kInfo = makeModuleInfo("NEW ACOUSTIC370", kpmFourCC("A370"), 1, 1, kParams);
-static_assert(kInfo.numParams == ACOUSTIC370::kNumParams, "one row per parameter");
+constexpr AmpParamTable kTable(kParams);
+constexpr AmpInfo kInfo = makeAmpInfo("NEW ACOUSTIC370", kpmFourCC("A370"), kTable);
+static_assert(kInfo.module.numParams == ACOUSTIC370::kNumParams, "one row per parameter");
 
 // The curve carries the oversampling factor: one table per factor.
 const Clipper* shaper(int factor)
@@ -31,7 +29,7 @@ const Clipper* shaper(int factor)
 } // namespace
 
 ACOUSTIC370::ACOUSTIC370(audioMasterCallback audioMaster)
-    : K_BassAmpFrame(audioMaster, kInfo, kKinds)
+    : K_BassAmpFrame(audioMaster, kInfo)
 {
     addRamp(volumeRamp);
     initPrograms();
@@ -41,37 +39,36 @@ void ACOUSTIC370::design()
 {
     startResamplers(up, down, sampleRateInt == 48000 ? kA370Resampler48000 : kA370ResamplerOther);
     clip = shaper(oversampling);
-    volumeRamp.curve = makePowerCurve(1.0, 0.0, 1.0f);
+    volumeRamp.curve = powerLaw(1.0, 0.0, 1.0f);
     volumeRamp.reset(0.0, 0.0);
     for (int i = 0; i < 5; ++i)
-        bandQ[i] = makePowerCurve(kA370BandQ[i].atEnds, kA370BandQ[i].atCentre, kA370BandQ[i].exponent);
+        bandQ[i] = powerLaw(kA370BandQ[i].atEnds, kA370BandQ[i].atCentre, kA370BandQ[i].exponent);
     // The bright shelf starts off; every other knob starts unknown.
     previousValue[kBright] = 0.0f;
 
     const double fs = currentRate;
-    first.build(num_First, freq_First, q_First, gain_First, 3, fs);
-    tone.build(num_3bandEQ, freq_3bandEQ, q_3bandEQ, gain_3bandEQ, 8, fs);
-    bands.build(num_5bandEQ, freq_5bandEQ, q_5bandEQ, gain_5bandEQ, 8, fs);
+    first.build(stageTable(num_First, freq_First, q_First, gain_First), fs, StageCascade::Start::gliding);
+    tone.build(stageTable(num_3bandEQ, freq_3bandEQ, q_3bandEQ, gain_3bandEQ), fs, StageCascade::Start::gliding);
+    bands.build(stageTable(num_5bandEQ, freq_5bandEQ, q_5bandEQ, gain_5bandEQ), fs, StageCascade::Start::gliding);
 }
 
 void ACOUSTIC370::startBlock(int n)
 {
-    const double fs = currentRate;
     if (changed(kVolume))
         volumeRamp.aim(param(kVolume));
     if (changed(kBright) || changed(kTreble) || changed(kMidrange) || changed(kBass))
     {
         const double t = param(kTreble), m = param(kMidrange), b = param(kBass);
-        tone.glideTo(0, 10, (735.6 * t - 931.63) * t + 893.75, 1.0, 0.0, fs, n);
-        tone.glideTo(1, 12, ((-4748.4 * t + 14566.0) * t - 10765.0) * t + 2958.5, 1.0,
-                     t * ((61.736 * t - 104.67) * t + 79.701) - 21.259, fs, n);
-        tone.glideTo(2, 10, 380.0, ((-4.2915 * m + 9.9929) * m - 6.6056) * m + 1.4835,
-                     ((54.786 * m - 105.15) * m + 83.513) * m - 21.222, fs, n);
-        tone.glideTo(3, 10, (-559.59 * m + 790.43) * m + 1154.9, 1.0, -12.865 * m + 6.6697, fs, n);
-        tone.glideTo(4, 10, 33.0, ((-5.381 * b + 10.445) * b - 5.7744) * b + 1.2941,
-                     ((17.028 * b - 30.936) * b + 35.261) * b - 11.938, fs, n);
-        tone.glideTo(5, 10, 520.0, 1.0, b * ((5.5275 * b - 9.3663) * b + 8.2721) - 2.4285, fs, n);
-        first.glideTo(1, 12, 2500.0, 1.0, param(kBright) == 1.0f ? 24.0 : 0.0, fs, n);
+        tone.glide(0, 10, (735.6 * t - 931.63) * t + 893.75, 1.0, 0.0, n);
+        tone.glide(1, 12, ((-4748.4 * t + 14566.0) * t - 10765.0) * t + 2958.5, 1.0,
+                   t * ((61.736 * t - 104.67) * t + 79.701) - 21.259, n);
+        tone.glide(2, 10, 380.0, ((-4.2915 * m + 9.9929) * m - 6.6056) * m + 1.4835,
+                   ((54.786 * m - 105.15) * m + 83.513) * m - 21.222, n);
+        tone.glide(3, 10, (-559.59 * m + 790.43) * m + 1154.9, 1.0, -12.865 * m + 6.6697, n);
+        tone.glide(4, 10, 33.0, ((-5.381 * b + 10.445) * b - 5.7744) * b + 1.2941,
+                   ((17.028 * b - 30.936) * b + 35.261) * b - 11.938, n);
+        tone.glide(5, 10, 520.0, 1.0, b * ((5.5275 * b - 9.3663) * b + 8.2721) - 2.4285, n);
+        first.glide(1, 12, 2500.0, 1.0, param(kBright) == 1.0f ? 24.0 : 0.0, n);
     }
     bool bandChanged = false;
     for (int i = 0; i < 5; ++i)
@@ -84,8 +81,8 @@ void ACOUSTIC370::startBlock(int n)
             const float w = v >= 0.5f ? v : 1.0f - v;
             const double* c = kA370BandGain[i];
             const double x = v;
-            bands.glideTo(i, 10, freq_5bandEQ[i], bandQ[i]->editProcessing(w),
-                          ((c[0] * x + c[1]) * x + c[2]) * x + c[3], fs, n);
+            bands.glide(i, 10, freq_5bandEQ[i], bandQ[i]->editProcessing(w), ((c[0] * x + c[1]) * x + c[2]) * x + c[3],
+                        n);
         }
 }
 
@@ -97,14 +94,14 @@ void ACOUSTIC370::runBlock(const double* in, double* out, int n)
     {
         double x = ampInput(in[j]);
         first.run(x, 0, 1);
-        first.glide(x, 1, 2);
+        first.process(x, 1, 2);
         first.run(x, 2, 3);
         upsample(x * volumeRamp.at(j), R, up, sub);
         ampshaper::shapeEach(clip, sub, R);
         x = downsample(sub, R, down);
-        tone.glide(x, 0, 6);
+        tone.process(x, 0, 6);
         tone.run(x, 6, 8);
-        bands.glide(x, 0, 5);
+        bands.process(x, 0, 5);
         bands.run(x, 5, 8);
         out[j] = x;
     }

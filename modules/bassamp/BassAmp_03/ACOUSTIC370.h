@@ -35,9 +35,9 @@ protected:
     void runBlock(const double* in, double* out, int n) override;
 
 private:
-    StageGroup first, tone, bands;
+    StageCascade first, tone, bands;
     FifthOrderResampler up, down;
     const Clipper* clip = nullptr;
     GainRamp volumeRamp;
-    std::unique_ptr<edit<double>> bandQ[5];
+    std::optional<KnobLaw> bandQ[5];
 };

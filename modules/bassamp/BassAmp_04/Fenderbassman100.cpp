@@ -2,18 +2,17 @@
 
 namespace
 {
-constexpr ParamSpec kParams[] = {
-    {"", "", 0.0f, nullptr},
-    {"DEEP", "", 0.0f, ampSwitchDisplay},
-    {"VOLUME", "", 0.5f, ampLinearDisplay<9, 1>},
-    {"TREBLE", "", 0.5f, ampLinearDisplay<9, 1>},
-    {"BASS", "", 0.5f, ampLinearDisplay<9, 1>},
-    {"MASTER", "", 0.5f, ampLinearDisplay<9, 1>},
+constexpr AmpParam kParams[] = {
+    {"", "", AmpParamKind::reserved, 0.0f, nullptr},
+    {"DEEP", "", AmpParamKind::toggle, 0.0f, ampSwitchDisplay},
+    {"VOLUME", "", AmpParamKind::knob, 0.5f, ampLinearDisplay<9, 1>},
+    {"TREBLE", "", AmpParamKind::knob, 0.5f, ampLinearDisplay<9, 1>},
+    {"BASS", "", AmpParamKind::knob, 0.5f, ampLinearDisplay<9, 1>},
+    {"MASTER", "", AmpParamKind::knob, 0.5f, ampLinearDisplay<9, 1>},
 };
-constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::toggle, AmpParamKind::knob,
-                                   AmpParamKind::knob,     AmpParamKind::knob,   AmpParamKind::knob};
-constexpr ModuleInfo kInfo = makeModuleInfo("NEW Fenderbassman100", kpmFourCC("B100"), 1, 1, kParams);
-static_assert(kInfo.numParams == Fenderbassman100::kNumParams, "one row per parameter");
+constexpr AmpParamTable kTable(kParams);
+constexpr AmpInfo kInfo = makeAmpInfo("NEW Fenderbassman100", kpmFourCC("B100"), kTable);
+static_assert(kInfo.module.numParams == Fenderbassman100::kNumParams, "one row per parameter");
 
 // The first curve carries the oversampling factor: one table per factor.
 const Clipper* firstShaper(int factor)
@@ -31,7 +30,7 @@ const Clipper* secondShaper()
 } // namespace
 
 Fenderbassman100::Fenderbassman100(audioMasterCallback audioMaster)
-    : K_BassAmpFrame(audioMaster, kInfo, kKinds)
+    : K_BassAmpFrame(audioMaster, kInfo)
 {
     addRamp(volumeRamp);
     addRamp(masterRamp);
@@ -51,44 +50,44 @@ void Fenderbassman100::design()
     previousValue[kDeep] = 0.0f;
 
     const double fs = currentRate;
-    first.build(num_First, freq_First, q_First, gain_First, 2, fs);
-    eq.build(num_EQ, freq_EQ, q_EQ, gain_EQ, 7, fs);
-    master.build(num_Master, freq_Master, q_Master, gain_Master, 1, fs * oversamplingFactor);
-    final.build(num_Final, freq_Final, q_Final, gain_Final, 2, fs);
+    first.build(stageTable(num_First, freq_First, q_First, gain_First), fs, StageCascade::Start::gliding);
+    eq.build(stageTable(num_EQ, freq_EQ, q_EQ, gain_EQ), fs, StageCascade::Start::gliding);
+    master.build(stageTable(num_Master, freq_Master, q_Master, gain_Master), fs * oversamplingFactor,
+                 StageCascade::Start::gliding);
+    final.build(stageTable(num_Final, freq_Final, q_Final, gain_Final), fs, StageCascade::Start::gliding);
     dcFilter = makeDcBlocker(fs);
 }
 
 void Fenderbassman100::designTone(int n)
 {
     const double b = param(kBass), t = param(kTreble);
-    const double fs = currentRate;
     const double shelfFreq = kBassman100ShelfBase + 17.534 + ((42.196 * b - 89.511) * b + 63.81) * b;
     const bool bright = t > 0.5;
     if (param(kDeep) == 0.0f)
     {
-        eq.glideTo(0, 7, 18.0, 0.63, 0.0, fs, n);
-        eq.glideTo(1, 11, shelfFreq, 1.0, b * (-23.659 * b + 46.511) - 25.379, fs, n);
-        eq.glideTo(2, 10, ((-1177.9 * t + 2527.2) * t - 1826.6) * t + 636.25,
-                   t * ((3.6967 * t - 7.7161) * t + 5.4358) + 0.3869, ((0.8896 * t - 2.4272) * t + 3.235) * t - 26.995,
-                   fs, n);
-        eq.glideTo(3, 12, ((-54293.0 * t + 104596.0) * t - 65833.0) * t + 15532.0, 1.0,
-                   (-19.486 * t + 41.818) * t - 22.574 - 7.0, fs, n);
-        eq.glideTo(5, 10, 2500.0, 3.0, bright ? 24.0 * t - 12.0 : 0.0, fs, n);
+        eq.glide(0, 7, 18.0, 0.63, 0.0, n);
+        eq.glide(1, 11, shelfFreq, 1.0, b * (-23.659 * b + 46.511) - 25.379, n);
+        eq.glide(2, 10, ((-1177.9 * t + 2527.2) * t - 1826.6) * t + 636.25,
+                 t * ((3.6967 * t - 7.7161) * t + 5.4358) + 0.3869, ((0.8896 * t - 2.4272) * t + 3.235) * t - 26.995,
+                 n);
+        eq.glide(3, 12, ((-54293.0 * t + 104596.0) * t - 65833.0) * t + 15532.0, 1.0,
+                 (-19.486 * t + 41.818) * t - 22.574 - 7.0, n);
+        eq.glide(5, 10, 2500.0, 3.0, bright ? 24.0 * t - 12.0 : 0.0, n);
         outputGain = (bright ? 0.4 * t + 0.8 : 0.8) * kBassman100Trim;
-        eq.glideTo(6, 10, 1300.0, 9.0, bright ? 16.0 * t - 8.0 : 0.0, fs, n);
-        eq.glideTo(4, 10, 612.0, 5.0, bright ? (t - 0.5) * 20.4 - 5.1 : -5.1, fs, n);
+        eq.glide(6, 10, 1300.0, 9.0, bright ? 16.0 * t - 8.0 : 0.0, n);
+        eq.glide(4, 10, 612.0, 5.0, bright ? (t - 0.5) * 20.4 - 5.1 : -5.1, n);
     }
     else
     {
         outputGain = kBassman100Trim;
-        eq.glideTo(0, 7, 15.0, 0.65, 0.0, fs, n);
-        eq.glideTo(1, 11, shelfFreq, 1.0, (((-184.72 * b + 589.69) * b - 692.74) * b + 359.93) * b - 79.16, fs, n);
-        eq.glideTo(2, 10, ((-746.79 * t + 1593.6) * t - 1195.1) * t + 562.46,
-                   t * ((1.9999 * t - 4.0834) * t + 2.7592) + 0.4256, -18.5, fs, n);
-        eq.glideTo(3, 12, (1779.2 * t - 229.28) * t + 1450.0, 1.0, 21.602 * t - 16.404, fs, n);
-        eq.glideTo(5, 10, 2500.0, 3.0, bright ? 8.0 * t - 4.0 : 0.0, fs, n);
-        eq.glideTo(6, 10, 1300.0, 9.0, 0.0, fs, n);
-        eq.glideTo(4, 10, 612.0, 5.0, bright ? 2.0 * t - 1.0 : 0.0, fs, n);
+        eq.glide(0, 7, 15.0, 0.65, 0.0, n);
+        eq.glide(1, 11, shelfFreq, 1.0, (((-184.72 * b + 589.69) * b - 692.74) * b + 359.93) * b - 79.16, n);
+        eq.glide(2, 10, ((-746.79 * t + 1593.6) * t - 1195.1) * t + 562.46,
+                 t * ((1.9999 * t - 4.0834) * t + 2.7592) + 0.4256, -18.5, n);
+        eq.glide(3, 12, (1779.2 * t - 229.28) * t + 1450.0, 1.0, 21.602 * t - 16.404, n);
+        eq.glide(5, 10, 2500.0, 3.0, bright ? 8.0 * t - 4.0 : 0.0, n);
+        eq.glide(6, 10, 1300.0, 9.0, 0.0, n);
+        eq.glide(4, 10, 612.0, 5.0, bright ? 2.0 * t - 1.0 : 0.0, n);
     }
 }
 
@@ -108,7 +107,7 @@ void Fenderbassman100::runBlock(const double* in, double* out, int n)
     {
         double x = ampInput(in[j]);
         first.run(x);
-        eq.glide(x);
+        eq.process(x, 0, eq.size());
         upsample(x * volumeRamp.at(j), R, up, sub);
         ampshaper::shapeEach(clip[0], sub, R);
         master.runEach(sub, R);

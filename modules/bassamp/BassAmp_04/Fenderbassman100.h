@@ -32,7 +32,7 @@ protected:
 private:
     void designTone(int n);
 
-    StageGroup first, eq, master, final;
+    StageCascade first, eq, master, final;
     std::optional<IIRFilter> dcFilter;
     FifthOrderResampler up, down;
     const Clipper* clip[2] = {};

@@ -2,19 +2,18 @@
 
 namespace
 {
-constexpr ParamSpec kParams[] = {
-    {"", "", 0.0f, nullptr},
-    {"PRESENCE", "", 0.5f, ampKnobDisplay},
-    {"BASS", "", 0.5f, ampKnobDisplay},
-    {"MIDDLE", "", 0.5f, ampKnobDisplay},
-    {"TREBLE", "", 0.5f, ampKnobDisplay},
-    {"VOLUME1", "", 0.5f, ampKnobDisplay},
-    {"VOLUME2", "", 0.5f, ampKnobDisplay},
+constexpr AmpParam kParams[] = {
+    {"", "", AmpParamKind::reserved, 0.0f, nullptr},
+    {"PRESENCE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"BASS", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"MIDDLE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"TREBLE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"VOLUME1", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"VOLUME2", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
 };
-constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::knob, AmpParamKind::knob, AmpParamKind::knob,
-                                   AmpParamKind::knob,     AmpParamKind::knob, AmpParamKind::knob};
-constexpr ModuleInfo kInfo = makeModuleInfo("NEW MARSHALL_SUPERBASS", kpmFourCC("1992"), 1, 1, kParams);
-static_assert(kInfo.numParams == MARSHALL_SUPERBASS::kNumParams, "one row per parameter");
+constexpr AmpParamTable kTable(kParams);
+constexpr AmpInfo kInfo = makeAmpInfo("NEW MARSHALL_SUPERBASS", kpmFourCC("1992"), kTable);
+static_assert(kInfo.module.numParams == MARSHALL_SUPERBASS::kNumParams, "one row per parameter");
 
 // The first curve carries the oversampling factor: one table per factor.
 const Clipper* firstShaper(int factor)
@@ -41,7 +40,7 @@ const Clipper* secondShaper()
 } // namespace
 
 MARSHALL_SUPERBASS::MARSHALL_SUPERBASS(audioMasterCallback audioMaster)
-    : K_BassAmpFrame(audioMaster, kInfo, kKinds)
+    : K_BassAmpFrame(audioMaster, kInfo)
 {
     addRamp(driveRamp);
     addRamp(levelRamp);
@@ -57,33 +56,32 @@ void MARSHALL_SUPERBASS::design()
     levelRamp.reset(0.0, 0.0);
 
     const double fs = currentRate;
-    first.build(num_First, freq_First, q_First, gain_First, 2, fs);
-    volume.build(num_Volume, freq_Volume, q_Volume, gain_Volume, 3, fs);
-    eq.build(num_EQ, freq_EQ, q_EQ, gain_EQ, 5, fs * oversamplingFactor);
-    presence.build(num_Presence, freq_Presence, q_Presence, gain_Presence, 4, fs);
+    first.build(stageTable(num_First, freq_First, q_First, gain_First), fs, StageCascade::Start::gliding);
+    volume.build(stageTable(num_Volume, freq_Volume, q_Volume, gain_Volume), fs, StageCascade::Start::gliding);
+    eq.build(stageTable(num_EQ, freq_EQ, q_EQ, gain_EQ), fs * oversamplingFactor, StageCascade::Start::gliding);
+    presence.build(stageTable(num_Presence, freq_Presence, q_Presence, gain_Presence), fs,
+                   StageCascade::Start::gliding);
     dcFilter = makeDcBlocker(fs);
 }
 
 void MARSHALL_SUPERBASS::startBlock(int n)
 {
-    const double fs = currentRate;
-    const double fsUp = fs * oversamplingFactor;
     const int nUp = n * oversampling;
     const double b = param(kBass), m = param(kMiddle), t = param(kTreble), p = param(kPresence);
     if (changed(kBass))
-        eq.glideTo(1, 11, 250.0, 1.0, superbass::bassGain(b), fsUp, nUp);
+        eq.glide(1, 11, 250.0, 1.0, superbass::bassGain(b), nUp);
     if (changed(kMiddle) || changed(kTreble))
     {
-        eq.glideTo(2, 10, superbass::middleFreq(m, t), superbass::middleQ(m, t), superbass::middleGain(m), fsUp, nUp);
-        eq.glideTo(3, 12, superbass::trebleFreq(t), 1.0, superbass::trebleGain(m, t), fsUp, nUp);
+        eq.glide(2, 10, superbass::middleFreq(m, t), superbass::middleQ(m, t), superbass::middleGain(m), nUp);
+        eq.glide(3, 12, superbass::trebleFreq(t), 1.0, superbass::trebleGain(m, t), nUp);
     }
     if (changed(kPresence))
-        presence.glideTo(1, 12, superbass::presenceFreq(p), 1.0, superbass::presenceGain(p), fs, n);
+        presence.glide(1, 12, superbass::presenceFreq(p), 1.0, superbass::presenceGain(p), n);
     const double v1 = param(kVolume1), v2 = param(kVolume2);
     if (changed(kVolume1) || changed(kVolume2))
     {
-        volume.glideTo(1, 11, 1200.0, 1.0, v1 >= v2 ? -8.0 * (v1 - v2) : 0.0, fs, n);
-        volume.glideTo(2, 12, 1550.0, 1.0, v1 >= v2 ? 0.0 : -8.0 * (v2 - v1), fs, n);
+        volume.glide(1, 11, 1200.0, 1.0, v1 >= v2 ? -8.0 * (v1 - v2) : 0.0, n);
+        volume.glide(2, 12, 1550.0, 1.0, v1 >= v2 ? 0.0 : -8.0 * (v2 - v1), n);
         driveRamp.target = superbass::driveGain(v1, v2);
     }
     // The mean of two linear ramps is the linear ramp of their mean.
@@ -100,16 +98,16 @@ void MARSHALL_SUPERBASS::runBlock(const double* in, double* out, int n)
         first.run(x);
         x *= driveRamp.at(j);
         volume.run(x, 0, 1);
-        volume.glide(x, 1, 3);
+        volume.process(x, 1, 3);
         upsample(x * levelRamp.at(j), R, up, sub);
         ampshaper::shapeEach(clip[0], sub, R);
         eq.runEach(sub, R, 0, 1);
-        eq.glideEach(sub, R, 1, 4);
+        eq.processEach(sub, R, 1, 4);
         eq.runEach(sub, R, 4, 5);
         ampshaper::shapeEach(clip[1], sub, R);
         x = downsample(sub, R, down);
         presence.run(x, 0, 1);
-        presence.glide(x, 1, 2);
+        presence.process(x, 1, 2);
         presence.run(x, 2, 4);
         dcFilter->iirProcessing(&x);
         out[j] = x * kSuperBassOutput;

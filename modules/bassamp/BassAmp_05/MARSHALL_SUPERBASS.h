@@ -32,7 +32,7 @@ protected:
     void runBlock(const double* in, double* out, int n) override;
 
 private:
-    StageGroup first, volume, eq, presence;
+    StageCascade first, volume, eq, presence;
     std::optional<IIRFilter> dcFilter;
     FifthOrderResampler up, down;
     const Clipper* clip[2] = {};

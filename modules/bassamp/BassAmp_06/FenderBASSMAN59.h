@@ -30,7 +30,7 @@ protected:
     void runBlock(const double* in, double* out, int n) override;
 
 private:
-    StageGroup first, volume, eq, presence, revise;
+    StageCascade first, volume, eq, presence, revise;
     std::optional<IIRFilter> dcFilter;
     FifthOrderResampler up, down;
     const Clipper* clip[2] = {};
