@@ -59,6 +59,10 @@ HARTKE_HA3500::HARTKE_HA3500(audioMasterCallback audioMaster)
     addRamp(solidRamp);
     addRamp(compRamp);
     addRamp(masterRamp);
+    tubeRamp.curve = powerLaw(0.5, 0.0, 1.0f);
+    solidRamp.curve = powerLaw(0.9, 0.0, 1.0f);
+    compRamp.curve = powerLaw(2.0, 0.0, 3.0f);
+    masterRamp.curve = powerLaw(kHartkeMaster, 0.0, 2.0f);
     initPrograms();
 }
 
@@ -73,13 +77,6 @@ void HARTKE_HA3500::design()
     ring.assign(static_cast<size_t>(std::max(1, static_cast<int>(fs * kHartkeCompressorDelay))), 0.0);
     ringPosition = 0;
 
-    tubeRamp.curve = powerLaw(0.5, 0.0, 1.0f);
-    solidRamp.curve = powerLaw(0.9, 0.0, 1.0f);
-    compRamp.curve = powerLaw(2.0, 0.0, 3.0f);
-    masterRamp.curve = powerLaw(kHartkeMaster, 0.0, 2.0f);
-    lowCurve = powerLaw(1.0, 0.0, 0.5f);
-    highCurve = powerLaw(1.0, 0.0, 1.0f);
-    highFreqCurve = shapeLaw(1450.0, 95.0, 256.0f, 0.5f, 0.0f, 8.0f);
     masterRamp.reset(1.0, 0.0);
     compRamp.reset(1.0, 0.0);
     tubeRamp.reset(0.25, 0.0);
@@ -121,13 +118,13 @@ void HARTKE_HA3500::startBlock(int n)
             bandGain[i] = param(kBand1 + i) * kHartkeBandScale - kHartkeBandOffset;
     if (changed(kLowPass))
     {
-        const double v = lowCurve->editProcessing(param(kLowPass));
+        const double v = lowCurve.editProcessing(param(kLowPass));
         eq.glide(0, 11, (((-1602.6 * v + 3205.1) * v - 2561.5) * v + 958.92) * v + 41.538, 1.0, shelfGain(v), n);
     }
     if (changed(kHighPass))
     {
-        const double h = highCurve->editProcessing(param(kHighPass));
-        eq.glide(1, 12, highFreqCurve->editProcessing(static_cast<float>(h)), 1.0, shelfGain(h), n);
+        const double h = highCurve.editProcessing(param(kHighPass));
+        eq.glide(1, 12, highFreqCurve.editProcessing(static_cast<float>(h)), 1.0, shelfGain(h), n);
     }
     for (int i = 0; i < kHartkeBands; ++i)
         if (bandGain[i] != previousBandGain[i])

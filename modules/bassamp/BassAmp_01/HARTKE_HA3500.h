@@ -52,7 +52,10 @@ private:
     FifthOrderResampler up, down;
     const Clipper* clip = nullptr;
     GainRamp tubeRamp, solidRamp, compRamp, masterRamp;
-    std::optional<KnobLaw> lowCurve, highCurve, highFreqCurve;
+    const KnobLaw lowCurve = powerLaw(1.0, 0.0, 0.5f);
+    const KnobLaw highCurve = powerLaw(1.0, 0.0, 1.0f);
+    // 1450 Hz at both ends, 95 Hz at the centre.
+    const KnobLaw highFreqCurve = shapeLaw(1450.0, 95.0, 256.0f, 0.5f, 0.0f, 8.0f);
     double bandGain[kHartkeBands] = {};
     double previousBandGain[kHartkeBands] = {};
 

@@ -47,6 +47,8 @@ AMPEG_SVT::AMPEG_SVT(audioMasterCallback audioMaster)
 {
     addRamp(masterRamp);
     addRamp(driveRamp);
+    masterRamp.curve = powerLaw(1.0, 0.0, 1.0f);
+    driveRamp.curve = powerLaw(1.0, 0.0, 1.0f);
     initPrograms();
 }
 
@@ -55,13 +57,8 @@ void AMPEG_SVT::design()
     startResamplers(up, down, sampleRateInt == 48000 ? kSvtResampler48000 : kSvtResamplerOther);
     clip[0] = firstShaper(oversampling);
     clip[1] = secondShaper();
-    masterRamp.curve = powerLaw(1.0, 0.0, 1.0f);
-    driveRamp.curve = powerLaw(1.0, 0.0, 1.0f);
     masterRamp.reset(0.0, 0.0);
     driveRamp.reset(0.0, 0.0);
-    bassCurve = powerLaw(1.0, 0.0, 3.0f);
-    trebleCurve = powerLaw(1.0, 0.0, 3.0f);
-    midCurve = powerLaw(1.0, 0.0, 1.0f);
     midPosition = 0;
 
     const double fs = currentRate;
@@ -98,8 +95,8 @@ void AMPEG_SVT::startBlock(int n)
     }
     if (changed(kBass) || changed(kTreble))
     {
-        const double b = bassCurve->editProcessing(param(kBass));
-        const double t = trebleCurve->editProcessing(param(kTreble));
+        const double b = bassCurve.editProcessing(param(kBass));
+        const double t = trebleCurve.editProcessing(param(kTreble));
         const int nUp = n * oversampling;
         eq.glide(0, 10, ((-27.47 * b + 73.029) * b - 55.327) * b + 24.714, (0.4288 * b - 0.8463) * b + 0.6803,
                  (-17.636 * b + 37.552) * b - 2.397, nUp);
@@ -114,7 +111,7 @@ void AMPEG_SVT::startBlock(int n)
     {
         static constexpr double kFreqs[] = {220.0, 450.0, 800.0, 1600.0, 3000.0};
         static constexpr double kQs[] = {4.0, 4.0, 5.0, 3.0, 3.0};
-        const double m = midCurve->editProcessing(param(kMidRange));
+        const double m = midCurve.editProcessing(param(kMidRange));
         const double gain = midPosition == 2 ? 55.6 * m - 28.133 : 44.38 * m - 22.523;
         power.glide(1, 10, kFreqs[midPosition], kQs[midPosition], gain, n);
     }

@@ -41,7 +41,9 @@ private:
     FifthOrderResampler up, down;
     const Clipper* clip[2] = {};
     GainRamp masterRamp, driveRamp;
-    std::optional<KnobLaw> bassCurve, trebleCurve, midCurve;
+    const KnobLaw bassCurve = powerLaw(1.0, 0.0, 3.0f);
+    const KnobLaw trebleCurve = powerLaw(1.0, 0.0, 3.0f);
+    const KnobLaw midCurve = powerLaw(1.0, 0.0, 1.0f);
     SwitchCrossfade fade;
     // The switch values the chain runs with.
     float activeLow = 0.0f, activeHigh = 0.0f;

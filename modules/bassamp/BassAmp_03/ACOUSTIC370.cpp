@@ -32,6 +32,7 @@ ACOUSTIC370::ACOUSTIC370(audioMasterCallback audioMaster)
     : K_BassAmpFrame(audioMaster, kInfo)
 {
     addRamp(volumeRamp);
+    volumeRamp.curve = powerLaw(1.0, 0.0, 1.0f);
     initPrograms();
 }
 
@@ -39,10 +40,7 @@ void ACOUSTIC370::design()
 {
     startResamplers(up, down, sampleRateInt == 48000 ? kA370Resampler48000 : kA370ResamplerOther);
     clip = shaper(oversampling);
-    volumeRamp.curve = powerLaw(1.0, 0.0, 1.0f);
     volumeRamp.reset(0.0, 0.0);
-    for (int i = 0; i < 5; ++i)
-        bandQ[i] = powerLaw(kA370BandQ[i].atEnds, kA370BandQ[i].atCentre, kA370BandQ[i].exponent);
     // The bright shelf starts off; every other knob starts unknown.
     previousValue[kBright] = 0.0f;
 
@@ -81,7 +79,7 @@ void ACOUSTIC370::startBlock(int n)
             const float w = v >= 0.5f ? v : 1.0f - v;
             const double* c = kA370BandGain[i];
             const double x = v;
-            bands.glide(i, 10, freq_5bandEQ[i], bandQ[i]->editProcessing(w), ((c[0] * x + c[1]) * x + c[2]) * x + c[3],
+            bands.glide(i, 10, freq_5bandEQ[i], bandQ[i].editProcessing(w), ((c[0] * x + c[1]) * x + c[2]) * x + c[3],
                         n);
         }
 }

@@ -39,5 +39,9 @@ private:
     FifthOrderResampler up, down;
     const Clipper* clip = nullptr;
     GainRamp volumeRamp;
-    std::optional<KnobLaw> bandQ[5];
+    const KnobLaw bandQ[5] = {powerLaw(kA370BandQ[0].atEnds, kA370BandQ[0].atCentre, kA370BandQ[0].exponent),
+                              powerLaw(kA370BandQ[1].atEnds, kA370BandQ[1].atCentre, kA370BandQ[1].exponent),
+                              powerLaw(kA370BandQ[2].atEnds, kA370BandQ[2].atCentre, kA370BandQ[2].exponent),
+                              powerLaw(kA370BandQ[3].atEnds, kA370BandQ[3].atCentre, kA370BandQ[3].exponent),
+                              powerLaw(kA370BandQ[4].atEnds, kA370BandQ[4].atCentre, kA370BandQ[4].exponent)};
 };
