@@ -11,7 +11,8 @@ enum class AmpParamKind
 {
     reserved, // no name, label, display or properties; not stored, reads 0.0
     knob,     // float step 0.01
-    toggle    // a switch
+    toggle,   // a switch
+    selector  // a choice of whole steps from 0
 };
 
 // One row of an amp model's parameter table: name, label, kind, value in a
@@ -105,6 +106,7 @@ protected:
     // Ramps the frame steps: begin() after startBlock, end() after the block.
     void addRamp(GainRamp& ramp);
     bool changed(int index) const { return values[index] != previousValue[index]; }
+    AmpParamKind kindOf(int index) const { return kinds[index]; }
     float param(int index) const { return values[index]; }
 
     double currentRate = -1.0; // the rate design() builds for
