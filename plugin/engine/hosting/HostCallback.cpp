@@ -49,7 +49,9 @@ std::atomic<unsigned> positionSequence{0};
 // down.
 std::atomic<const char*> applicationName{nullptr};
 std::mutex namesLock;
-std::vector<std::unique_ptr<char[]>>* keptNames = new std::vector<std::unique_ptr<char[]>>;
+// A plain static: the code may be a plug-in that the host loads and unloads
+// again, and a heap copy would be lost with each unload.
+std::vector<std::unique_ptr<char[]>> keptNames;
 
 const char* const canDoList[] = {"supplyIdle",       "sendVstEvents",       "sendVstMidiEvent", "sendVstTimeInfo",
                                  "receiveVstEvents", "receiveVstMidiEvent", "supportShell",     "shellCategory"};
@@ -134,8 +136,8 @@ void HostState::setApplicationName(const char* name)
     if (name != nullptr)
     {
         const std::lock_guard<std::mutex> guard(namesLock);
-        keptNames->emplace_back(new char[std::strlen(name) + 1]);
-        copy = keptNames->back().get();
+        keptNames.emplace_back(new char[std::strlen(name) + 1]);
+        copy = keptNames.back().get();
         std::strcpy(copy, name);
     }
     applicationName.store(copy, std::memory_order_release);
