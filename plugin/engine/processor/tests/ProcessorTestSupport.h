@@ -50,6 +50,11 @@ struct ScopedRecordingParts
 
 RecordingController& recorderOf(DspMain& dsp);
 
+// Makes the current patch drive -> amp model (amplifier, cabinet,
+// microphone) of the bundles that exist, every parameter at its default;
+// false when it could not be loaded.
+bool loadDriveAmpPatch(DspMain& dsp);
+
 // 20 ms windows of a plucked-string-like test signal, different on each
 // channel.
 void fillSignal(juce::AudioBuffer<float>& buffer, int startFrame, double rate);
