@@ -7,6 +7,7 @@
 
 #include "processor/DspMain.h"
 
+#include "hosting/DspLoader.h"
 #include "patch/PatchChunk.h"
 
 #include <juce_events/juce_events.h>
@@ -91,6 +92,10 @@ Result render(const juce::AudioBuffer<float>& input, int block, bool withPatch)
     dsp.prepareToPlay(rate, block);
     if (withPatch && !loadDriveAmp(dsp))
         std::fprintf(stderr, "the drive -> amp patch did not load: its bundles are missing\n");
+    // The loader's scan of every bundle runs once when the services start;
+    // a host meets it only in its first seconds.
+    if (auto* loader = DspLoader::getInstance())
+        loader->waitForScan(10000);
     juce::AudioBuffer<float> buffer(2, block);
     juce::MidiBuffer midi;
     Result result;
@@ -110,6 +115,29 @@ Result render(const juce::AudioBuffer<float>& input, int block, bool withPatch)
     return result;
 }
 
+juce::File stagedBundles()
+{
+    const char* staged = std::getenv("KPM_RESOURCES_DIR");
+    return juce::File(staged != nullptr ? staged : KPM_TEST_RESOURCES_DIR);
+}
+
+const char* const fixedStages[] = {"RateStageIn", "RateStageOut", "InStage",  "OutStage",
+                                   "LevelMeter",  "PickupSel",    "PatchGain"};
+
+// Takes the fixed stages' bundles out of the install folder or puts them
+// back; without them the processor runs its bare road.
+void setFixedStages(const juce::File& resources, bool present)
+{
+    for (const char* type : fixedStages)
+    {
+        const auto link = resources.getChildFile(juce::String(type) + ".kpm");
+        if (present)
+            stagedBundles().getChildFile(link.getFileName()).createSymbolicLink(link, true);
+        else
+            link.deleteFile();
+    }
+}
+
 juce::File makeInstallFolder()
 {
     // A private install folder whose resources are the built bundles, and a
@@ -117,10 +145,10 @@ juce::File makeInstallFolder()
     auto root = juce::File::createTempFile("kpm-plugin-bench");
     root.createDirectory();
     root.getChildFile("home").createDirectory();
-    root.getChildFile("install").createDirectory();
-    const char* staged = std::getenv("KPM_RESOURCES_DIR");
-    juce::File(staged != nullptr ? staged : KPM_TEST_RESOURCES_DIR)
-        .createSymbolicLink(root.getChildFile("install/resources"), true);
+    const auto resources = root.getChildFile("install/resources");
+    resources.createDirectory();
+    for (const auto& bundle : stagedBundles().findChildFiles(juce::File::findFiles, false, "*.kpm"))
+        bundle.createSymbolicLink(resources.getChildFile(bundle.getFileName()), true);
     setenv("HOME", root.getChildFile("home").getFullPathName().toRawUTF8(), 1);
     setenv("KPM_INSTALL_DIR", root.getChildFile("install").getFullPathName().toRawUTF8(), 1);
     return root;
@@ -136,16 +164,24 @@ int main(int argc, char** argv)
         const double seconds = quick ? 0.5 : 10.0;
         const auto input = pluckedStrings((int)(seconds * rate));
         std::printf("KPMPlugin processor, %.1f s of 48 kHz stereo plucked strings\n", seconds);
-        std::printf("%6s  %14s  %14s  %16s  %18s\n", "block", "patch RT x", "worst block %", "engine % of core",
-                    "engine % of patch");
+        std::printf("patch: drive -> amp model; empty: the empty patch with the fixed stages; bare: the empty\n"
+                    "patch without the fixed stages' bundles (the engine's own road). Shares of one core\n"
+                    "and of the drive -> amp patch's cost.\n\n");
+        std::printf("%6s  %10s  %13s  %12s  %12s  %13s  %13s\n", "block", "patch RTx", "worst block %", "empty % core",
+                    "bare % core", "empty % patch", "bare % patch");
+        const auto resources = root.getChildFile("install/resources");
         const int blocks[] = {32, 64, 256, 1024};
         for (int block : blocks)
         {
             const Result patch = render(input, block, true);
             const Result empty = render(input, block, false);
-            std::printf("%6d  %14.1f  %14.2f  %16.3f  %18.2f\n", block, seconds / patch.cpuSeconds,
+            setFixedStages(resources, false);
+            const Result bare = render(input, block, false);
+            setFixedStages(resources, true);
+            std::printf("%6d  %10.1f  %13.2f  %12.3f  %12.3f  %13.2f  %13.2f\n", block, seconds / patch.cpuSeconds,
                         100.0 * patch.worstBlockShare, 100.0 * empty.cpuSeconds / seconds,
-                        100.0 * empty.cpuSeconds / patch.cpuSeconds);
+                        100.0 * bare.cpuSeconds / seconds, 100.0 * empty.cpuSeconds / patch.cpuSeconds,
+                        100.0 * bare.cpuSeconds / patch.cpuSeconds);
             if (quick)
                 break;
         }
