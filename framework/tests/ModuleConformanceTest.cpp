@@ -206,8 +206,15 @@ TEST_P(Conformance, HostileRatesLeaveNoTrace)
         Rig rig(GetParam());
         ASSERT_TRUE(rig.ok());
         rig.run(0.1);
-        rig.setRate(rate);
         const bool usable = rate >= 1000.0f && rate <= 768000.0f;
+        kpmtest::AllocationProbe probe;
+        probe.arm();
+        rig.setRate(rate);
+        const int allocations = probe.disarm();
+        if (!usable)
+        {
+            EXPECT_EQ(allocations, 0) << what << ": a refused rate sizes nothing";
+        }
         const Channels during = rig.run(0.2);
         ASSERT_EQ(kpmtest::firstNonFinite(during), -1) << what;
         if (!usable && !rateIndependent)
@@ -277,8 +284,7 @@ TEST_P(Conformance, BeforeAnyRateTheBlockIsInertAndTheFpuModeIsKept)
 // turns between them, run on what the set-up path built.
 TEST_P(Conformance, BlocksAndKnobTurnsAllocateNothing)
 {
-    if (!kpmtest::AllocationProbe::available())
-        GTEST_SKIP() << "no allocation probe in this build";
+    ASSERT_TRUE(kpmtest::AllocationProbe::available());
     Rig rig(GetParam());
     ASSERT_TRUE(rig.ok());
     rig.run(0.05);
@@ -292,6 +298,7 @@ TEST_P(Conformance, BlocksAndKnobTurnsAllocateNothing)
             rig.object().setParameter(i, 0.1f * static_cast<float>((round + i) % 10));
         rig.module->process(rig.in, rig.out, n);
         EXPECT_EQ(probe.disarm(), 0) << "block of " << n;
+        EXPECT_EQ(probe.frees(), 0) << "block of " << n;
         ++round;
     }
 }

@@ -1,54 +1,55 @@
 #include "JazzClean.h"
 
+namespace tables = voicing::JazzClean;
+
 namespace
 {
-constexpr ParamSpec kParams[] = {
-    {"", "", 0.0f, nullptr},
-    {"BRIGHT", "", 0.0f, ampSwitchDisplay},
-    {"BASS", "", 0.5f, ampKnobDisplay},
-    {"MIDDLE", "", 0.5f, ampKnobDisplay},
-    {"TREBLE", "", 0.5f, ampKnobDisplay},
-    {"VOLUME", "", 0.5f, ampKnobDisplay},
+constexpr AmpParam kParams[] = {
+    {"", "", AmpParamKind::reserved, 0.0f, nullptr},
+    {"BRIGHT", "", AmpParamKind::toggle, 0.0f, ampSwitchDisplay},
+    {"BASS", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"MIDDLE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"TREBLE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"VOLUME", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
 };
-constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::toggle, AmpParamKind::knob,
-                                   AmpParamKind::knob,     AmpParamKind::knob,   AmpParamKind::knob};
-constexpr ModuleInfo kInfo = makeModuleInfo("NEW JazzClean", kpmFourCC("JZCN"), 1, 1, kParams);
-static_assert(kInfo.numParams == JazzClean::kNumParams, "one row per parameter");
+constexpr AmpParamTable kTable(kParams);
+constexpr AmpInfo kInfo = makeAmpInfo("NEW JazzClean", kpmFourCC("JZCN"), kTable);
+static_assert(kInfo.module.numParams == JazzClean::kNumParams, "one row per parameter");
 
 // tanh(70 R x) on both sides: one table per oversampling factor.
 const Clipper* shaperTable(int factor)
 {
     static ClipperCache cache;
-    const double rate = -(2.0 * (JazzCleanclipSlope * factor)) / 20000.0;
+    const double rate = -(2.0 * (tables::clipSlope * factor)) / 20000.0;
     return cache.get(factor, [rate](Clipper& t) { ampshaper::fillTanhPair(t, 1.0, rate, -1.0, rate); });
 }
 } // namespace
 
 JazzClean::JazzClean(audioMasterCallback audioMaster)
-    : K_AmpFrame(audioMaster, kInfo, kKinds)
+    : K_AmpFrame(audioMaster, kInfo)
 {
     addRamp(volumeRamp);
     addRamp(levelRamp);
+    volumeRamp.curve = powerLaw(2.0, 0.0, 2.0f);
     initPrograms();
 }
 
 void JazzClean::design()
 {
-    const ResamplerCoefficients& set = sampleRateInt == 48000 ? JazzCleanresampler48000 : JazzCleanresamplerOther;
+    const ResamplerCoefficients& set = sampleRateInt == 48000 ? tables::resampler48000 : tables::resamplerOther;
     startResamplers(up, down, set);
     clip = shaperTable(oversampling);
-
-    volumeRamp.curve = makePowerCurve(2.0, 0.0, 2.0f);
     volumeRamp.reset(1.0, 0.0);
     levelRamp.reset(0.0, 0.0);
-    brightFreqCurve = makePolynomialCurve(JazzCleanbrightFreq, 4);
-    brightGainCurve = makePolynomialCurve(JazzCleanbrightGain, 4);
 
     const double fs = currentRate;
-    pre.build(JazzCleanpreNum, JazzCleanpreFrq, JazzCleanpreQ, JazzCleanpreGain, 1, fs);
-    eq.build(JazzCleaneqNum, JazzCleaneqFrq, JazzCleaneqQ, nullptr, 8, fs);
-    post.build(JazzCleanpostNum, JazzCleanpostFrq, JazzCleanpostQ, JazzCleanpostGain, 3, fs);
-    revise.build(JazzCleanreviseNum, JazzCleanreviseFrq, JazzCleanreviseQ, JazzCleanreviseGain, 2, fs);
+    pre.build(stageTable(tables::preNum, tables::preFreq, tables::preQ, tables::preGain), fs,
+              StageCascade::Start::gliding);
+    eq.build(stageTable(tables::eqNum, tables::eqFreq, tables::eqQ), fs, StageCascade::Start::gliding);
+    post.build(stageTable(tables::postNum, tables::postFreq, tables::postQ, tables::postGain), fs,
+               StageCascade::Start::gliding);
+    revise.build(stageTable(tables::reviseNum, tables::reviseFreq, tables::reviseQ, tables::reviseGain), fs,
+                 StageCascade::Start::gliding);
 }
 
 void JazzClean::designToneStack(int n)
@@ -56,12 +57,11 @@ void JazzClean::designToneStack(int n)
     const double B = param(kBass);
     const double M = param(kMiddle);
     const double T = param(kTreble);
-    const double fs = currentRate;
-    eq.glideTo(1, 11, 800.0, 1.0, B * ((27.35 * B - 62.499) * B + 51.279) - 24.702, fs, n);
-    eq.glideTo(2, 10, (-25.272 * M - 19.155) * M + 522.17, M * ((-2.4031 * M + 6.1957) * M - 5.8454) + 2.6179,
-               (-9.8006 * M + 23.175) * M - 25.302, fs, n);
-    eq.glideTo(3, 12, 2500.0, 1.0, T * (-14.648 * T + 32.962) - 19.525, fs, n);
-    eq.glideTo(4, 10, 12.0, 0.8, 12.0 * B - 6.0, fs, n);
+    eq.glide(1, 11, 800.0, 1.0, B * ((27.35 * B - 62.499) * B + 51.279) - 24.702, n);
+    eq.glide(2, 10, (-25.272 * M - 19.155) * M + 522.17, M * ((-2.4031 * M + 6.1957) * M - 5.8454) + 2.6179,
+             (-9.8006 * M + 23.175) * M - 25.302, n);
+    eq.glide(3, 12, 2500.0, 1.0, T * (-14.648 * T + 32.962) - 19.525, n);
+    eq.glide(4, 10, 12.0, 0.8, 12.0 * B - 6.0, n);
 }
 
 // The bright shelf follows VOLUME; with the switch on it lifts by the
@@ -70,14 +70,12 @@ void JazzClean::designBright(int n, bool shelfOnly)
 {
     const float volume = param(kVolume);
     const bool on = param(kBright) == 1.0f;
-    const double fs = currentRate;
-    eq.glideTo(5, 11, brightFreqCurve->editProcessing(volume), 1.0, on ? brightGainCurve->editProcessing(volume) : 0.0,
-               fs, n);
+    eq.glide(5, 11, brightFreqCurve.editProcessing(volume), 1.0, on ? brightGainCurve.editProcessing(volume) : 0.0, n);
     if (shelfOnly)
         return;
-    const JazzCleanBrightStages& s = on ? JazzCleanbrightOn : JazzCleanbrightOff;
-    eq.glideTo(6, 10, s.peakFreq, s.peakQ, s.peakGain, fs, n);
-    eq.glideTo(7, 12, 1850.0, 1.0, s.shelfGain, fs, n);
+    const tables::BrightStages& s = on ? tables::brightOn : tables::brightOff;
+    eq.glide(6, 10, s.peakFreq, s.peakQ, s.peakGain, n);
+    eq.glide(7, 12, 1850.0, 1.0, s.shelfGain, n);
 }
 
 void JazzClean::startBlock(int n)
@@ -96,7 +94,7 @@ void JazzClean::startBlock(int n)
         if (!toneChanged)
             designBright(n, true);
     }
-    levelRamp.target = param(kBright) == 1.0f ? JazzCleanlevelConstant : 0.5 * JazzCleanlevelConstant;
+    levelRamp.target = param(kBright) == 1.0f ? tables::levelConstant : 0.5 * tables::levelConstant;
 }
 
 void JazzClean::runBlock(const double* in, double* out, int n)
@@ -108,7 +106,7 @@ void JazzClean::runBlock(const double* in, double* out, int n)
         double x = ampInput(in[j]);
         pre.run(x);
         eq.run(x, 0, 1);
-        eq.glide(x, 1, 8);
+        eq.process(x, 1, 8);
         post.run(x);
         upsample(x * volumeRamp.at(j), R, up, sub);
         ampshaper::shapeEach(clip, sub, R);

@@ -9,7 +9,7 @@
 // Metal distortion: a pre-emphasis cascade and a DIST-dependent peaking
 // stage into a four-times oversampled soft clipper, a post cascade and a
 // three-band active EQ with a sweepable mid.
-class BOSS_MT2 : public K_StompFrame, private BOSS_MT2Tables
+class BOSS_MT2 : public K_StompFrame
 {
 public:
     enum Param
@@ -41,17 +41,17 @@ private:
 
     const Clipper* clip = nullptr;
     Oversampler<4> oversampler;
-    StageChain beforeClipper;
-    StageChain clipper;
-    StageChain afterClipper;
-    StageChain low;
-    StageChain high;
-    StageChain afterHigh;
-    StageChain middle;
-    StageChain afterMiddle;
-    StageChain adjust;
-    std::unique_ptr<edit<double>> levelCurve;
-    std::unique_ptr<edit<double>> midFreqCurve;
+    StageCascade beforeClipper;
+    StageCascade clipper;
+    StageCascade afterClipper;
+    StageCascade low;
+    StageCascade high;
+    StageCascade afterHigh;
+    StageCascade middle;
+    StageCascade afterMiddle;
+    StageCascade adjust;
+    const KnobLaw levelCurve = KnobLaw(0, voicing::BOSS_MT2::levelAt1, 0.0, 1.0f, 0.0f, 0.0f, 1.0f);
+    const KnobLaw midFreqCurve = KnobLaw(0, 5000.0, 200.0, 1.0f, 0.0f, 0.0f, 4.0f);
     BlockRamp level;
     BlockRamp dist;
     KnobMemory lastLevel;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace tables = voicing::BIGMUFF;
+
 namespace
 {
 constexpr StompParam kParams[] = {
@@ -20,11 +22,6 @@ double curve(int i)
     return (1.0 - e) / (1.0 + e);
 }
 
-const Clipper* clipTable()
-{
-    static ClipperCache cache;
-    return cache.get(4.0, [](Clipper& t) { fillClipTable(t, curve, -1.0, curve(Clipper::kHalfSize)); });
-}
 } // namespace
 
 BIGMUFF::BIGMUFF(audioMasterCallback audioMaster)
@@ -38,22 +35,16 @@ void BIGMUFF::prepare(double fs)
     sustain.reset(1.0, 0.0);
     toneGain.reset(1.0, 0.0);
     volume.reset(1.0, 0.0);
-    volumeCurve = std::make_unique<edit<double>>(0, 1.0, 0.0, 1.0f, 0.0f, 0.0f, 3.0f);
-    sustainCurve = std::make_unique<edit<double>>(0, 1.0, 0.1, 1.0f, 0.0f, 0.0f, 2.0f);
-    toneGainCurve = std::make_unique<edit<double>>(0, toneGainHigh, toneGainLow, -1.0f, 0.0f, 1.0f, 1.0f);
-    midCutFreqCurve = std::make_unique<edit<double>>(0, midCutHigh, midCutLow, 1.0f, 1.0f, 0.0f, 2.0f);
-    midCutGainCurve = std::make_unique<edit<double>>(0, 0.0, -6.0, 1.0f, 1.0f, 0.0f, 2.0f);
-    trebleGainCurve = std::make_unique<edit<double>>(0, 37.0, 0.0, -1.0f, 1.0f, 1.0f, 2.0f);
     lastVolume.reset();
     lastTone.reset();
     lastSustain.reset();
-    oversampler.setCoefficients(resamplerFor(getIntegerRate(), resampler48k, resamplerOther));
+    oversampler.setCoefficients(resamplerFor(getIntegerRate(), tables::resampler48k, tables::resamplerOther));
     oversampler.clear();
-    clip = clipTable();
-    pre.build(stageTable(BIGMUFFpreNum, BIGMUFFpreFrq, BIGMUFFpreQ, BIGMUFFpreGain), fs);
-    post.build(stageTable(BIGMUFFpostNum, BIGMUFFpostFrq, BIGMUFFpostQ, BIGMUFFpostGain), 4.0 * fs);
-    power.build(stageTable(BIGMUFFpowerNum, BIGMUFFpowerFrq, BIGMUFFpowerQ, BIGMUFFpowerGain), fs);
-    revise.build(stageTable(BIGMUFFreviseNum, BIGMUFFreviseFrq, BIGMUFFreviseQ, BIGMUFFreviseGain), fs);
+    clip = clipTableOf<curve>(4.0);
+    pre.build(stageTable(tables::preNum, tables::preFreq, tables::preQ, tables::preGain), fs);
+    post.build(stageTable(tables::postNum, tables::postFreq, tables::postQ, tables::postGain), 4.0 * fs);
+    power.build(stageTable(tables::powerNum, tables::powerFreq, tables::powerQ, tables::powerGain), fs);
+    revise.build(stageTable(tables::reviseNum, tables::reviseFreq, tables::reviseQ, tables::reviseGain), fs);
 }
 
 double BIGMUFF::clipStage(double y)
@@ -69,14 +60,14 @@ void BIGMUFF::render(double** in, double** out, int n)
     const float t = values[kTone];
     const float s = values[kSustain];
     if (lastVolume.changed(v))
-        volume.target = volumeCurve->editProcessing(v);
+        volume.target = volumeCurve.editProcessing(v);
     if (lastSustain.changed(s))
-        sustain.target = sustainCurve->editProcessing(s);
+        sustain.target = sustainCurve.editProcessing(s);
     if (lastTone.changed(t))
     {
-        toneGain.target = toneGainCurve->editProcessing(t);
-        power.glide(2, 10, midCutFreqCurve->editProcessing(t), 0.8, midCutGainCurve->editProcessing(t), n);
-        power.glide(3, 12, 12000.0, 1.0, trebleGainCurve->editProcessing(t), n);
+        toneGain.target = toneGainCurve.editProcessing(t);
+        power.glide(2, 10, midCutFreqCurve.editProcessing(t), 0.8, midCutGainCurve.editProcessing(t), n);
+        power.glide(3, 12, 12000.0, 1.0, trebleGainCurve.editProcessing(t), n);
     }
     volume.begin(n);
     sustain.begin(n);
@@ -87,7 +78,7 @@ void BIGMUFF::render(double** in, double** out, int n)
         const double u = pre.process(dry) * sustain.at(i);
         const double p = oversampler.process(u, [this](double y) { return clipStage(y); });
         const double y = revise.process(power.process(p * toneGain.at(i)));
-        out[0][i] = mix(i, y, volume.at(i) * outputGain, dry);
+        out[0][i] = mix(i, y, volume.at(i) * tables::outputGain, dry);
     }
     volume.end();
     sustain.end();

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace tables = voicing::FuzzFace;
+
 namespace
 {
 constexpr StompParam kParams[] = {
@@ -19,11 +21,6 @@ double curve(int i)
     return (1.0 - e) / (1.0 + e);
 }
 
-const Clipper* clipTable()
-{
-    static ClipperCache cache;
-    return cache.get(4.0, [](Clipper& t) { fillClipTable(t, curve, -1.0, curve(Clipper::kHalfSize)); });
-}
 } // namespace
 
 FuzzFace::FuzzFace(audioMasterCallback audioMaster)
@@ -36,19 +33,18 @@ void FuzzFace::prepare(double fs)
 {
     // The rate the engine passed, not the host's: the chain may run at a
     // rate of its own.
-    midK = std::tan(midBandOmega / fs);
+    midK = std::tan(tables::midBandOmega / fs);
     w1 = w2 = 0.0;
-    oversampler.setCoefficients(resamplerFor(getIntegerRate(), resampler48k, resamplerOther));
+    oversampler.setCoefficients(resamplerFor(getIntegerRate(), tables::resampler48k, tables::resamplerOther));
     oversampler.clear();
-    clip = clipTable();
+    clip = clipTableOf<curve>(4.0);
     clipHigh = 0.0025;
     clipGain = 400.0;
     clipLow = -0.002;
     lastFuzz.reset();
     level.reset(0.0, 0.0);
-    fuzzCurve = std::make_unique<edit<double>>(0, 18.0, 6.0, 1.0f, 0.0f, 0.0f, 1.0f);
-    adjust.build(stageTable(num_Adjust, freq_Adjust, q_Adjust, gain_Adjust), fs);
-    rev.build(stageTable(num_Rev, freq_Rev, q_Rev, gain_Rev), fs);
+    adjust.build(stageTable(tables::adjustNum, tables::adjustFreq, tables::adjustQ, tables::adjustGain), fs);
+    rev.build(stageTable(tables::revNum, tables::revFreq, tables::revQ, tables::revGain), fs);
     inputPeak.reset(fs);
     inputPeak.add(10, 110.0, 0.8, 0.05);
     fuzzLowCut.reset(fs);
@@ -64,7 +60,7 @@ void FuzzFace::setGain()
     const double f = values[kFuzz];
     clipHigh = 0.01 * (1.0 - f) * (1.0 - f) + 0.001;
     clipLow = -0.8 * clipHigh;
-    clipGain = fuzzCurve->editProcessing(values[kFuzz]) / (18.0 * clipHigh);
+    clipGain = fuzzCurve.editProcessing(values[kFuzz]) / (18.0 * clipHigh);
     inputPeak.redesign(0, 10, 110.0, 0.8, 0.8 * f * f * f * f);
     fuzzLowCut.redesign(0, 7, (-31.02 * f + 73.9) * f + 10.0, 0.5 * f + 0.05, 0.0);
 }
@@ -102,10 +98,10 @@ void FuzzFace::render(double** in, double** out, int n)
     {
         const double dry = in[0][i];
         const double x = adjust.process(inputPeak.process(dry)) * 4.0;
-        double y = oversampler.process(x, [this](double v) { return clipStage(v); }) * postClipGain;
+        double y = oversampler.process(x, [this](double v) { return clipStage(v); }) * tables::postClipGain;
         y = midBand(lowBoost.process(y), level.at(i));
         y = dcBlock.process(rev.process(fuzzLowCut.process(y)));
-        out[0][i] = mix(i, y, level.at(i) * outputTrim, dry);
+        out[0][i] = mix(i, y, level.at(i) * tables::outputTrim, dry);
     }
     level.end();
     lastFuzz.store(fuzz);

@@ -10,7 +10,7 @@
 // oversampled stage that limits asymmetrically at a FUZZ-dependent threshold
 // and bends through a tanh table, then a VOLUME-controlled mid-band section,
 // a FUZZ-controlled resonant low-cut and an output voicing.
-class FuzzFace : public K_StompFrame, private FuzzFaceTables
+class FuzzFace : public K_StompFrame
 {
 public:
     enum Param
@@ -41,13 +41,13 @@ private:
     double midK = 0.0;
     double w1 = 0.0;
     double w2 = 0.0;
-    std::unique_ptr<edit<double>> fuzzCurve;
-    StageChain inputPeak;
-    StageChain adjust;
-    StageChain lowBoost;
-    StageChain fuzzLowCut;
-    StageChain rev;
-    StageChain dcBlock;
+    const KnobLaw fuzzCurve = KnobLaw(0, 18.0, 6.0, 1.0f, 0.0f, 0.0f, 1.0f);
+    StageCascade inputPeak;
+    StageCascade adjust;
+    StageCascade lowBoost;
+    StageCascade fuzzLowCut;
+    StageCascade rev;
+    StageCascade dcBlock;
     BlockRamp level;
     KnobMemory lastFuzz;
 };
