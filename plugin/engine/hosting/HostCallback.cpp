@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 static_assert(sizeof(VstTimeInfo) == 88, "the time record is 88 bytes");
@@ -40,13 +41,17 @@ std::atomic<double> barStart{0.0};
 std::atomic<int> signatureNumerator{4};
 std::atomic<int> signatureDenominator{4};
 std::atomic<int> frameRateType{0};
+// Even while the position record is whole, odd while it is being written.
+std::atomic<unsigned> positionSequence{0};
 
 // Set rarely, read from any thread: each new name is a new string that is
 // kept for the life of the process, so a reader never sees one being torn
 // down.
 std::atomic<const char*> applicationName{nullptr};
 std::mutex namesLock;
-std::vector<std::unique_ptr<char[]>>* keptNames = new std::vector<std::unique_ptr<char[]>>;
+// A plain static: the code may be a plug-in that the host loads and unloads
+// again, and a heap copy would be lost with each unload.
+std::vector<std::unique_ptr<char[]>> keptNames;
 
 const char* const canDoList[] = {"supplyIdle",       "sendVstEvents",       "sendVstMidiEvent", "sendVstTimeInfo",
                                  "receiveVstEvents", "receiveVstMidiEvent", "supportShell",     "shellCategory"};
@@ -85,6 +90,14 @@ int HostState::getBlockSize() { return blockSize.load(std::memory_order_relaxed)
 
 void HostState::setPosition(const HostPosition& position)
 {
+    // One writer at a time: an odd count marks a record being written. An
+    // instance that finds another one writing skips its update; the other's
+    // record is just as recent.
+    unsigned expected = positionSequence.load(std::memory_order_relaxed);
+    if ((expected & 1u) != 0 ||
+        !positionSequence.compare_exchange_strong(expected, expected + 1, std::memory_order_acquire))
+        return;
+    std::atomic_thread_fence(std::memory_order_release);
     timeInSeconds.store(position.timeInSeconds, std::memory_order_relaxed);
     ppqPosition.store(position.ppqPosition, std::memory_order_relaxed);
     bpm.store(position.bpm, std::memory_order_relaxed);
@@ -92,19 +105,29 @@ void HostState::setPosition(const HostPosition& position)
     signatureNumerator.store(position.timeSigNumerator, std::memory_order_relaxed);
     signatureDenominator.store(position.timeSigDenominator, std::memory_order_relaxed);
     frameRateType.store(position.frameRateType, std::memory_order_relaxed);
+    positionSequence.store(expected + 2, std::memory_order_release);
 }
 
 HostPosition HostState::getPosition()
 {
+    // The fields belong together (a tempo with its bar position): a record
+    // read while it was being written is read again.
     HostPosition position;
-    position.timeInSeconds = timeInSeconds.load(std::memory_order_relaxed);
-    position.ppqPosition = ppqPosition.load(std::memory_order_relaxed);
-    position.bpm = bpm.load(std::memory_order_relaxed);
-    position.ppqPositionOfLastBarStart = barStart.load(std::memory_order_relaxed);
-    position.timeSigNumerator = signatureNumerator.load(std::memory_order_relaxed);
-    position.timeSigDenominator = signatureDenominator.load(std::memory_order_relaxed);
-    position.frameRateType = frameRateType.load(std::memory_order_relaxed);
-    return position;
+    for (;;)
+    {
+        const unsigned before = positionSequence.load(std::memory_order_acquire);
+        position.timeInSeconds = timeInSeconds.load(std::memory_order_relaxed);
+        position.ppqPosition = ppqPosition.load(std::memory_order_relaxed);
+        position.bpm = bpm.load(std::memory_order_relaxed);
+        position.ppqPositionOfLastBarStart = barStart.load(std::memory_order_relaxed);
+        position.timeSigNumerator = signatureNumerator.load(std::memory_order_relaxed);
+        position.timeSigDenominator = signatureDenominator.load(std::memory_order_relaxed);
+        position.frameRateType = frameRateType.load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if ((before & 1u) == 0 && positionSequence.load(std::memory_order_relaxed) == before)
+            return position;
+        std::this_thread::yield();
+    }
 }
 
 void HostState::setApplicationName(const char* name)
@@ -113,8 +136,8 @@ void HostState::setApplicationName(const char* name)
     if (name != nullptr)
     {
         const std::lock_guard<std::mutex> guard(namesLock);
-        keptNames->emplace_back(new char[std::strlen(name) + 1]);
-        copy = keptNames->back().get();
+        keptNames.emplace_back(new char[std::strlen(name) + 1]);
+        copy = keptNames.back().get();
         std::strcpy(copy, name);
     }
     applicationName.store(copy, std::memory_order_release);

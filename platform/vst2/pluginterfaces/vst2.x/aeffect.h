@@ -119,9 +119,10 @@
 #define kSpeakerTrr kpm_fst_placeholder_kSpeakerTrr
 #define kSpeakerLfe2 kpm_fst_placeholder_kSpeakerLfe2
 #define kSpeakerUndefined kpm_fst_placeholder_kSpeakerUndefined
-// fst's records of these two differ from the VST 2.4 layout; ours follow.
+// fst's records of these three differ from the VST 2.4 layout; ours follow.
 #define VstTimeInfo kpm_fst_VstTimeInfo
 #define VstSpeakerArrangement kpm_fst_VstSpeakerArrangement
+#define VstPinProperties kpm_fst_VstPinProperties
 
 // fst announces its undocumented corners with #warning; they are not ours.
 #pragma GCC diagnostic push
@@ -132,4 +133,5 @@
 
 #undef VstTimeInfo
 #undef VstSpeakerArrangement
+#undef VstPinProperties
 #include "kpm_vst2_numbers.h"

@@ -115,41 +115,40 @@
 #undef kSpeakerLfe2
 #undef kSpeakerUndefined
 
-enum : int
-{
-    audioMasterIdle = 3,
-    audioMasterPinConnected = 4,
-    audioMasterSetTime = 9,
-    audioMasterGetNumAutomatableParameters = 11,
-    audioMasterGetParameterQuantization = 12,
-    audioMasterIOChanged = 13,
-    audioMasterNeedIdle = 14,
-    audioMasterGetInputLatency = 18,
-    audioMasterGetOutputLatency = 19,
-    audioMasterGetPreviousPlug = 20,
-    audioMasterGetNextPlug = 21,
-    audioMasterWillReplaceOrAccumulate = 22,
-    audioMasterGetAutomationState = 24,
-    audioMasterOfflineStart = 25,
-    audioMasterOfflineRead = 26,
-    audioMasterOfflineWrite = 27,
-    audioMasterOfflineGetCurrentPass = 28,
-    audioMasterOfflineGetCurrentMetaPass = 29,
-    audioMasterSetOutputSampleRate = 30,
-    audioMasterGetOutputSpeakerArrangement = 31,
-    audioMasterVendorSpecific = 35,
-    audioMasterSetIcon = 36,
-    audioMasterGetLanguage = 38,
-    audioMasterOpenWindow = 39,
-    audioMasterCloseWindow = 40,
-    audioMasterGetDirectory = 41,
-    audioMasterUpdateDisplay = 42,
-    audioMasterOpenFileSelector = 45,
-    audioMasterCloseFileSelector = 46,
-    audioMasterEditFile = 47,
-    audioMasterGetChunkFile = 48,
-    audioMasterGetInputSpeakerArrangement = 49,
-};
+// Host opcodes carry the type of fst's host opcode enumeration, so code that
+// keeps them in a variable of that type (JUCE's VST wrapper does) takes them.
+constexpr t_fstHostOpcode audioMasterIdle = static_cast<t_fstHostOpcode>(3);
+constexpr t_fstHostOpcode audioMasterPinConnected = static_cast<t_fstHostOpcode>(4);
+constexpr t_fstHostOpcode audioMasterSetTime = static_cast<t_fstHostOpcode>(9);
+constexpr t_fstHostOpcode audioMasterGetNumAutomatableParameters = static_cast<t_fstHostOpcode>(11);
+constexpr t_fstHostOpcode audioMasterGetParameterQuantization = static_cast<t_fstHostOpcode>(12);
+constexpr t_fstHostOpcode audioMasterIOChanged = static_cast<t_fstHostOpcode>(13);
+constexpr t_fstHostOpcode audioMasterNeedIdle = static_cast<t_fstHostOpcode>(14);
+constexpr t_fstHostOpcode audioMasterGetInputLatency = static_cast<t_fstHostOpcode>(18);
+constexpr t_fstHostOpcode audioMasterGetOutputLatency = static_cast<t_fstHostOpcode>(19);
+constexpr t_fstHostOpcode audioMasterGetPreviousPlug = static_cast<t_fstHostOpcode>(20);
+constexpr t_fstHostOpcode audioMasterGetNextPlug = static_cast<t_fstHostOpcode>(21);
+constexpr t_fstHostOpcode audioMasterWillReplaceOrAccumulate = static_cast<t_fstHostOpcode>(22);
+constexpr t_fstHostOpcode audioMasterGetAutomationState = static_cast<t_fstHostOpcode>(24);
+constexpr t_fstHostOpcode audioMasterOfflineStart = static_cast<t_fstHostOpcode>(25);
+constexpr t_fstHostOpcode audioMasterOfflineRead = static_cast<t_fstHostOpcode>(26);
+constexpr t_fstHostOpcode audioMasterOfflineWrite = static_cast<t_fstHostOpcode>(27);
+constexpr t_fstHostOpcode audioMasterOfflineGetCurrentPass = static_cast<t_fstHostOpcode>(28);
+constexpr t_fstHostOpcode audioMasterOfflineGetCurrentMetaPass = static_cast<t_fstHostOpcode>(29);
+constexpr t_fstHostOpcode audioMasterSetOutputSampleRate = static_cast<t_fstHostOpcode>(30);
+constexpr t_fstHostOpcode audioMasterGetOutputSpeakerArrangement = static_cast<t_fstHostOpcode>(31);
+constexpr t_fstHostOpcode audioMasterVendorSpecific = static_cast<t_fstHostOpcode>(35);
+constexpr t_fstHostOpcode audioMasterSetIcon = static_cast<t_fstHostOpcode>(36);
+constexpr t_fstHostOpcode audioMasterGetLanguage = static_cast<t_fstHostOpcode>(38);
+constexpr t_fstHostOpcode audioMasterOpenWindow = static_cast<t_fstHostOpcode>(39);
+constexpr t_fstHostOpcode audioMasterCloseWindow = static_cast<t_fstHostOpcode>(40);
+constexpr t_fstHostOpcode audioMasterGetDirectory = static_cast<t_fstHostOpcode>(41);
+constexpr t_fstHostOpcode audioMasterUpdateDisplay = static_cast<t_fstHostOpcode>(42);
+constexpr t_fstHostOpcode audioMasterOpenFileSelector = static_cast<t_fstHostOpcode>(45);
+constexpr t_fstHostOpcode audioMasterCloseFileSelector = static_cast<t_fstHostOpcode>(46);
+constexpr t_fstHostOpcode audioMasterEditFile = static_cast<t_fstHostOpcode>(47);
+constexpr t_fstHostOpcode audioMasterGetChunkFile = static_cast<t_fstHostOpcode>(48);
+constexpr t_fstHostOpcode audioMasterGetInputSpeakerArrangement = static_cast<t_fstHostOpcode>(49);
 
 enum : int
 {
@@ -329,10 +328,24 @@ struct VstSpeakerArrangement
 static_assert(sizeof(VstSpeakerProperties) == 112, "VST 2.4 speaker record is 112 bytes");
 static_assert(sizeof(VstSpeakerArrangement) == 8 + 8 * 112, "eight inline speakers");
 
-static_assert(sizeof(void*) != 8 || (offsetof(AEffect, object) == 96 && offsetof(AEffect, uniqueID) == 112
-              && offsetof(AEffect, processDoubleReplacing) == 128), "AEffect has the VST 2.4 layout");
+// The 128-byte VST 2.4 pin record: fst stops after the short label, but hosts
+// and JUCE's wrapper write a terminated short label into the reserve behind it.
+struct VstPinProperties
+{
+    char label[64];
+    int flags;
+    int arrangementType;
+    char shortLabel[8];
+    char future[48];
+};
+static_assert(sizeof(VstPinProperties) == 128, "VST 2.4 pin properties are 128 bytes");
+
+static_assert(sizeof(void*) != 8 || (offsetof(AEffect, object) == 96 && offsetof(AEffect, uniqueID) == 112 &&
+                                     offsetof(AEffect, processDoubleReplacing) == 128),
+              "AEffect has the VST 2.4 layout");
 static_assert(audioMasterIOChanged == 13 && audioMasterUpdateDisplay == 42, "host opcodes carry real numbers");
-static_assert(effSetBypass == 44 && effGetTailSize == 52 && effGetParameterProperties == 56, "effect opcodes carry real numbers");
+static_assert(effSetBypass == 44 && effGetTailSize == 52 && effGetParameterProperties == 56,
+              "effect opcodes carry real numbers");
 
 // Text sizes of VST 2.4 (fst has no name for the first).
 enum : int
