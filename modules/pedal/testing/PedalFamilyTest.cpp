@@ -50,6 +50,20 @@ const ParamRow kOnOff = {"On/Off", Switch, "on"};
 const std::vector<BundleRow>& bundles()
 {
     static const std::vector<BundleRow> rows = {
+        {"PedalFx_01",
+         "Vox Wah",
+         "Vox Wah",
+         "ATWH",
+         1,
+         0.01f,
+         {kOnOff, {"DryMix", Knob, "0.000000"}, {"Level", Knob, "6.000000"}, {"PedalPos", Knob, "8.000000"}}},
+        {"PedalFx_04",
+         "Vox Wah",
+         "Vox Wah",
+         "ATWH",
+         1,
+         0.01f,
+         {kOnOff, {"DryMix", Knob, "0.000000"}, {"Level", Knob, "5.000000"}, {"PedalPos", Knob, "8.809999"}}},
         {"PedalFx_05",
          "VolumePedal",
          "VolumePedal",

@@ -1,0 +1,101 @@
+#include "PedalWah.h"
+
+#include "dsp/IIRFilter.h"
+
+#include <cmath>
+
+namespace
+{
+// Where each control starts gliding from after a rate change.
+constexpr double kStart[PedalWah::kNumControls] = {0.0, 3.7, 1.0, 1000.0, 1.0};
+} // namespace
+
+PedalWah::PedalWah(audioMasterCallback audioMaster, const StompInfo& info, const WahVoicing& wahVoicing)
+    : K_StompFrame(audioMaster, info)
+    , voicing(wahVoicing)
+{
+}
+
+void PedalWah::prepare(double fs)
+{
+    rate = fs;
+    const WahVoicing& v = voicing;
+    freqCurve = std::make_unique<edit<double>>(2, v.freqAt1, v.freqAt0, v.freqSteepness, 1.0f, 0.0f, 0.0f);
+    qCurve = std::make_unique<edit<double>>(v.qType, v.qAt1, v.qAt0, v.qa, v.qb, v.qc, v.qd);
+    qCurve->polyTable = v.qPolynomial;
+    qCurve->polyCount = v.qPolynomialCount;
+    cornerCurve = std::make_unique<edit<double>>(0, 3000.0, 100.0, 1.0f, 0.0f, 0.0f, 1.0f);
+    ratioCurve = std::make_unique<edit<double>>(0, 1.0, 3.16227766, -1.0f, 0.0f, 1.0f, 1.0f);
+    levelCurve = std::make_unique<edit<double>>(0, kLevelAt1, kLevelAt0, 1.0f, 0.0f, 0.0f, 2.0f);
+    for (int c = 0; c < kNumControls; ++c)
+        controls[c].reset(kStart[c], kStart[c]);
+    level.reset(0.0, 0.0);
+    dryMix.reset(0.0, 0.0);
+    lastLevel.reset();
+    lastPedal.reset();
+    smoothers.reset(fs);
+    for (int c = 0; c < kNumControls; ++c)
+        smoothers.add(13, v.smoothing, 0.0, 0.0);
+    pre.reset(fs);
+    if (!v.pedalShelf)
+        pre.add(12, v.preFreq, 0.0, v.preGainDb);
+    shelfState = 0.0;
+    bp = 0.0;
+    lp = 0.0;
+}
+
+double PedalWah::preFilter(double x, double corner, double ratio)
+{
+    if (!voicing.pedalShelf)
+        return pre.process(x);
+    // Bilinear first-order high shelf: unity at DC, 1 / ratio above corner.
+    const double w = std::tan(kpm::dsp::kFilterPi * corner / rate);
+    const double inverse = 1.0 / ratio;
+    const double s = x + ((1.0 - w) / (1.0 + w)) * shelfState;
+    const double y = ((w - inverse) * shelfState + (w + inverse) * s) / (1.0 + w);
+    shelfState = s;
+    return y;
+}
+
+void PedalWah::render(double** in, double** out, int n)
+{
+    const float levelValue = values[kLevel];
+    const float pedal = values[kPedalPos];
+    if (lastLevel.changed(levelValue))
+        level.target = levelCurve->editProcessing(levelValue);
+    if (lastPedal.changed(pedal))
+    {
+        controls[kFreq].target = freqCurve->editProcessing(pedal);
+        controls[kDamping].target = 1.0 / qCurve->editProcessing(pedal);
+        controls[kGain].target = voicing.gainAt0 + voicing.gainSpan * pedal;
+        controls[kShelfCorner].target = cornerCurve->editProcessing(pedal);
+        controls[kShelfRatio].target = ratioCurve->editProcessing(pedal);
+    }
+    dryMix.target = values[kDryMix];
+    const int count = numControls();
+    for (int c = 0; c < count; ++c)
+        controls[c].begin(n);
+    level.begin(n);
+    dryMix.begin(n);
+    double now[kNumControls] = {0.0, 0.0, 0.0, kStart[kShelfCorner], kStart[kShelfRatio]};
+    for (int i = 0; i < n; ++i)
+    {
+        for (int c = 0; c < count; ++c)
+        {
+            double value = controls[c].at(i);
+            smoothers.stage(c).iirProcessing(&value);
+            now[c] = value > 0.0 ? value : 0.0;
+        }
+        const double x = in[0][i];
+        const double y = preFilter(x, now[kShelfCorner], now[kShelfRatio]);
+        bp += now[kFreq] * (now[kGain] * y - now[kDamping] * bp - lp);
+        lp += now[kFreq] * bp;
+        out[0][i] = mix(i, (bp + dryMix.at(i) * x) * kOutputGain, level.at(i), x);
+    }
+    for (int c = 0; c < count; ++c)
+        controls[c].end();
+    level.end();
+    dryMix.end();
+    lastLevel.store(levelValue);
+    lastPedal.store(pedal);
+}
