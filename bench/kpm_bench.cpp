@@ -103,6 +103,7 @@ int main(int argc, char** argv)
 
     const double rates[] = {44100.0, 48000.0};
     const int blocks[] = {32, 64, 256, 4096};
+    int failures = 0;
     std::printf("%-22s %8s %6s %12s %10s %12s\n", "module", "rate", "block", "ns/sample", "cpu %", "x realtime");
     for (const std::string& type : types)
         for (double rate : rates)
@@ -112,6 +113,7 @@ int main(int argc, char** argv)
                 if (ns < 0.0)
                 {
                     std::printf("%-22s %8.0f %6d %14s\n", type.c_str(), rate, block, "not loadable");
+                    ++failures;
                     continue;
                 }
                 // Share of one core at this rate, and how many times faster
@@ -120,5 +122,7 @@ int main(int argc, char** argv)
                 std::printf("%-22s %8.0f %6d %12.2f %10.4f %12.1f\n", type.c_str(), rate, block, ns, load * 100.0,
                             1.0 / load);
             }
-    return 0;
+    // A bundle that does not load is a failed run (the smoke run in the test
+    // script relies on it).
+    return failures == 0 ? 0 : 1;
 }

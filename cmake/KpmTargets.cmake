@@ -15,20 +15,20 @@ if(KPM_WERROR)
 endif()
 
 add_library(kpm_sanitize INTERFACE)
-# ThreadSanitizer is a tree of its own: it cannot be combined with the
-# address sanitizer. The threaded tests carry the label "tsan".
-option(KPM_TSAN "Build with ThreadSanitizer" OFF)
+option(KPM_TSAN "Build with ThreadSanitizer (instead of KPM_SANITIZE)" OFF)
 if(KPM_TSAN AND KPM_SANITIZE)
-    message(FATAL_ERROR "KPM_TSAN and KPM_SANITIZE exclude each other")
+    message(FATAL_ERROR "KPM_TSAN and KPM_SANITIZE exclude each other: configure one tree for each")
 endif()
 if(KPM_TSAN)
     target_compile_options(kpm_sanitize INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
     target_link_options(kpm_sanitize INTERFACE -fsanitize=thread)
 endif()
 if(KPM_SANITIZE)
-    target_compile_options(kpm_sanitize INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                                  -fno-sanitize-recover=undefined)
-    target_link_options(kpm_sanitize INTERFACE -fsanitize=address,undefined)
+    # float-cast-overflow is not part of "undefined": a NaN or a huge value
+    # converted to an integer is undefined all the same.
+    target_compile_options(kpm_sanitize INTERFACE -fsanitize=address,undefined,float-cast-overflow
+                                                  -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    target_link_options(kpm_sanitize INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # kpm_add_module(NAME <Type> SOURCES ... [LIBS ...] [TESTS ...])
@@ -49,14 +49,16 @@ function(kpm_add_module)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KPM_MODULE_MAP})
     install(TARGETS ${target} LIBRARY DESTINATION ${KPM_INSTALL_RESOURCES})
     set_property(GLOBAL APPEND PROPERTY KPM_MODULE_TARGETS ${target})
+    set_property(GLOBAL APPEND PROPERTY KPM_MODULE_TYPES ${M_NAME})
     if(M_TESTS AND KPM_BUILD_TESTS)
         kpm_add_test(NAME ${M_NAME}Test SOURCES ${M_TESTS} LIBS kpm_module_harness)
         add_dependencies(${M_NAME}Test ${target})
     endif()
 endfunction()
 
-# kpm_add_test(NAME <name> SOURCES ... [LIBS ...] [LABELS ...]): one GoogleTest
-# program.
+# kpm_add_test(NAME <name> SOURCES ... [LIBS ...] [LABELS ...]): one
+# GoogleTest program; ctest -L <label> picks the labelled ones (the
+# ThreadSanitizer run takes those labelled "tsan").
 function(kpm_add_test)
     cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT KPM_BUILD_TESTS)
@@ -65,9 +67,64 @@ function(kpm_add_test)
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main kpm_warnings kpm_sanitize)
     target_compile_definitions(${T_NAME} PRIVATE KPM_TEST_RESOURCES_DIR="${KPM_RESOURCES_DIR}")
-    set(properties ENVIRONMENT "KPM_RESOURCES_DIR=${KPM_RESOURCES_DIR}")
+    set(labels)
     if(T_LABELS)
-        list(APPEND properties LABELS "${T_LABELS}")
+        set(labels LABELS "${T_LABELS}")
     endif()
-    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "KPM_RESOURCES_DIR=${KPM_RESOURCES_DIR}" ${labels})
+endfunction()
+
+# kpm_add_family_bundles(<var>): adds every folder beside the calling
+# CMakeLists.txt that has a CMakeLists.txt of its own (one bundle each) and
+# sets <var> to the types those folders built. A new bundle folder is built,
+# tested and benchmarked without editing any list.
+function(kpm_add_family_bundles var)
+    file(GLOB folders LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    list(SORT folders)
+    set(types)
+    foreach(folder ${folders})
+        if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${folder} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+            get_property(before GLOBAL PROPERTY KPM_MODULE_TYPES)
+            list(LENGTH before first)
+            add_subdirectory(${folder})
+            get_property(after GLOBAL PROPERTY KPM_MODULE_TYPES)
+            list(LENGTH after end)
+            while(first LESS end)
+                list(GET after ${first} type)
+                list(APPEND types ${type})
+                math(EXPR first "${first} + 1")
+            endwhile()
+        endif()
+    endforeach()
+    set(${var} ${types} PARENT_SCOPE)
+endfunction()
+
+# kpm_join_conformance(<type> ...): the bundles a family puts through the
+# conformance table every bundle answers to (framework/tests/ModuleConformanceTest.cpp).
+function(kpm_join_conformance)
+    set_property(GLOBAL APPEND PROPERTY KPM_CONFORMANCE_BUNDLES ${ARGN})
+endfunction()
+
+# The conformance programs over every bundle that joined; called once, after
+# the families.
+function(kpm_add_conformance_tests)
+    get_property(types GLOBAL PROPERTY KPM_CONFORMANCE_BUNDLES)
+    if(NOT KPM_BUILD_TESTS OR NOT types)
+        return()
+    endif()
+    string(REPLACE ";" "," listed "${types}")
+    set(dir ${PROJECT_SOURCE_DIR}/framework/tests)
+    kpm_add_test(NAME ModuleConformanceTest SOURCES ${dir}/ModuleConformanceTest.cpp LIBS kpm_module_harness)
+    # One thread processes while another turns knobs, reads texts and
+    # switches programs: what ThreadSanitizer is run on.
+    kpm_add_test(NAME ModuleThreadTest SOURCES ${dir}/ModuleThreadTest.cpp LIBS kpm_module_harness LABELS tsan)
+    find_package(Threads REQUIRED)
+    target_link_libraries(ModuleThreadTest PRIVATE Threads::Threads)
+    foreach(test ModuleConformanceTest ModuleThreadTest)
+        target_compile_definitions(${test} PRIVATE KPM_CONFORMANCE_BUNDLES="${listed}")
+        foreach(type ${types})
+            add_dependencies(${test} kpm_module_${type})
+        endforeach()
+    endforeach()
 endfunction()

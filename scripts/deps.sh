@@ -5,14 +5,15 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config ccache
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev
     juce-modules-source fst-dev
-    zlib1g-dev libpng-dev libjpeg-dev
-    libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
-    libasound2-dev libgl-dev
+    libpng-dev libjpeg-dev
+    libfreetype-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
 )
 if [ "${1:-build}" = test ]; then
-    packages+=(xvfb xauth clang libclang-rt-14-dev)
+    # Xvfb for the GUI tests, clang and its runtime for fuzzing, clang-format
+    # for scripts/format.sh.
+    packages+=(xvfb clang libclang-rt-14-dev clang-format)
 fi
 
 missing=()
@@ -21,9 +22,16 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        echo "deps.sh: these packages are missing: ${missing[*]}" >&2
+        echo "deps.sh: installing them needs root, and sudo is not available: run as root or install them first" >&2
+        exit 1
+    fi
+    sudo="sudo"
+fi
+echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

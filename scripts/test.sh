@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds every test with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs them; then builds the Release tree (bundles and benchmarks) and checks
-# that the benchmark runs. Benchmarks are not timed here.
+# runs them; runs the tests labelled "tsan" in a ThreadSanitizer build; fuzzes
+# the readers of outside input where clang's libFuzzer is installed; then
+# builds the Release tree and runs every bundle and the filter benchmark
+# briefly. Benchmarks are not timed here.
+# KPM_JOBS bounds the parallel jobs (default: the number of processors).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" test
-jobs=$(nproc)
+jobs=${KPM_JOBS:-$(nproc)}
 
 build=$root/build-test
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKPM_SANITIZE=ON -DKPM_BUILD_BENCH=OFF -DKPM_WERROR=ON \
@@ -23,20 +26,42 @@ if command -v Xvfb >/dev/null && [ -z "${DISPLAY:-}" ]; then
 fi
 (cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600)
 
+# Values shared between the audio thread and the message thread: the tests
+# that use a module from two threads, under ThreadSanitizer.
+tsan=$root/build-tsan
+cmake -S "$root" -B "$tsan" -DCMAKE_BUILD_TYPE=Debug -DKPM_TSAN=ON -DKPM_BUILD_BENCH=OFF \
+    -DKPM_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+cmake --build "$tsan" -j"$jobs"
+(cd "$tsan" && TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
+    ctest -L tsan --output-on-failure -j"$jobs" --timeout 600)
+
 # The readers of outside input are fuzzed briefly (a fixed count of inputs)
-# where clang's libFuzzer is available; the tests above never depend on it.
-if command -v clang++-14 >/dev/null && [ -e /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a ]; then
+# with the newest clang that links libFuzzer, wherever its runtime is
+# installed; the tests above never depend on it.
+fuzz_cxx=""
+for cxx in $(compgen -c clang++ | sort -u -V -r) /usr/lib/llvm-*/bin/clang++; do
+    command -v "$cxx" >/dev/null || continue
+    if echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' |
+        "$cxx" -x c++ -fsanitize=fuzzer - -o /dev/null 2>/dev/null; then
+        fuzz_cxx=$(command -v "$cxx")
+        break
+    fi
+done
+if [ -n "$fuzz_cxx" ]; then
     fuzz=$root/build-fuzz
-    CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$fuzz" -DCMAKE_BUILD_TYPE=Debug -DKPM_SANITIZE=ON -DKPM_FUZZ=ON \
-        -DKPM_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+    CC=${fuzz_cxx/clang++/clang} CXX=$fuzz_cxx cmake -S "$root" -B "$fuzz" -DCMAKE_BUILD_TYPE=Debug -DKPM_SANITIZE=ON \
+        -DKPM_FUZZ=ON -DKPM_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
     cmake --build "$fuzz" -j"$jobs" --target ArchiveReaderFuzz SettingsReaderFuzz PatchChunkFuzz BankReaderFuzz InterfaceMessageFuzz krcpack
     (cd "$fuzz" && ctest --output-on-failure -R Fuzz)
 else
-    echo "clang's libFuzzer is not available: fuzzing skipped"
+    echo "no clang with libFuzzer found: fuzzing skipped"
 fi
 
+# Every bundle and the filter benchmark run once, briefly: the benchmarks
+# build and work (their timings are not checked here).
 release=$root/build-release-bench
 cmake -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=Release -DKPM_BUILD_TESTS=OFF -DKPM_WITH_JUCE=OFF
-cmake --build "$release" -j"$jobs" --target kpm_bench
-KPM_RESOURCES_DIR="$release/resources" "$release/bench/kpm_bench" --quick InStage >/dev/null
-echo "benchmark builds and runs"
+cmake --build "$release" -j"$jobs" --target kpm_bench kpm_dsp_bench
+KPM_RESOURCES_DIR="$release/resources" "$release/bench/kpm_bench" --quick >/dev/null
+"$release/bench/kpm_dsp_bench" --quick >/dev/null
+echo "benchmarks build and run"

@@ -5,6 +5,7 @@
 #include "module/ModulePolicy.h"
 
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <new>
 
@@ -68,6 +69,23 @@ public:
 private:
     std::atomic<float> value{0.0f};
 };
+
+// The identity of a module whose parameter table is `params`: the count is
+// the table's length, and a table longer than the 32 values that programs
+// and the live storage hold does not compile.
+template <std::size_t N>
+constexpr ModuleInfo makeModuleInfo(const char* name, VstInt32 uniqueId, int numInputs, int numOutputs,
+                                    const ParamSpec (&params)[N], int numPrograms = 16)
+{
+    static_assert(N <= static_cast<std::size_t>(ParamCount::kMax), "a module has at most 32 parameters");
+    return ModuleInfo{name, uniqueId, numInputs, numOutputs, numPrograms, params, static_cast<int>(N)};
+}
+
+// The identity of a module without parameters or programs.
+constexpr ModuleInfo makeModuleInfo(const char* name, VstInt32 uniqueId, int numInputs, int numOutputs)
+{
+    return ModuleInfo{name, uniqueId, numInputs, numOutputs, 0, nullptr, 0};
+}
 
 constexpr VstInt32 kpmFourCC(const char (&id)[5])
 {

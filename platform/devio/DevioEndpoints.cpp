@@ -121,11 +121,13 @@ std::vector<std::string> presentEndpoints(const std::string& folder)
     return found;
 }
 
-EndpointWatcher::EndpointWatcher(std::string folder)
+EndpointWatcher::EndpointWatcher(std::string folder, bool useInotify)
     : folder_(std::move(folder))
 {
-    inotifyFd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    inotifyFd_ = useInotify ? ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
     wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (inotifyFd_ < 0)
+        polledCount_ = presentCount();
     watch();
 }
 
@@ -166,6 +168,18 @@ bool EndpointWatcher::waitForChange()
             return false;
         if (fds[0].revents != 0)
             return false;
+        if (inotifyFd_ < 0)
+        {
+            // No inotify instance left for this user: the folder is counted
+            // instead, and a different count is a change.
+            int now = presentCount();
+            if (now != polledCount_)
+            {
+                polledCount_ = now;
+                return true;
+            }
+            continue;
+        }
         if (watchId_ < 0)
         {
             if (watch())

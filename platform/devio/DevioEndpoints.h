@@ -29,11 +29,14 @@ bool isDeviceEndpointName(const std::string& name);
 // by name.
 std::vector<std::string> presentEndpoints(const std::string& folder);
 
-// Watches one endpoint folder (inotify). Not copyable; one waiter at a time.
+// Watches one endpoint folder: with inotify, or by counting the endpoints
+// every half second when no inotify instance can be had. Not copyable; one
+// waiter at a time.
 class EndpointWatcher
 {
 public:
-    explicit EndpointWatcher(std::string folder);
+    // useInotify false counts from the start (how the fallback is tested).
+    explicit EndpointWatcher(std::string folder, bool useInotify = true);
     ~EndpointWatcher();
     EndpointWatcher(const EndpointWatcher&) = delete;
     EndpointWatcher& operator=(const EndpointWatcher&) = delete;
@@ -54,5 +57,6 @@ private:
     int inotifyFd_ = -1;
     int wakeFd_ = -1;
     int watchId_ = -1;
+    int polledCount_ = 0; // without inotify: the count last reported
 };
 } // namespace kpm::devio

@@ -135,7 +135,11 @@ private:
         RequestBlock question;
         question.command = block.command;
         if (Status status = write(question); status != Status::ok)
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            awaited_ = 0;
             return status;
+        }
         std::unique_lock<std::mutex> lock(mutex_);
         bool answered = changed_.wait_for(lock, kReplyTimeout, [this] { return closed_ || gone_ || reply_; });
         awaited_ = 0;

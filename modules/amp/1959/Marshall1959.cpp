@@ -13,7 +13,8 @@ constexpr ParamSpec kParams[] = {
 };
 constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::knob, AmpParamKind::knob, AmpParamKind::knob,
                                    AmpParamKind::knob,     AmpParamKind::knob, AmpParamKind::knob};
-constexpr ModuleInfo kInfo = {"NEW Marshall1959", kpmFourCC("1959"), 1, 1, 16, kParams, Marshall1959::kNumParams};
+constexpr ModuleInfo kInfo = makeModuleInfo("NEW Marshall1959", kpmFourCC("1959"), 1, 1, kParams);
+static_assert(kInfo.numParams == Marshall1959::kNumParams, "one row per parameter");
 
 using ampshaper::th;
 

@@ -13,7 +13,8 @@ constexpr ParamSpec kParams[] = {
 };
 constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::knob, AmpParamKind::knob, AmpParamKind::knob,
                                    AmpParamKind::knob,     AmpParamKind::knob, AmpParamKind::knob};
-constexpr ModuleInfo kInfo = {"NEW JCM800", kpmFourCC("MJCM"), 1, 1, 16, kParams, JCM800::kNumParams};
+constexpr ModuleInfo kInfo = makeModuleInfo("NEW JCM800", kpmFourCC("MJCM"), 1, 1, kParams);
+static_assert(kInfo.numParams == JCM800::kNumParams, "one row per parameter");
 
 void fillShaper(Clipper& t, int index)
 {

@@ -16,7 +16,8 @@ constexpr ParamSpec kParams[] = {
 };
 constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::toggle, AmpParamKind::knob, AmpParamKind::knob,
                                    AmpParamKind::knob,     AmpParamKind::knob,   AmpParamKind::knob};
-constexpr ModuleInfo kInfo = {"NEW Twin", kpmFourCC("MJCM"), 1, 1, 16, kParams, Twin::kNumParams};
+constexpr ModuleInfo kInfo = makeModuleInfo("NEW Twin", kpmFourCC("MJCM"), 1, 1, kParams);
+static_assert(kInfo.numParams == Twin::kNumParams, "one row per parameter");
 
 // tanh(m+ x) above zero, -0.519 tanh(m- |x|) below; m+ and m- grow with R.
 void fillShaper(Clipper& t, double r)

@@ -13,7 +13,8 @@ constexpr ParamSpec kParams[] = {
 };
 constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::knob, AmpParamKind::knob, AmpParamKind::knob,
                                    AmpParamKind::knob,     AmpParamKind::knob, AmpParamKind::knob};
-constexpr ModuleInfo kInfo = {"NEW HIWATTCustom100", kpmFourCC("HIWT"), 1, 1, 16, kParams, HIWATTCustom100::kNumParams};
+constexpr ModuleInfo kInfo = makeModuleInfo("NEW HIWATTCustom100", kpmFourCC("HIWT"), 1, 1, kParams);
+static_assert(kInfo.numParams == HIWATTCustom100::kNumParams, "one row per parameter");
 
 void fillFirst(Clipper& t, double r)
 {

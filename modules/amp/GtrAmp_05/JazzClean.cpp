@@ -12,7 +12,8 @@ constexpr ParamSpec kParams[] = {
 };
 constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::toggle, AmpParamKind::knob,
                                    AmpParamKind::knob,     AmpParamKind::knob,   AmpParamKind::knob};
-constexpr ModuleInfo kInfo = {"NEW JazzClean", kpmFourCC("JZCN"), 1, 1, 16, kParams, JazzClean::kNumParams};
+constexpr ModuleInfo kInfo = makeModuleInfo("NEW JazzClean", kpmFourCC("JZCN"), 1, 1, kParams);
+static_assert(kInfo.numParams == JazzClean::kNumParams, "one row per parameter");
 
 // tanh(70 R x) on both sides: one table per oversampling factor.
 const Clipper* shaperTable(int factor)

@@ -11,7 +11,8 @@ constexpr ParamSpec kParams[] = {
 };
 constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::knob, AmpParamKind::knob, AmpParamKind::knob,
                                    AmpParamKind::knob};
-constexpr ModuleInfo kInfo = {"NEW VOX_AC30TBX", kpmFourCC("MJCM"), 1, 1, 16, kParams, VOX_AC30TBX::kNumParams};
+constexpr ModuleInfo kInfo = makeModuleInfo("NEW VOX_AC30TBX", kpmFourCC("MJCM"), 1, 1, kParams);
+static_assert(kInfo.numParams == VOX_AC30TBX::kNumParams, "one row per parameter");
 
 using ampshaper::th;
 

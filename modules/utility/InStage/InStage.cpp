@@ -10,7 +10,8 @@ constexpr ParamSpec kParams[] = {
     {"LchMeter", "", 0.0f, nullptr},
     {"RchMeter", "", 0.0f, nullptr},
 };
-constexpr ModuleInfo kInfo = {"InStage", kpmFourCC("INMT"), 2, 2, 16, kParams, InStage::kNumParams};
+constexpr ModuleInfo kInfo = makeModuleInfo("InStage", kpmFourCC("INMT"), 2, 2, kParams);
+static_assert(kInfo.numParams == InStage::kNumParams, "one row per parameter");
 } // namespace
 
 InStage::InStage(audioMasterCallback audioMaster)

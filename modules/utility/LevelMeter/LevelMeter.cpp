@@ -10,7 +10,8 @@ namespace
 constexpr ParamSpec kParams[] = {
     {"LevelMeter", "", 0.0f, nullptr},
 };
-constexpr ModuleInfo kInfo = {"LevelMeter", kpmFourCC("VUMT"), 2, 2, 16, kParams, LevelMeter::kNumParams};
+constexpr ModuleInfo kInfo = makeModuleInfo("LevelMeter", kpmFourCC("VUMT"), 2, 2, kParams);
+static_assert(kInfo.numParams == LevelMeter::kNumParams, "one row per parameter");
 
 double sumOfSquares(const std::vector<double>& ring)
 {

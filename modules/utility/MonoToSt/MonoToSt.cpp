@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr ModuleInfo kInfo = {"MonoToSt", kpmFourCC("MTOS"), 1, 2, 0, nullptr, 0};
+constexpr ModuleInfo kInfo = makeModuleInfo("MonoToSt", kpmFourCC("MTOS"), 1, 2);
 } // namespace
 
 MonoToSt::MonoToSt(audioMasterCallback audioMaster)

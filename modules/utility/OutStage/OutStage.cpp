@@ -14,7 +14,8 @@ constexpr ParamSpec kParams[] = {
     {"RchMeter", "", 0.0f, nullptr},
     {"MASTER", "dB", 0.5f, masterDisplay},
 };
-constexpr ModuleInfo kInfo = {"OutStage", kpmFourCC("OUMT"), 2, 2, 16, kParams, OutStage::kNumParams};
+constexpr ModuleInfo kInfo = makeModuleInfo("OutStage", kpmFourCC("OUMT"), 2, 2, kParams);
+static_assert(kInfo.numParams == OutStage::kNumParams, "one row per parameter");
 } // namespace
 
 OutStage::OutStage(audioMasterCallback audioMaster)
@@ -46,6 +47,10 @@ void OutStage::processDoubleReplacing(double** in, double** out, VstInt32 n)
         silence(out, 2, n);
         return;
     }
+    // An empty block has nothing to ramp over: the change stays pending for
+    // the next block with frames instead of landing as a jump.
+    if (n <= 0)
+        return;
     ScopedFlushToZero ftz;
     const float master = values[kMaster];
     if (master != lastMaster)

@@ -10,7 +10,8 @@ void patchDisplay(float value, char* text)
 }
 
 constexpr ParamSpec kParams[] = {{"PATCH", "dB", 0.5f, patchDisplay}};
-constexpr ModuleInfo kInfo = {"PatchGain", kpmFourCC("PLVL"), 2, 2, 16, kParams, PatchGain::kNumParams};
+constexpr ModuleInfo kInfo = makeModuleInfo("PatchGain", kpmFourCC("PLVL"), 2, 2, kParams);
+static_assert(kInfo.numParams == PatchGain::kNumParams, "one row per parameter");
 } // namespace
 
 PatchGain::PatchGain(audioMasterCallback audioMaster)
@@ -28,6 +29,10 @@ double PatchGain::gainOf(float value, double floor)
 void PatchGain::processDoubleReplacing(double** in, double** out, VstInt32 n)
 {
     ScopedCriticalSection guard(lock);
+    // An empty block has nothing to ramp over: the change stays pending for
+    // the next block with frames instead of landing as a jump.
+    if (n <= 0)
+        return;
     ScopedFlushToZero ftz;
     const float value = values[kPatch];
     if (value != lastValue)

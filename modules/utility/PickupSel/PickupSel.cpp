@@ -23,7 +23,8 @@ void pickupDisplay(float value, char* text)
 }
 
 constexpr ParamSpec kParams[] = {{"PickupSel", "", 0.0f, pickupDisplay}};
-constexpr ModuleInfo kInfo = {"PU Selecter", kpmFourCC("INMT"), 2, 2, 16, kParams, PickupSel::kNumParams};
+constexpr ModuleInfo kInfo = makeModuleInfo("PU Selecter", kpmFourCC("INMT"), 2, 2, kParams);
+static_assert(kInfo.numParams == PickupSel::kNumParams, "one row per parameter");
 } // namespace
 
 PickupSel::PickupSel(audioMasterCallback audioMaster)
@@ -55,6 +56,10 @@ bool PickupSel::getParameterProperties(VstInt32 index, VstParameterProperties* p
 void PickupSel::processDoubleReplacing(double** in, double** out, VstInt32 n)
 {
     ScopedCriticalSection guard(lock);
+    // An empty block has nothing to ramp over: the change stays pending for
+    // the next block with frames instead of landing as a jump.
+    if (n <= 0)
+        return;
     ScopedFlushToZero ftz;
     const float value = values[kPickupSel];
     if (value != lastValue)

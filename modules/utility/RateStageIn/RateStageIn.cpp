@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr ModuleInfo kInfo = {"NEW RateStageIn", kpmFourCC("A370"), 2, 2, 0, nullptr, 0};
+constexpr ModuleInfo kInfo = makeModuleInfo("NEW RateStageIn", kpmFourCC("A370"), 2, 2);
 } // namespace
 
 RateStageIn::RateStageIn(audioMasterCallback audioMaster)

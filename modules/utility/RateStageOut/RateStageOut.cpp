@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr ModuleInfo kInfo = {"NEW RateStageOut", kpmFourCC("A370"), 2, 2, 0, nullptr, 0};
+constexpr ModuleInfo kInfo = makeModuleInfo("NEW RateStageOut", kpmFourCC("A370"), 2, 2);
 } // namespace
 
 RateStageOut::RateStageOut(audioMasterCallback audioMaster)

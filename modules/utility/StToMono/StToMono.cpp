@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr ModuleInfo kInfo = {"STEREO->MONO", kpmFourCC("STMN"), 2, 1, 0, nullptr, 0};
+constexpr ModuleInfo kInfo = makeModuleInfo("STEREO->MONO", kpmFourCC("STMN"), 2, 1);
 } // namespace
 
 StToMono::StToMono(audioMasterCallback audioMaster)

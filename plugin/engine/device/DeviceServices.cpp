@@ -8,20 +8,23 @@ DeviceServices::DeviceServices(DeviceEvents& events)
     {
         std::lock_guard<std::mutex> lock(starting_);
         connection_ = std::make_unique<DevConnection>(this);
+        watcher_.store(connection_.get());
     }
     vendorIO_->Start();
 }
 
 bool DeviceServices::isConnected() const
 {
-    // Set once before any change is reported and cleared only after the
-    // watcher's thread has ended.
-    return connection_ != nullptr && connection_->isConnected();
+    // Set before any change is reported and cleared only after the watcher's
+    // thread has ended.
+    const DevConnection* watcher = watcher_.load();
+    return watcher != nullptr && watcher->isConnected();
 }
 
 DeviceServices::~DeviceServices()
 {
     connection_.reset();
+    watcher_.store(nullptr);
     vendorIO_->Stop();
     cancelPendingUpdate();
 }

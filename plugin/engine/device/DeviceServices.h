@@ -9,6 +9,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -51,7 +52,10 @@ private:
     DeviceEvents& events_;
     std::unique_ptr<VendorIO::VendorIONative> vendorIO_;
     // Held while the watcher is made: a change it reports at once waits until
-    // connection_ is set, so isConnected() answers for it.
+    // watcher_ is set, so isConnected() answers for it.
     std::mutex starting_;
     std::unique_ptr<DevConnection> connection_;
+    // What isConnected reads; the watcher's own thread reads it too, while
+    // the destructor ends that thread.
+    std::atomic<DevConnection*> watcher_{nullptr};
 };

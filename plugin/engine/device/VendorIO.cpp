@@ -91,34 +91,50 @@ VendorIONative::VendorIONative(ListnerVendorIO* listener)
 {
 }
 
-VendorIONative::~VendorIONative() { Stop(); }
+VendorIONative::~VendorIONative()
+{
+    Stop();
+    // A listener that stopped the device I/O from its callback is still
+    // inside it; the reader calls back no more once that call has ended.
+    const juce::ScopedLock sl(_lock);
+}
 
 bool VendorIONative::Start()
 {
-    std::lock_guard<std::mutex> life(lifeLock_);
-    if (HasDeviceHandle())
+    // Whatever the last interface said is forgotten, also when none is
+    // attached any more.
+    if (!_clearUnlessOpen(nullptr))
         return false;
-    {
-        const juce::ScopedLock sl(_lock);
-        deviceType_.store(kDeviceNone);
-        std::memset(version_, 0, sizeof version_);
-        std::memset(deviceState_, 0, sizeof deviceState_);
-        framer_.reset();
-    }
     void* handle = DVVSAPI_create(VendorIOCallback, this);
     if (handle == nullptr)
         return false;
+    if (!_clearUnlessOpen(handle))
     {
-        std::lock_guard<std::mutex> lock(handleLock_);
-        handle_ = handle;
+        // Another Start got there first.
+        DVVSAPI_destroy(handle);
+        return false;
     }
     SendDeviceInfReq();
     return true;
 }
 
+bool VendorIONative::_clearUnlessOpen(void* handle)
+{
+    // The same order as a parse that sends: _lock, then the handle.
+    const juce::ScopedLock sl(_lock);
+    std::lock_guard<std::mutex> lock(handleLock_);
+    if (handle_ != nullptr)
+        return false;
+    deviceType_.store(kDeviceNone);
+    std::memset(version_, 0, sizeof version_);
+    std::memset(deviceState_, 0, sizeof deviceState_);
+    framer_.reset();
+    handle_ = handle;
+    return true;
+}
+
 void VendorIONative::Stop()
 {
-    std::lock_guard<std::mutex> life(lifeLock_);
     void* handle = nullptr;
     {
         // Waits for a send in progress; later sends find no handle.
@@ -126,8 +142,9 @@ void VendorIONative::Stop()
         handle = handle_;
         handle_ = nullptr;
     }
-    // Neither lock is held here: the reader's callback may be waiting for
-    // _lock, and destroy waits for the reader.
+    // No lock is held here: the reader's callback may be waiting for _lock,
+    // and destroy waits for the reader. From the callback itself, destroy
+    // leaves the handle to the reader to free.
     DVVSAPI_destroy(handle);
 }
 

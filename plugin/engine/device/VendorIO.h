@@ -84,8 +84,9 @@ enum DeviceType
 //
 // Threads: the parser and every listener call run on the device API's reader
 // thread under the receive lock; Start and Stop may come from any thread (the
-// USB watcher's) and never hold that lock while the reader is waited for;
-// senders may come from any thread and run while the handle is held open.
+// USB watcher's, or a listener's call) and never hold a lock while the reader
+// is waited for; senders may come from any thread and hold the handle open
+// while they send.
 class VendorIONative
 {
 public:
@@ -134,6 +135,9 @@ public:
 
 private:
     void _onData(void* handle);
+    // With no handle open: clears what the interface reported and installs
+    // this handle (null installs none); false when a handle is open.
+    bool _clearUnlessOpen(void* handle);
     void _send(const juce::uint8* message, int length);
     void _sendCommand(juce::uint8 command, const juce::uint8* args, int argCount);
     void _report(int type, int target, int value);
@@ -148,8 +152,6 @@ private:
     ListnerVendorIO* const listener_;
     ListnerVendorIOCalibration* calibration_ = nullptr; // under _lock
 
-    // Serialises Start and Stop; the reader never takes it.
-    std::mutex lifeLock_;
     // Held while the handle is used to send and while it is taken away, so a
     // send never runs on a handle being destroyed. Never held while the reader
     // is waited for.

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
 namespace
 {
 class AppInfoTest : public ::testing::Test
@@ -66,5 +71,22 @@ TEST_F(AppInfoTest, MissingUserFoldersAreCopiedFromTheInstalledOnes)
     }
 }
 
-TEST_F(AppInfoTest, VersionIsTheBuildsProjectVersion) { EXPECT_EQ(AppInfo::getVersionInfo(), KPM_EXPECTED_VERSION); }
+// The version declared in the project file, read from its text: the source
+// the build takes it from, not the value the build passed on.
+std::string declaredVersion()
+{
+    std::ifstream file(KPM_PROJECT_FILE);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::smatch match;
+    if (!std::regex_search(text, match, std::regex(R"(project\(\s*KPM\s+VERSION\s+([0-9]+(\.[0-9]+)*))")))
+        return {};
+    return match[1];
+}
+
+TEST_F(AppInfoTest, VersionIsTheOneTheProjectDeclares)
+{
+    const std::string declared = declaredVersion();
+    ASSERT_FALSE(declared.empty()) << "no version in " << KPM_PROJECT_FILE;
+    EXPECT_EQ(AppInfo::getVersionInfo().toStdString(), declared);
+}
 } // namespace

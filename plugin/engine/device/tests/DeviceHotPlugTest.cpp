@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <mutex>
 #include <poll.h>
 #include <spawn.h>
@@ -62,7 +64,8 @@ public:
     {
         Event e;
         e.what = "device set";
-        e.connected = services != nullptr && services->isConnected();
+        DeviceServices* s = services.load();
+        e.connected = s != nullptr && s->isConnected();
         add(e);
     }
     void deviceInfoArrived() override
@@ -110,7 +113,7 @@ public:
         events.clear();
     }
 
-    DeviceServices* services = nullptr;
+    std::atomic<DeviceServices*> services{nullptr};
 
 private:
     void add(const Event& e)
@@ -130,7 +133,8 @@ public:
     explicit Simulator(const std::string& model, const std::string& serial = "sim1")
     {
         int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0)
+        // Close-on-exec, so a later simulator does not hold this one's input open.
+        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
             return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -227,7 +231,8 @@ public:
     void devChanged() override
     {
         std::lock_guard<std::mutex> lock(mutex);
-        seen.push_back(connection != nullptr && connection->isConnected());
+        DevConnection* c = connection.load();
+        seen.push_back(c != nullptr && c->isConnected());
         changed.notify_all();
     }
 
@@ -240,7 +245,7 @@ public:
         return seen;
     }
 
-    DevConnection* connection = nullptr;
+    std::atomic<DevConnection*> connection{nullptr};
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<bool> seen;
@@ -316,6 +321,7 @@ TEST_F(DeviceHotPlugTest, PlugIdentifyPressUnplugReplug)
     }
     EXPECT_FALSE(events.next("device set", e, 200ms)) << "one report per change";
     EXPECT_FALSE(io->HasDeviceHandle());
+    EXPECT_EQ(io->getDeviceType(), VendorIO::kDeviceNone);
     io->SetLED({127, 1}); // nothing attached: nothing happens
 
     Simulator first("first", "sim2");

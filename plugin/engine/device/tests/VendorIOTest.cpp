@@ -379,6 +379,15 @@ TEST_F(VendorIOTest, ConnectionGoneLeavesTheObjectReusable)
     io.Stop();
     EXPECT_EQ(device.openTransports(), 0);
 
+    // Restarted with nothing attached: what the last interface said is gone.
+    device.setPresent(false);
+    receive(message(kFirst, 0x21, {0x40}));
+    EXPECT_FALSE(io.Start());
+    EXPECT_EQ(io.getDeviceType(), VendorIO::kDeviceNone);
+    EXPECT_EQ(io.getVersion(), "");
+    EXPECT_EQ(io.getDeviceState(4), 0);
+    listener.taken();
+
     device.setPresent(true);
     startIdentified(kSecond);
     EXPECT_EQ(io.getDeviceType(), VendorIO::kDeviceSecond);
