@@ -1,10 +1,8 @@
-// What every filter, dynamics and pedal bundle shares: identity, texts,
-// properties, programs, the crossfade's bypass, robust block handling and a
-// long run at the extremes of its knobs.
+// What every filter, dynamics and pedal bundle shares beyond the conformance
+// table: identity, texts, properties, programs, the crossfade's bypass,
+// chunked long blocks and a long run at the extremes of its knobs.
 
 #include "PedalTestTools.h"
-
-#include "AllocationProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +10,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include <xmmintrin.h>
 
 using kpmtest::Module;
 
@@ -303,25 +300,6 @@ TEST_P(PedalBundle, AMinuteAtTheExtremesStaysFiniteAndBounded)
         }
 }
 
-TEST_P(PedalBundle, EmptyBlockAfterAKnobChangeChangesNothing)
-{
-    const BundleRow& b = GetParam();
-    auto a = make(b);
-    auto ref = make(b);
-    ASSERT_TRUE(a && a->object && ref && ref->object);
-    const std::vector<double> warm = pedaltest::noise(2048, 0.3, 3);
-    run(*a, b.channels, warm);
-    run(*ref, b.channels, warm);
-    for (auto* m : {a.get(), ref.get()})
-        setKnobs(*m, 0.8f);
-    kpmtest::StereoBlock empty(1);
-    a->process(empty, 0);
-    const std::vector<double> input = pedaltest::noise(4096, 0.3, 4);
-    const auto outA = run(*a, b.channels, input);
-    const auto outRef = run(*ref, b.channels, input);
-    EXPECT_EQ(outA, outRef);
-}
-
 TEST_P(PedalBundle, BlockLongerThanTheBlockSizeRunsAsConsecutiveBlocks)
 {
     const BundleRow& b = GetParam();
@@ -332,63 +310,6 @@ TEST_P(PedalBundle, BlockLongerThanTheBlockSizeRunsAsConsecutiveBlocks)
     for (auto* m : {longBlocks.get(), shortBlocks.get()})
         setKnobs(*m, 1.0f);
     EXPECT_EQ(run(*longBlocks, b.channels, input, 1024), run(*shortBlocks, b.channels, input, 256));
-}
-
-TEST_P(PedalBundle, BeforeAnyRateTheOutputIsSilentAndTheFpuModeIsKept)
-{
-    const BundleRow& b = GetParam();
-    auto m = Module::load(b.type);
-    ASSERT_TRUE(m && m->object);
-    kpmtest::StereoBlock block(64);
-    std::fill(block.left.begin(), block.left.end(), 0.5);
-    std::fill(block.right.begin(), block.right.end(), 0.5);
-    std::fill(block.outLeft.begin(), block.outLeft.end(), 1.0);
-    std::fill(block.outRight.begin(), block.outRight.end(), 1.0);
-    m->process(block, 64);
-    for (int i = 0; i < 64; ++i)
-    {
-        ASSERT_EQ(block.outLeft[static_cast<size_t>(i)], 0.0);
-        if (b.channels == 2)
-        {
-            ASSERT_EQ(block.outRight[static_cast<size_t>(i)], 0.0);
-        }
-    }
-    m->setup(512, 44100.0f);
-    const std::vector<double> input = pedaltest::noise(64, 0.5, 9);
-    std::copy(input.begin(), input.end(), block.left.begin());
-    for (int i = 0; i < 4; ++i)
-    {
-        const unsigned int before = _mm_getcsr();
-        m->process(block, 64);
-        ASSERT_EQ(_mm_getcsr(), before) << "block " << i;
-    }
-}
-
-TEST_P(PedalBundle, BlocksOfAnyLengthAllocateNothing)
-{
-    if (!kpmtest::AllocationProbe::available())
-        GTEST_SKIP() << "allocations are counted in the sanitizer build";
-    const BundleRow& b = GetParam();
-    auto m = make(b, 256);
-    ASSERT_TRUE(m && m->object);
-    const std::vector<double> input = pedaltest::noise(4000, 0.5, 12);
-    kpmtest::StereoBlock block(4000);
-    std::copy(input.begin(), input.end(), block.left.begin());
-    std::copy(input.begin(), input.end(), block.right.begin());
-    const int lengths[] = {1, 7, 256, 100, 1000, 3, 256, 4000, 2, 255};
-    int round = 0;
-    for (int n : lengths)
-    {
-        // Switch and turn knobs between blocks so fades and redesigns run.
-        m->object->setParameter(0, round % 3 == 0 ? 0.0f : 1.0f);
-        for (int i = 1; i < m->numParams; ++i)
-            m->object->setParameter(i, 0.1f * static_cast<float>((round + i) % 10));
-        kpmtest::AllocationProbe probe;
-        probe.arm();
-        m->process(block, n);
-        EXPECT_EQ(probe.disarm(), 0) << "block of " << n;
-        ++round;
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pedals, PedalBundle, ::testing::ValuesIn(bundles()),
