@@ -147,8 +147,9 @@ TypeLib::TypeLib(const char* record, ItemOwner* itemOwner, bool withGui)
         initDSP();
         for (int index = 0; index < maxModuleParameters; ++index)
         {
+            const juce::uint32 bits = juce::ByteOrder::littleEndianInt(record + valuesOffset + 4 * index);
             float value;
-            std::memcpy(&value, record + valuesOffset + 4 * index, 4);
+            std::memcpy(&value, &bits, 4);
             // Stored values come from files and host state: a value that is
             // not a number goes back to the module's default, any other is
             // kept within 0..1.
