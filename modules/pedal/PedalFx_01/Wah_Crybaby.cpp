@@ -15,7 +15,14 @@ constexpr StompInfo kInfo = makeStompInfo("Vox Wah", kpmFourCC("ATWH"), kTable);
 constexpr float kResonance[] = {-20.314f, 26.014f, -10.676f, 6.3048f};
 
 constexpr WahVoicing kVoicing = {
-    0.5, 0.071793556, 5.5f, 3, 1.0, 0.0, 0.0f, 0.0f, 0.0f, 0.0f, kResonance, 4, 0.1, 0.9, 5.0, true, 0.0, 0.0,
+    KnobLaw(2, 0.5, 0.071793556, 5.5f, 1.0f, 0.0f, 0.0f), // F: S-curve
+    polynomialLaw(kResonance, 4),
+    0.1, // G = 0.1 + 0.9 p
+    0.9,
+    5.0, // Hz
+    true,
+    0.0,
+    0.0,
 };
 } // namespace
 

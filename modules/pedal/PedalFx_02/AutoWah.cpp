@@ -22,10 +22,11 @@ constexpr double freq_Detector[] = {100.0, 800.0};
 constexpr double q_Detector[] = {1.0, 1.0};
 constexpr double gain_Detector[] = {-10.0, 15.0};
 
-std::unique_ptr<edit<double>> powerCurve(double at1, double at0, float exponent)
-{
-    return std::make_unique<edit<double>>(0, at1, at0, 1.0f, 0.0f, 0.0f, exponent);
-}
+// S = 1 + 6 s; the damping's denominator 0.6 + 14.4 r^3; L = 5 l; D = 0.1 + 0.45 d.
+constexpr KnobLaw kSenseLaw = powerLaw(7.0, 1.0, 1.0f);
+constexpr KnobLaw kResoLaw = powerLaw(15.0, 0.6, 3.0f);
+constexpr KnobLaw kLevelLaw = powerLaw(5.0, 0.0, 1.0f);
+constexpr KnobLaw kDepthLaw = powerLaw(0.55, 0.1, 1.0f);
 } // namespace
 
 AutoWah::AutoWah(audioMasterCallback audioMaster)
@@ -50,11 +51,7 @@ void AutoWah::prepare(double fs)
     decay = std::pow(0.99, r);
     integratorFactor = std::pow(0.26, r);
     const double offsetMax = getIntegerRate() == 48000 ? kOffsetMax48k : kOffsetMaxOther;
-    senseCurve = powerCurve(7.0, 1.0, 1.0f);
-    resoCurve = powerCurve(15.0, 0.6, 3.0f);
-    levelCurve = powerCurve(5.0, 0.0, 1.0f);
-    offsetCurve = powerCurve(offsetMax, 0.0, 1.0f);
-    depthCurve = powerCurve(0.55, 0.1, 1.0f);
+    offsetLaw = powerLaw(offsetMax, 0.0, 1.0f);
     // Each block sets the targets; the first one glides from these.
     sense.reset(0.53125, 0.0);
     damping.reset(0.5, 0.0);
@@ -72,12 +69,12 @@ void AutoWah::prepare(double fs)
 void AutoWah::render(double** in, double** out, int n)
 {
     const float reso = values[kReso];
-    sense.target = senseCurve->editProcessing(values[kSense]);
-    damping.target = 1.0 / resoCurve->editProcessing(reso);
+    sense.target = kSenseLaw.editProcessing(values[kSense]);
+    damping.target = 1.0 / kResoLaw.editProcessing(reso);
     gain.target = 0.7 - 0.45 * reso;
-    level.target = levelCurve->editProcessing(values[kLevel]);
-    const double offset = offsetCurve->editProcessing(values[kOffset]);
-    const double depth = depthCurve->editProcessing(values[kDepth]);
+    level.target = kLevelLaw.editProcessing(values[kLevel]);
+    const double offset = offsetLaw.editProcessing(values[kOffset]);
+    const double depth = kDepthLaw.editProcessing(values[kDepth]);
     const double room = 1.0 - offset;
     sense.begin(n);
     damping.begin(n);

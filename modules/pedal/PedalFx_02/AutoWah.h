@@ -1,11 +1,9 @@
 #pragma once
 
+#include "dsp/StageCascade.h"
 #include "module/edit.h"
 #include "stomp/K_StompFrame.h"
-#include "stomp/StageChain.h"
 #include "stomp/StompDsp.h"
-
-#include <memory>
 
 // Envelope-controlled wah: a shelved copy of the input feeds a peak detector
 // and a smoothed integrator whose level, times Sense, moves a state-variable
@@ -37,11 +35,8 @@ protected:
     void render(double** in, double** out, int n) override;
 
 private:
-    std::unique_ptr<edit<double>> senseCurve;
-    std::unique_ptr<edit<double>> resoCurve;
-    std::unique_ptr<edit<double>> levelCurve;
-    std::unique_ptr<edit<double>> offsetCurve;
-    std::unique_ptr<edit<double>> depthCurve;
+    // The Offset law's top depends on the rate.
+    KnobLaw offsetLaw = powerLaw(kOffsetMaxOther, 0.0, 1.0f);
     BlockRamp sense;
     BlockRamp damping;
     BlockRamp gain;
@@ -49,8 +44,8 @@ private:
     double decay = 0.99;
     double integratorFactor = 0.26;
     // E1, E2: the detector's shelves; E3: its smoothing.
-    StageChain detector;
-    StageChain smoothing;
+    StageCascade detector;
+    StageCascade smoothing;
     double envelope = 0.0;
     double integrated = 0.0;
     double bp = 0.0;

@@ -49,12 +49,12 @@ std::vector<double> responseOnTopOf(const Knobs& k, double d0, float rate)
     const size_t settle = static_cast<size_t>(2.0 * rate);
     auto a = withKnobs(k, rate);
     auto b = withKnobs(k, rate);
-    drivetest::run(*a, constant(settle, d0));
-    drivetest::run(*b, constant(settle, d0));
+    run(*a, constant(settle, d0));
+    run(*b, constant(settle, d0));
     std::vector<double> input = constant(16384, d0);
-    const std::vector<double> plain = drivetest::run(*b, input);
+    const std::vector<double> plain = run(*b, input);
     input[0] += kImpulse;
-    std::vector<double> h = drivetest::run(*a, input);
+    std::vector<double> h = run(*a, input);
     for (size_t i = 0; i < h.size(); ++i)
         h[i] = (h[i] - plain[i]) / kImpulse;
     return h;

@@ -11,10 +11,15 @@ constexpr StompParam kParams[] = {
 constexpr StompParamTable kTable(kParams);
 constexpr StompInfo kInfo = makeStompInfo("Vox Wah", kpmFourCC("ATWH"), kTable);
 
-// Q(p) = 2.7 + 10.05 (1 - p^2).
 constexpr WahVoicing kVoicing = {
-    0.56448174, 0.07829142,   7.0f,         0,   12.75, 2.7,     -1.0f, 0.0f, 1.0f, 2.0f, nullptr,
-    0,          0.1584893192, 0.8415106808, 6.0, false, 20000.0, 7.0,
+    KnobLaw(2, 0.56448174, 0.07829142, 7.0f, 1.0f, 0.0f, 0.0f), // F: S-curve
+    shapeLaw(12.75, 2.7, -1.0f, 0.0f, 1.0f, 2.0f),              // Q = 2.7 + 10.05 (1 - p^2)
+    0.1584893192,                                               // G = 0.1584893192 + 0.8415106808 p
+    0.8415106808,
+    6.0, // Hz
+    false,
+    20000.0, // a +7 dB high shelf at 20 kHz
+    7.0,
 };
 } // namespace
 

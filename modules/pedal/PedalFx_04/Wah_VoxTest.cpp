@@ -21,7 +21,7 @@ double levelGain(double l) { return 0.06309573445 + 1.34954181 * l * l; }
 Complex design(double p, double l, double f)
 {
     const double omega = 2.0 * kPi * f / kRate;
-    const Complex shelf = drivetest::stageResponse({12, 20000.0, 1.0, 7.0}, kRate, f);
+    const Complex shelf = kpmtest::ref::stageResponse({12, 20000.0, 1.0, 7.0}, kRate, f);
     return shelf * svfBandPass(freqCoefficient(p), 1.0 / resonance(p), 0.1584893192 + 0.8415106808 * p, omega) *
            levelGain(l) * 2.818382931;
 }

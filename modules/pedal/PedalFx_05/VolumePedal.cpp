@@ -12,10 +12,8 @@ constexpr StompParam kParams[] = {
 constexpr StompParamTable kTable(kParams);
 constexpr StompInfo kInfo = makeStompInfo("VolumePedal", kpmFourCC("VOLM"), kTable, 2);
 
-std::unique_ptr<edit<double>> makeTaper(double exponent)
-{
-    return std::make_unique<edit<double>>(0, 1.0, 0.0, 1.0f, 0.0f, 0.0f, static_cast<float>(exponent));
-}
+// "1" gain = v, "2" gain = v^2, "3" gain = v^0.5.
+constexpr KnobLaw kTapers[] = {powerLaw(1.0, 0.0, 1.0f), powerLaw(1.0, 0.0, 2.0f), powerLaw(1.0, 0.0, 0.5f)};
 } // namespace
 
 VolumePedal::VolumePedal(audioMasterCallback audioMaster)
@@ -27,7 +25,7 @@ VolumePedal::VolumePedal(audioMasterCallback audioMaster)
 void VolumePedal::prepare(double)
 {
     gain.reset(0.0, 0.0);
-    taper = makeTaper(1.0);
+    taper = &kTapers[0];
     lastVolume.reset();
     lastType.reset();
 }
@@ -38,9 +36,7 @@ void VolumePedal::render(double** in, double** out, int n)
     const float type = values[kType];
     if (lastType.changed(type))
     {
-        // Set-up of a new taper happens on a knob move, never per sample;
-        // the curve object is only re-shaped, so nothing is allocated.
-        taper->sd = static_cast<float>(exponentOf(type));
+        taper = &kTapers[taperOf(type)];
         gain.target = taper->editProcessing(volume);
     }
     else if (lastVolume.changed(volume))

@@ -8,6 +8,12 @@ namespace
 {
 // Where each control starts gliding from after a rate change.
 constexpr double kStart[PedalWah::kNumControls] = {0.0, 3.7, 1.0, 1000.0, 1.0};
+
+// The pedal's shelf: corner D = 100 + 2900 p (Hz), ratio E = 1 + 2.16227766 p.
+constexpr KnobLaw kCornerLaw = powerLaw(3000.0, 100.0, 1.0f);
+constexpr KnobLaw kRatioLaw = shapeLaw(1.0, 3.16227766, -1.0f, 0.0f, 1.0f, 1.0f);
+// Level: -24 dB to +3 dB, quadratic.
+constexpr KnobLaw kLevelLaw = powerLaw(PedalWah::kLevelAt1, PedalWah::kLevelAt0, 2.0f);
 } // namespace
 
 PedalWah::PedalWah(audioMasterCallback audioMaster, const StompInfo& info, const WahVoicing& wahVoicing)
@@ -20,13 +26,6 @@ void PedalWah::prepare(double fs)
 {
     rate = fs;
     const WahVoicing& v = voicing;
-    freqCurve = std::make_unique<edit<double>>(2, v.freqAt1, v.freqAt0, v.freqSteepness, 1.0f, 0.0f, 0.0f);
-    qCurve = std::make_unique<edit<double>>(v.qType, v.qAt1, v.qAt0, v.qa, v.qb, v.qc, v.qd);
-    qCurve->polyTable = v.qPolynomial;
-    qCurve->polyCount = v.qPolynomialCount;
-    cornerCurve = std::make_unique<edit<double>>(0, 3000.0, 100.0, 1.0f, 0.0f, 0.0f, 1.0f);
-    ratioCurve = std::make_unique<edit<double>>(0, 1.0, 3.16227766, -1.0f, 0.0f, 1.0f, 1.0f);
-    levelCurve = std::make_unique<edit<double>>(0, kLevelAt1, kLevelAt0, 1.0f, 0.0f, 0.0f, 2.0f);
     for (int c = 0; c < kNumControls; ++c)
         controls[c].reset(kStart[c], kStart[c]);
     level.reset(0.0, 0.0);
@@ -62,14 +61,14 @@ void PedalWah::render(double** in, double** out, int n)
     const float levelValue = values[kLevel];
     const float pedal = values[kPedalPos];
     if (lastLevel.changed(levelValue))
-        level.target = levelCurve->editProcessing(levelValue);
+        level.target = kLevelLaw.editProcessing(levelValue);
     if (lastPedal.changed(pedal))
     {
-        controls[kFreq].target = freqCurve->editProcessing(pedal);
-        controls[kDamping].target = 1.0 / qCurve->editProcessing(pedal);
+        controls[kFreq].target = voicing.freq.editProcessing(pedal);
+        controls[kDamping].target = 1.0 / voicing.resonance.editProcessing(pedal);
         controls[kGain].target = voicing.gainAt0 + voicing.gainSpan * pedal;
-        controls[kShelfCorner].target = cornerCurve->editProcessing(pedal);
-        controls[kShelfRatio].target = ratioCurve->editProcessing(pedal);
+        controls[kShelfCorner].target = kCornerLaw.editProcessing(pedal);
+        controls[kShelfRatio].target = kRatioLaw.editProcessing(pedal);
     }
     dryMix.target = values[kDryMix];
     const int count = numControls();

@@ -1,26 +1,17 @@
 #pragma once
 
+#include "dsp/StageCascade.h"
 #include "module/edit.h"
 #include "stomp/K_StompFrame.h"
-#include "stomp/StageChain.h"
 #include "stomp/StompDsp.h"
-
-#include <memory>
 
 // The constants that tell the two pedal wahs apart.
 struct WahVoicing
 {
-    // Frequency coefficient: S-curve (edit type 2) between two bounds.
-    double freqAt1;
-    double freqAt0;
-    float freqSteepness;
-    // Resonance Q(p): an edit curve of any type; damping is 1 / Q.
-    int qType;
-    double qAt1;
-    double qAt0;
-    float qa, qb, qc, qd;
-    const float* qPolynomial;
-    int qPolynomialCount;
+    // Frequency coefficient F(p).
+    KnobLaw freq;
+    // Resonance Q(p); the damping is 1 / Q.
+    KnobLaw resonance;
     // Input gain G(p) = gainAt0 + gainSpan x p.
     double gainAt0;
     double gainSpan;
@@ -76,11 +67,6 @@ private:
 
     const WahVoicing& voicing;
     double rate = 44100.0;
-    std::unique_ptr<edit<double>> freqCurve;
-    std::unique_ptr<edit<double>> qCurve;
-    std::unique_ptr<edit<double>> cornerCurve;
-    std::unique_ptr<edit<double>> ratioCurve;
-    std::unique_ptr<edit<double>> levelCurve;
     BlockRamp controls[kNumControls];
     BlockRamp level;
     BlockRamp dryMix;
@@ -88,8 +74,8 @@ private:
     KnobMemory lastPedal;
     // One code-13 smoother per control, then the fixed pre-filter (when
     // the voicing has one).
-    StageChain smoothers;
-    StageChain pre;
+    StageCascade smoothers;
+    StageCascade pre;
     double shelfState = 0.0;
     double bp = 0.0;
     double lp = 0.0;

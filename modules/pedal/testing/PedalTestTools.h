@@ -1,9 +1,9 @@
 #pragma once
 
-// Loading and driving the pedal bundles in tests, on top of the drive
-// family's measurement tools.
+// Loading and driving the pedal bundles in tests, on top of the shared
+// reference library.
 
-#include "../../drive/testing/DriveTestTools.h"
+#include "ResponseReference.h"
 
 #include <memory>
 #include <random>
@@ -12,7 +12,8 @@
 
 namespace pedaltest
 {
-using drivetest::kPi;
+using kpmtest::ref::kPi;
+using kpmtest::ref::run;
 
 inline std::unique_ptr<kpmtest::Module> make(const std::string& type, int block = 512, float rate = 44100.0f)
 {

@@ -32,10 +32,10 @@ inline double centreOf(double F, double fs) { return fs * std::asin(F / 2.0) / k
 // of silence, then one impulse.
 inline std::vector<double> impulseResponse(kpmtest::Module& m, size_t length = 16384)
 {
-    drivetest::run(m, constant(88200, 0.0));
+    run(m, constant(88200, 0.0));
     std::vector<double> input(length, 0.0);
     input[0] = 1.0;
-    return drivetest::run(m, input);
+    return run(m, input);
 }
 
 // The response at f (Hz) of an impulse response h at rate fs.
@@ -140,8 +140,8 @@ inline void checkLevelAndDryMix(const char* type, double (*levelGain)(double))
         auto m = make(type);
         m->object->setParameter(2, level);
         m->object->setParameter(1, dry);
-        drivetest::run(*m, constant(88200, 0.0));
-        return drivetest::run(*m, input);
+        run(*m, constant(88200, 0.0));
+        return run(*m, input);
     };
     const std::vector<double> loud = settledRun(1.0f, 0.0f);
     for (float level : {0.0f, 0.3f, 0.6f})
