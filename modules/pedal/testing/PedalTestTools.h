@@ -14,6 +14,7 @@ namespace pedaltest
 {
 using kpmtest::ref::kPi;
 using kpmtest::ref::run;
+using kpmtest::ref::sine;
 
 inline std::unique_ptr<kpmtest::Module> make(const std::string& type, int block = 512, float rate = 44100.0f)
 {
@@ -30,14 +31,6 @@ inline std::vector<double> noise(size_t n, double amplitude, unsigned seed = 1)
     std::vector<double> v(n);
     for (double& x : v)
         x = dist(gen);
-    return v;
-}
-
-inline std::vector<double> sine(size_t n, double amplitude, double f, double fs)
-{
-    std::vector<double> v(n);
-    for (size_t i = 0; i < n; ++i)
-        v[i] = amplitude * std::sin(2.0 * kPi * f * static_cast<double>(i) / fs);
     return v;
 }
 
@@ -93,5 +86,22 @@ inline double peakOf(const std::vector<double>& y, size_t from, size_t to)
     for (size_t i = from; i < to && i < y.size(); ++i)
         peak = std::max(peak, std::fabs(y[i]));
     return peak;
+}
+} // namespace pedaltest
+
+namespace pedaltest
+{
+// The one-pole smoother of design codes 13 and above,
+// y = p y1 + (1 - p) x, with p the smaller root that puts its power gain at
+// f at 0.5011872337.
+inline kpmtest::ref::Section smoother(double f, double fs)
+{
+    const double g = 0.5011872337;
+    const double b = (1.0 - g * std::cos(2.0 * kPi * f / fs)) / (1.0 - g);
+    const double p = b - std::sqrt(b * b - 1.0);
+    kpmtest::ref::Section s;
+    s.b0 = 1.0 - p;
+    s.a1 = -p;
+    return s;
 }
 } // namespace pedaltest
