@@ -80,6 +80,7 @@ const std::vector<BundleRow>& bundles()
          1,
          0.01f,
          {kOnOff, {"LEVEL", Knob, "7.000000"}, {"SENSE", Knob, "8.100000"}}},
+        {"Quietor", "Quietor", "Quietor", "QTRE", 2, 0.01f, {kOnOff, {"Thresh", Knob, "2.700000"}}},
         {"PedalFx_05",
          "VolumePedal",
          "VolumePedal",
