@@ -47,6 +47,19 @@ const ParamRow kOnOff = {"On/Off", Switch, "on"};
 const std::vector<BundleRow>& bundles()
 {
     static const std::vector<BundleRow> rows = {
+        {"Cry",
+         "Cry",
+         "Cry",
+         "CRYY",
+         1,
+         0.01f,
+         {kOnOff,
+          {"Sense", Knob, "8.421052"},
+          {"Reso", Knob, "8.000000"},
+          {"Range", Knob, "4.440000"},
+          {"Balance", Knob, "10.00000"},
+          {"Invert", Knob, "0.000000"},
+          {"Envelope", Knob, "10.00000"}}},
         {"PedalFx_01",
          "Vox Wah",
          "Vox Wah",
