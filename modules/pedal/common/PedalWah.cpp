@@ -2,6 +2,7 @@
 
 #include "dsp/IIRFilter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -48,6 +49,9 @@ double PedalWah::preFilter(double x, double corner, double ratio)
     if (!voicing.pedalShelf)
         return pre.process(x);
     // Bilinear first-order high shelf: unity at DC, 1 / ratio above corner.
+    // The corner (up to 3 kHz) stays below half the rate, as every filter
+    // design's does: at or above it the shelf's pole leaves the unit circle.
+    corner = std::min(corner, kpm::dsp::kMaxFrequencyRatio * rate);
     const double w = std::tan(kpm::dsp::kFilterPi * corner / rate);
     const double inverse = 1.0 / ratio;
     const double s = x + ((1.0 - w) / (1.0 + w)) * shelfState;

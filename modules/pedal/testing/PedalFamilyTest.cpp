@@ -333,6 +333,29 @@ TEST_P(PedalBundle, AMinuteAtTheExtremesStaysFiniteAndBounded)
         }
 }
 
+// Every rate the modules accept, from the lowest to the highest, with the
+// knobs at either end: loud noise stays finite and bounded.
+TEST_P(PedalBundle, EveryUsableRateStaysFiniteAndBounded)
+{
+    const BundleRow& b = GetParam();
+    for (float rate : {1000.0f, 4000.0f, 11025.0f, 96000.0f, 768000.0f})
+        for (float knobs : {0.0f, 1.0f})
+        {
+            auto m = make(b, 512, rate);
+            ASSERT_TRUE(m && m->object);
+            setKnobs(*m, knobs);
+            const size_t n = std::max<size_t>(static_cast<size_t>(rate / 4.0f), 16384);
+            double peak = 0.0;
+            for (const auto& channel : run(*m, b.channels, pedaltest::noise(n, 1.0, 51)))
+                for (double y : channel)
+                {
+                    ASSERT_TRUE(std::isfinite(y)) << rate << " Hz, knobs at " << knobs;
+                    peak = std::max(peak, std::fabs(y));
+                }
+            EXPECT_LT(peak, 100.0) << rate << " Hz, knobs at " << knobs;
+        }
+}
+
 TEST_P(PedalBundle, BlockLongerThanTheBlockSizeRunsAsConsecutiveBlocks)
 {
     const BundleRow& b = GetParam();
