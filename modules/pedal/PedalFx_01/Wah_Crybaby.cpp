@@ -16,7 +16,7 @@ constexpr float kResonance[] = {-20.314f, 26.014f, -10.676f, 6.3048f};
 
 constexpr WahVoicing kVoicing = {
     KnobLaw(2, 0.5, 0.071793556, 5.5f, 1.0f, 0.0f, 0.0f), // F: S-curve
-    polynomialLaw(kResonance, 4),
+    polynomialLaw(kResonance),
     0.1, // G = 0.1 + 0.9 p
     0.9,
     5.0, // Hz

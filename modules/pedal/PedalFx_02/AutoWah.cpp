@@ -17,10 +17,10 @@ constexpr StompInfo kInfo = makeStompInfo("Auto Wah", kpmFourCC("ATWH"), kTable)
 
 // The detector's filters: a -10 dB low shelf at 100 Hz, a +15 dB high shelf
 // at 800 Hz, then a 4 Hz smoothing.
-constexpr int num_Detector[] = {11, 12};
-constexpr double freq_Detector[] = {100.0, 800.0};
-constexpr double q_Detector[] = {1.0, 1.0};
-constexpr double gain_Detector[] = {-10.0, 15.0};
+constexpr int detectorNum[] = {11, 12};
+constexpr double detectorFreq[] = {100.0, 800.0};
+constexpr double detectorQ[] = {1.0, 1.0};
+constexpr double detectorGain[] = {-10.0, 15.0};
 
 // S = 1 + 6 s; the damping's denominator 0.6 + 14.4 r^3; L = 5 l; D = 0.1 + 0.45 d.
 constexpr KnobLaw kSenseLaw = powerLaw(7.0, 1.0, 1.0f);
@@ -57,7 +57,7 @@ void AutoWah::prepare(double fs)
     damping.reset(0.5, 0.0);
     gain.reset(0.5, 0.0);
     level.reset(0.0, 0.0);
-    detector.build(stageTable(num_Detector, freq_Detector, q_Detector, gain_Detector), fs);
+    detector.build(stageTable(detectorNum, detectorFreq, detectorQ, detectorGain), fs);
     smoothing.reset(fs);
     smoothing.add(13, 4.0, 1.0, 0.0);
     envelope = 0.0;

@@ -20,18 +20,18 @@ constexpr KnobLaw kGainLaw = powerLaw(4.0, 0.75, 2.0f);
 // A +10 dB high shelf at 5 kHz, a 60 Hz high-pass and a -10 dB dip at
 // 500 Hz ahead of the curve; a 2 kHz smoothing and a +5 dB bump at 500 Hz
 // after it; an 80 Hz low-pass on the envelope.
-constexpr int num_BeforeCurve[] = {12, 1, 10};
-constexpr double freq_BeforeCurve[] = {5000.0, 60.0, 500.0};
-constexpr double q_BeforeCurve[] = {1.0, 1.0, 2.0};
-constexpr double gain_BeforeCurve[] = {10.0, 10.0, -10.0};
-constexpr int num_AfterCurve[] = {13, 10};
-constexpr double freq_AfterCurve[] = {2000.0, 500.0};
-constexpr double q_AfterCurve[] = {1.0, 1.4};
-constexpr double gain_AfterCurve[] = {0.0, 5.0};
-constexpr int num_Envelope[] = {0};
-constexpr double freq_Envelope[] = {80.0};
-constexpr double q_Envelope[] = {1.0};
-constexpr double gain_Envelope[] = {0.0};
+constexpr int beforeCurveNum[] = {12, 1, 10};
+constexpr double beforeCurveFreq[] = {5000.0, 60.0, 500.0};
+constexpr double beforeCurveQ[] = {1.0, 1.0, 2.0};
+constexpr double beforeCurveGain[] = {10.0, 10.0, -10.0};
+constexpr int afterCurveNum[] = {13, 10};
+constexpr double afterCurveFreq[] = {2000.0, 500.0};
+constexpr double afterCurveQ[] = {1.0, 1.4};
+constexpr double afterCurveGain[] = {0.0, 5.0};
+constexpr int envelopeNum[] = {0};
+constexpr double envelopeFreq[] = {80.0};
+constexpr double envelopeQ[] = {1.0};
+constexpr double envelopeGain[] = {0.0};
 
 double tanhOf(double u)
 {
@@ -83,9 +83,9 @@ void MXRcomp::prepare(double fs)
     clip = curveTable();
     lastLevel.reset();
     lastSense.reset();
-    beforeCurve.build(stageTable(num_BeforeCurve, freq_BeforeCurve, q_BeforeCurve, gain_BeforeCurve), fs);
-    afterCurve.build(stageTable(num_AfterCurve, freq_AfterCurve, q_AfterCurve, gain_AfterCurve), fs);
-    envelopeSmoothing.build(stageTable(num_Envelope, freq_Envelope, q_Envelope, gain_Envelope), fs);
+    beforeCurve.build(stageTable(beforeCurveNum, beforeCurveFreq, beforeCurveQ, beforeCurveGain), fs);
+    afterCurve.build(stageTable(afterCurveNum, afterCurveFreq, afterCurveQ, afterCurveGain), fs);
+    envelopeSmoothing.build(stageTable(envelopeNum, envelopeFreq, envelopeQ, envelopeGain), fs);
 }
 
 void MXRcomp::render(double** in, double** out, int n)

@@ -14,14 +14,14 @@ constexpr StompInfo kInfo = makeStompInfo("Quietor", kpmFourCC("QTRE"), kTable, 
 // Detector gain T = 1000 - 990 t: 10 at Thresh 1, 1000 at Thresh 0.
 constexpr KnobLaw kThreshLaw = powerLaw(10.0, 1000.0, 1.0f);
 
-constexpr int num_Detector[] = {1};
-constexpr double freq_Detector[] = {360.0};
-constexpr double q_Detector[] = {1.0};
-constexpr double gain_Detector[] = {0.0};
-constexpr int num_Smoothing[] = {13, 13};
-constexpr double freq_Smoothing[] = {20.0, 13.7};
-constexpr double q_Smoothing[] = {1.0, 1.0};
-constexpr double gain_Smoothing[] = {0.0, 0.0};
+constexpr int detectorNum[] = {1};
+constexpr double detectorFreq[] = {360.0};
+constexpr double detectorQ[] = {1.0};
+constexpr double detectorGain[] = {0.0};
+constexpr int smoothingNum[] = {13, 13};
+constexpr double smoothingFreq[] = {20.0, 13.7};
+constexpr double smoothingQ[] = {1.0, 1.0};
+constexpr double smoothingGain[] = {0.0, 0.0};
 } // namespace
 
 Quietor::Quietor(audioMasterCallback audioMaster)
@@ -36,21 +36,21 @@ void Quietor::prepare(double fs)
     rateExponent = 44100.0 / fs;
     holdLimit = 1.5 * fs;
     release = std::pow(0.99, rateExponent);
-    detectorGain = 0.001;
+    sensitivity = 0.001;
     lastThresh.reset();
     hold = 0;
     rising = false;
     for (int c = 0; c < 2; ++c)
     {
         envelope[c] = 0.0;
-        detector[c].build(stageTable(num_Detector, freq_Detector, q_Detector, gain_Detector), fs);
-        smoothing[c].build(stageTable(num_Smoothing, freq_Smoothing, q_Smoothing, gain_Smoothing), fs);
+        detector[c].build(stageTable(detectorNum, detectorFreq, detectorQ, detectorGain), fs);
+        smoothing[c].build(stageTable(smoothingNum, smoothingFreq, smoothingQ, smoothingGain), fs);
     }
 }
 
 double Quietor::detect(int channel, double x)
 {
-    const double d = std::min(std::fabs(4.0 * detector[channel].process(x)) * detectorGain, 1.0);
+    const double d = std::min(std::fabs(4.0 * detector[channel].process(x)) * sensitivity, 1.0);
     return d * d * d;
 }
 
@@ -64,7 +64,7 @@ void Quietor::render(double** in, double** out, int n)
 {
     const float thresh = values[kThresh];
     if (lastThresh.changed(thresh))
-        detectorGain = kThreshLaw.editProcessing(thresh);
+        sensitivity = kThreshLaw.editProcessing(thresh);
     for (int i = 0; i < n; ++i)
     {
         const double xL = in[0][i];

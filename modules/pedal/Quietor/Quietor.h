@@ -30,7 +30,7 @@ private:
     double gateGain(int channel, double envelope);
 
     KnobMemory lastThresh;
-    double detectorGain = 0.001;
+    double sensitivity = 0.001;
     double rate = 44100.0;
     double rateExponent = 1.0;
     // Samples the left envelope has been at its peak, up to 1.5 s.
