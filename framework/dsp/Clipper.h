@@ -23,13 +23,25 @@ public:
     double lookup(double x) const { return lookupTable(table, x); }
 
     // The same lookup on any table of this layout.
-    static double lookupTable(const double* t, double x)
+    static double lookupTable(const double* t, double x) { return lookupAt(t, t[0], x); }
+
+    // lookupTable over count consecutive values in place.
+    static void lookupEach(const double* t, double* x, int count)
     {
-        if (x > 1.0)
-            x = 1.0;
-        else if (!(x >= -1.0))
-            x = x < -1.0 ? -1.0 : 0.0;
-        const double pos = t[0] + x * t[0];
+        const double n = t[0];
+        for (int r = 0; r < count; ++r)
+            x[r] = lookupAt(t, n, x[r]);
+    }
+
+    // The lookup with N (element 0) given. The clamp is written as selects
+    // the compiler turns into min, max and a mask, without branches: NaN
+    // fails both comparisons and is masked to the centre.
+    static double lookupAt(const double* t, double n, double x)
+    {
+        double c = x < -1.0 ? -1.0 : x;
+        c = c > 1.0 ? 1.0 : c;
+        c = x == x ? c : 0.0;
+        const double pos = n + c * n;
         const int i = static_cast<int>(pos);
         return t[1 + i] + (pos - i) * (t[2 + i] - t[1 + i]);
     }

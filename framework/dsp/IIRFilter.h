@@ -96,6 +96,101 @@ public:
         }
     }
 
+    // iirProcessing over count consecutive samples in place, with the
+    // coefficients and the state held in registers for the whole run (the
+    // samples' memory may not alias the filter's). A first-order section
+    // skips its products by the zero coefficients c1 and c4: they add only a
+    // zero to s0, so the samples stay the same.
+    void runBlock(double* x, int count)
+    {
+        if (count <= 0)
+            return;
+        const double c0 = coef[0], c1 = coef[1], c2 = coef[2], c3 = coef[3], c4 = coef[4];
+        double s0 = state[0], s1 = state[1];
+        if (form == 0)
+        {
+            for (int r = 0; r < count; ++r)
+            {
+                s0 = c0 * x[r] + c2 * s0;
+                x[r] = s0;
+            }
+            state[0] = s0;
+            return;
+        }
+        if (c1 == 0.0 && c4 == 0.0)
+        {
+            // The first sample still adds the s1 left by an earlier design.
+            double in = x[0];
+            double y = c2 * in + s0;
+            s0 = c3 * in + c0 * y + s1;
+            x[0] = y;
+            for (int r = 1; r < count; ++r)
+            {
+                in = x[r];
+                y = c2 * in + s0;
+                s0 = c3 * in + c0 * y;
+                x[r] = y;
+            }
+            state[0] = s0;
+            state[1] = c4 * in + c1 * y;
+            return;
+        }
+        for (int r = 0; r < count; ++r)
+        {
+            const double in = x[r];
+            const double y = c2 * in + s0;
+            s0 = c3 * in + c0 * y + s1;
+            s1 = c4 * in + c1 * y;
+            x[r] = y;
+        }
+        state[0] = s0;
+        state[1] = s1;
+    }
+
+    // ipIirProcessing over count consecutive samples in place, its glide
+    // position and state in registers.
+    void rampBlock(double* x, int count)
+    {
+        double s0 = state[0], s1 = state[1];
+        double pos = rampPos;
+        const double length = rampLength;
+        for (int r = 0; r < count; ++r)
+        {
+            double e[5];
+            for (int i = 0; i < 5; ++i)
+                e[i] = rampStart[i] + rampStep[i] * pos;
+            const double in = x[r];
+            if (form == 0)
+            {
+                s0 = e[0] * in + e[2] * s0;
+                x[r] = s0;
+            }
+            else
+            {
+                const double y = e[2] * in + s0;
+                s0 = e[3] * in + e[0] * y + s1;
+                s1 = e[4] * in + e[1] * y;
+                x[r] = y;
+            }
+            if (pos == length)
+            {
+                for (int i = 0; i < 5; ++i)
+                {
+                    rampStart[i] = coef[i];
+                    rampStep[i] = 0.0;
+                }
+                pos += 1.0;
+            }
+            else if (pos < length)
+            {
+                pos += 1.0;
+            }
+        }
+        state[0] = s0;
+        state[1] = s1;
+        rampPos = pos;
+    }
+
     int getType() const { return type; }
     int getOrder() const { return order; }
     int getForm() const { return form; }

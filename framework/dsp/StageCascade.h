@@ -100,8 +100,7 @@ public:
     {
         IIRFilter* f = stages.data();
         for (int i = from; i < to; ++i)
-            for (int r = 0; r < count; ++r)
-                f[i].iirProcessing(&x[r]);
+            f[i].runBlock(x, count);
     }
     void runEach(double* x, int count) { runEach(x, count, 0, size()); }
     void processEach(double* x, int count, int from, int to)
@@ -110,11 +109,13 @@ public:
         int* left = glideLeft.data();
         for (int i = from; i < to; ++i)
         {
-            int r = 0;
-            for (; r < count && left[i] > 0; ++r, --left[i])
-                f[i].ipIirProcessing(&x[r]);
-            for (; r < count; ++r)
-                f[i].iirProcessing(&x[r]);
+            const int gliding = left[i] < count ? left[i] : count;
+            if (gliding > 0)
+            {
+                f[i].rampBlock(x, gliding);
+                left[i] -= gliding;
+            }
+            f[i].runBlock(x + gliding, count - gliding);
         }
     }
     void processEach(double* x, int count) { processEach(x, count, 0, size()); }
