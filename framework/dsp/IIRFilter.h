@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <emmintrin.h>
 
 // A filter design request, filled by the caller. The design writes its
 // corrections of q and freq back into it. Packed: the int is followed
@@ -227,3 +228,50 @@ private:
     double rampPos = 0.0;
     double rampLength = 0.0;
 };
+
+// Runs section a and then section b (both transposed direct form, on their
+// fixed coefficients) over count consecutive samples in place, the two in
+// the lanes of the baseline instruction set's packed doubles: b runs one
+// sample behind a, on the sample a has just given. Each lane does its
+// section's scalar operations in their order, so the samples are the same as
+// a.runBlock then b.runBlock.
+inline void runSectionPair(IIRFilter& a, IIRFilter& b, double* x, int count)
+{
+    if (count <= 0)
+        return;
+    const __m128d c0 = _mm_set_pd(b.coef[0], a.coef[0]);
+    const __m128d c1 = _mm_set_pd(b.coef[1], a.coef[1]);
+    const __m128d c2 = _mm_set_pd(b.coef[2], a.coef[2]);
+    const __m128d c3 = _mm_set_pd(b.coef[3], a.coef[3]);
+    const __m128d c4 = _mm_set_pd(b.coef[4], a.coef[4]);
+    __m128d s0 = _mm_set_pd(b.state[0], a.state[0]);
+    __m128d s1 = _mm_set_pd(b.state[1], a.state[1]);
+    // First sample: a alone; b's lane keeps its state.
+    __m128d in = _mm_set_sd(x[0]);
+    __m128d y = _mm_add_pd(_mm_mul_pd(c2, in), s0);
+    __m128d n0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c3, in), _mm_mul_pd(c0, y)), s1);
+    __m128d n1 = _mm_add_pd(_mm_mul_pd(c4, in), _mm_mul_pd(c1, y));
+    s0 = _mm_move_sd(s0, n0);
+    s1 = _mm_move_sd(s1, n1);
+    for (int r = 1; r < count; ++r)
+    {
+        // a takes sample r, b the sample a gave for r - 1.
+        in = _mm_unpacklo_pd(_mm_load_sd(x + r), y);
+        y = _mm_add_pd(_mm_mul_pd(c2, in), s0);
+        s0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c3, in), _mm_mul_pd(c0, y)), s1);
+        s1 = _mm_add_pd(_mm_mul_pd(c4, in), _mm_mul_pd(c1, y));
+        _mm_storeh_pd(x + r - 1, y);
+    }
+    // Last sample: b alone; a's lane keeps its state.
+    in = _mm_unpacklo_pd(_mm_setzero_pd(), y);
+    y = _mm_add_pd(_mm_mul_pd(c2, in), s0);
+    n0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c3, in), _mm_mul_pd(c0, y)), s1);
+    n1 = _mm_add_pd(_mm_mul_pd(c4, in), _mm_mul_pd(c1, y));
+    s0 = _mm_move_sd(n0, s0);
+    s1 = _mm_move_sd(n1, s1);
+    _mm_storeh_pd(x + count - 1, y);
+    _mm_storel_pd(&a.state[0], s0);
+    _mm_storeh_pd(&b.state[0], s0);
+    _mm_storel_pd(&a.state[1], s1);
+    _mm_storeh_pd(&b.state[1], s1);
+}
