@@ -20,18 +20,7 @@ constexpr int kMaxOversampling = 8;
 // order, but the stages' recursions no longer wait for each other's latency.
 
 // Raises one base-rate sample to factor sub-samples: the sample, then zeros.
-inline void upsample(double x, int factor, FifthOrderResampler& up, double* sub)
-{
-    sub[0] = up.process(x);
-    for (int r = 1; r < factor; ++r)
-        sub[r] = up.processZero();
-}
+inline void upsample(double x, int factor, FifthOrderResampler& up, double* sub) { up.raise(x, sub, factor); }
 
 // Band-limits the shaped sub-samples and keeps the first of the group.
-inline double downsample(const double* sub, int factor, FifthOrderResampler& down)
-{
-    const double kept = down.process(sub[0]);
-    for (int r = 1; r < factor; ++r)
-        down.process(sub[r]);
-    return kept;
-}
+inline double downsample(const double* sub, int factor, FifthOrderResampler& down) { return down.lower(sub, factor); }

@@ -102,13 +102,17 @@ void JCM800::runBlock(const double* in, double* out, int n)
 {
     const int R = oversampling;
     const double k = crossoverCoefficient;
+    // The base-rate filters run over the whole block in the output buffer
+    // (each still sees its samples in order); only the oversampled section
+    // goes sample by sample.
+    for (int j = 0; j < n; ++j)
+        out[j] = ampInput(in[j]);
+    pre.runEach(out, n);
+    post.runEach(out, n);
     double sub[kMaxOversampling];
     for (int j = 0; j < n; ++j)
     {
-        double x = ampInput(in[j]);
-        pre.run(x);
-        post.run(x);
-        upsample(x * driveRamp.at(j), R, up, sub);
+        upsample(out[j] * driveRamp.at(j), R, up, sub);
         ampshaper::shapeEach(clip[0], sub, R);
         power.runEach(sub, R);
         ampshaper::shapeEach(clip[1], sub, R);
@@ -121,13 +125,14 @@ void JCM800::runBlock(const double* in, double* out, int n)
             crossoverLow = newLow;
             crossoverHigh = newHigh;
         }
-        x = downsample(sub, R, down);
-        eq.process(x, 0, 6);
-        eq.run(x, 6, 7);
-        revise.run(x);
-        dcFilter->iirProcessing(&x);
-        out[j] = x * masterRamp.at(j);
+        out[j] = downsample(sub, R, down);
     }
+    eq.processEach(out, n, 0, 6);
+    eq.runEach(out, n, 6, 7);
+    revise.runEach(out, n);
+    dcFilter->runBlock(out, n);
+    for (int j = 0; j < n; ++j)
+        out[j] = out[j] * masterRamp.at(j);
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) JCM800(audioMaster); }
