@@ -1,5 +1,7 @@
 #include "Marshall1959.h"
 
+#include <algorithm>
+
 namespace tables = voicing::Marshall1959;
 
 namespace
@@ -170,25 +172,37 @@ void Marshall1959::shapeSubSamples(double* sub, int R)
 
 void Marshall1959::runBlock(const double* in, double* out, int n)
 {
+    // The base-rate filters run over the block (each still sees its samples
+    // in order): the bright branch in the output buffer, the normal one in
+    // a chunk of its own. Only the oversampled section goes sample by sample.
+    constexpr int kChunk = 64;
+    double plain[kChunk];
+    for (int j0 = 0; j0 < n; j0 += kChunk)
+    {
+        const int m = std::min(kChunk, n - j0);
+        double* bright = out + j0;
+        for (int k = 0; k < m; ++k)
+            plain[k] = ampInput(in[j0 + k]);
+        std::copy(plain, plain + m, bright);
+        first.runEach(bright, m);
+        highTreble.processEach(bright, m);
+        normal.processEach(plain, m);
+        for (int k = 0; k < m; ++k)
+            bright[k] = bright[k] * highTrebleRamp.at(j0 + k) + plain[k] * normalRamp.at(j0 + k);
+        highRevise.runEach(bright, m);
+    }
     const int R = oversampling;
     double sub[kMaxOversampling];
     for (int j = 0; j < n; ++j)
     {
-        const double x = ampInput(in[j]);
-        double bright = x;
-        first.run(bright);
-        bright = highTreble.process(bright);
-        double plain = x;
-        plain = normal.process(plain);
-        double s = bright * highTrebleRamp.at(j) + plain * normalRamp.at(j);
-        highRevise.run(s);
-        upsample(s, R, up, sub);
+        upsample(out[j], R, up, sub);
         shapeSubSamples(sub, R);
-        s = downsample(sub, R, down);
-        revise.run(s);
-        dcFilter->iirProcessing(&s);
-        out[j] = s * tables::outputLevel;
+        out[j] = downsample(sub, R, down);
     }
+    revise.runEach(out, n);
+    dcFilter->runBlock(out, n);
+    for (int j = 0; j < n; ++j)
+        out[j] = out[j] * tables::outputLevel;
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster)

@@ -98,19 +98,24 @@ void Twin::startBlock(int n)
 void Twin::runBlock(const double* in, double* out, int n)
 {
     const int R = oversampling;
+    // The base-rate filters run over the whole block in the output buffer
+    // (each still sees its samples in order); only the oversampled section
+    // goes sample by sample.
+    for (int j = 0; j < n; ++j)
+        out[j] = ampInput(in[j]);
+    pre.runEach(out, n);
+    eq.processEach(out, n);
     double sub[kMaxOversampling];
     for (int j = 0; j < n; ++j)
     {
-        double x = ampInput(in[j]);
-        pre.run(x);
-        x = eq.process(x);
-        upsample(x * driveRamp.at(j), R, up, sub);
+        upsample(out[j] * driveRamp.at(j), R, up, sub);
         ampshaper::shapeEach(clip, sub, R);
-        x = downsample(sub, R, down);
-        revise.run(x);
-        dcFilter->iirProcessing(&x);
-        out[j] = x * outputRamp.at(j);
+        out[j] = downsample(sub, R, down);
     }
+    revise.runEach(out, n);
+    dcFilter->runBlock(out, n);
+    for (int j = 0; j < n; ++j)
+        out[j] = out[j] * outputRamp.at(j);
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) Twin(audioMaster); }

@@ -100,20 +100,25 @@ void JazzClean::startBlock(int n)
 void JazzClean::runBlock(const double* in, double* out, int n)
 {
     const int R = oversampling;
+    // The base-rate filters run over the whole block in the output buffer
+    // (each still sees its samples in order); only the oversampled section
+    // goes sample by sample.
+    for (int j = 0; j < n; ++j)
+        out[j] = ampInput(in[j]);
+    pre.runEach(out, n);
+    eq.runEach(out, n, 0, 1);
+    eq.processEach(out, n, 1, 8);
+    post.runEach(out, n);
     double sub[kMaxOversampling];
     for (int j = 0; j < n; ++j)
     {
-        double x = ampInput(in[j]);
-        pre.run(x);
-        eq.run(x, 0, 1);
-        eq.process(x, 1, 8);
-        post.run(x);
-        upsample(x * volumeRamp.at(j), R, up, sub);
+        upsample(out[j] * volumeRamp.at(j), R, up, sub);
         ampshaper::shapeEach(clip, sub, R);
-        x = downsample(sub, R, down);
-        revise.run(x);
-        out[j] = x * levelRamp.at(j);
+        out[j] = downsample(sub, R, down);
     }
+    revise.runEach(out, n);
+    for (int j = 0; j < n; ++j)
+        out[j] = out[j] * levelRamp.at(j);
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) JazzClean(audioMaster); }

@@ -118,24 +118,29 @@ void VOX_AC30TBX::runBlock(const double* in, double* out, int n)
 {
     const int R = oversampling;
     const double between = -interStageGain; // the first shaper's output is inverted
+    // The base-rate filters run over the whole block in the output buffer
+    // (each still sees its samples in order); only the oversampled section
+    // goes sample by sample.
+    for (int j = 0; j < n; ++j)
+        out[j] = ampInput(in[j]);
+    pre.runEach(out, n);
     double sub[kMaxOversampling];
     for (int j = 0; j < n; ++j)
     {
-        double x = ampInput(in[j]);
-        pre.run(x);
-        upsample(x * driveRamp.at(j), R, up, sub);
+        upsample(out[j] * driveRamp.at(j), R, up, sub);
         ampshaper::shapeEach(clip[0], sub, R);
         for (int r = 0; r < R; ++r)
             sub[r] *= between;
         eq.processEach(sub, R, 0, 3);
         eq.runEach(sub, R, 3, 4);
         ampshaper::shapeEach(clip[1], sub, R);
-        x = downsample(sub, R, down);
-        x = post.process(x);
-        revise.run(x);
-        dcFilter->iirProcessing(&x);
-        out[j] = x * tables::outputGain;
+        out[j] = downsample(sub, R, down);
     }
+    post.processEach(out, n);
+    revise.runEach(out, n);
+    dcFilter->runBlock(out, n);
+    for (int j = 0; j < n; ++j)
+        out[j] = out[j] * tables::outputGain;
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) VOX_AC30TBX(audioMaster); }
