@@ -53,12 +53,16 @@ public:
         down.reset();
     }
 
+    // The inserted zeros skip the interpolation filter's products by zero
+    // (they add only zeros); both filters keep their state in registers over
+    // the sub-samples.
     template <typename Stage> double process(double x, Stage&& stage)
     {
-        const double result = down.process(stage(up.process(x)));
-        for (int k = 1; k < Factor; ++k)
-            down.process(stage(up.process(0.0)));
-        return result;
+        double sub[Factor];
+        up.raise(x, sub, Factor);
+        for (int k = 0; k < Factor; ++k)
+            sub[k] = stage(sub[k]);
+        return down.lower(sub, Factor);
     }
 
 private:
