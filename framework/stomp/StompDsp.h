@@ -8,6 +8,10 @@
 
 // Small building blocks of the stompbox models' signal chains.
 
+// The length of the chunks a model runs its filters over, one stage at a
+// time (a buffer of this many samples fits on the audio thread's stack).
+constexpr int kStompChunk = 64;
+
 // The value a knob had at the previous block; -1 after a rate change, so the
 // first block applies every knob.
 struct KnobMemory

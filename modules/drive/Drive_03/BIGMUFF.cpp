@@ -72,13 +72,24 @@ void BIGMUFF::render(double** in, double** out, int n)
     volume.begin(n);
     sustain.begin(n);
     toneGain.begin(n);
-    for (int i = 0; i < n; ++i)
+    // The filters run over chunks of the block (each still sees its samples
+    // in order); only the oversampled clipper goes sample by sample.
+    double wet[kStompChunk];
+    for (int i0 = 0; i0 < n; i0 += kStompChunk)
     {
-        const double dry = in[0][i];
-        const double u = pre.process(dry) * sustain.at(i);
-        const double p = oversampler.process(u, [this](double y) { return clipStage(y); });
-        const double y = revise.process(power.process(p * toneGain.at(i)));
-        out[0][i] = mix(i, y, volume.at(i) * tables::outputGain, dry);
+        const int m = std::min(kStompChunk, n - i0);
+        std::copy(in[0] + i0, in[0] + i0 + m, wet);
+        pre.processEach(wet, m);
+        for (int k = 0; k < m; ++k)
+        {
+            const double u = wet[k] * sustain.at(i0 + k);
+            const double p = oversampler.process(u, [this](double y) { return clipStage(y); });
+            wet[k] = p * toneGain.at(i0 + k);
+        }
+        power.processEach(wet, m);
+        revise.processEach(wet, m);
+        for (int k = 0; k < m; ++k)
+            out[0][i0 + k] = mix(i0 + k, wet[k], volume.at(i0 + k) * tables::outputGain, in[0][i0 + k]);
     }
     volume.end();
     sustain.end();
