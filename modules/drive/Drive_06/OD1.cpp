@@ -73,13 +73,20 @@ void OD1::render(double** in, double** out, int n)
                     25.985 + 38.803 * d - 19.616 * d * d, n);
     }
     level.begin(n);
-    for (int i = 0; i < n; ++i)
+    // The filters run over chunks of the block (each still sees its samples
+    // in order); only the oversampled clipper goes sample by sample.
+    double wet[kStompChunk];
+    for (int i0 = 0; i0 < n; i0 += kStompChunk)
     {
-        const double dry = in[0][i];
-        const double x = first.process(dry) * tables::inputGain;
-        double y = oversampler.process(x, [this](double sub) { return clipStage(sub); });
-        y = dcBlock.process(afterClipper.process(y));
-        out[0][i] = mix(i, y, level.at(i), dry);
+        const int count = std::min(kStompChunk, n - i0);
+        std::copy(in[0] + i0, in[0] + i0 + count, wet);
+        first.processEach(wet, count);
+        for (int j = 0; j < count; ++j)
+            wet[j] = oversampler.process(wet[j] * tables::inputGain, [this](double sub) { return clipStage(sub); });
+        afterClipper.processEach(wet, count);
+        dcBlock.processEach(wet, count);
+        for (int j = 0; j < count; ++j)
+            out[0][i0 + j] = mix(i0 + j, wet[j], level.at(i0 + j), in[0][i0 + j]);
     }
     level.end();
     lastLevel.store(levelValue);
