@@ -2,6 +2,8 @@
 
 #include "dsp/FifthOrderResampler.h"
 
+#include <algorithm>
+
 // The sets the single-class amps share (unity at 0 Hz, -3 dB near 6.48 kHz
 // of the base rate): one for 48000 Hz at factor 7, one for every other rate
 // at factor 8.
@@ -24,3 +26,22 @@ inline void upsample(double x, int factor, FifthOrderResampler& up, double* sub)
 
 // Band-limits the shaped sub-samples and keeps the first of the group.
 inline double downsample(const double* sub, int factor, FifthOrderResampler& down) { return down.lower(sub, factor); }
+
+// The oversampled section may also run over the sub-samples of a chunk of
+// base-rate samples at once, stage by stage: each stage still sees its
+// samples in order. A chunk is at most kAmpChunk base-rate samples.
+constexpr int kAmpChunk = 64;
+
+// upsample() for count consecutive samples, into count x factor sub-samples.
+inline void upsampleEach(const double* x, int count, int factor, FifthOrderResampler& up, double* sub)
+{
+    for (int j = 0; j < count; ++j)
+        up.raise(x[j], sub + j * factor, factor);
+}
+
+// downsample() for count consecutive groups of factor sub-samples.
+inline void downsampleEach(const double* sub, int count, int factor, FifthOrderResampler& down, double* out)
+{
+    for (int j = 0; j < count; ++j)
+        out[j] = down.lower(sub + j * factor, factor);
+}

@@ -192,12 +192,13 @@ void Marshall1959::runBlock(const double* in, double* out, int n)
         highRevise.runEach(bright, m);
     }
     const int R = oversampling;
-    double sub[kMaxOversampling];
-    for (int j = 0; j < n; ++j)
+    double sub[kAmpChunk * kMaxOversampling];
+    for (int j0 = 0; j0 < n; j0 += kAmpChunk)
     {
-        upsample(out[j], R, up, sub);
-        shapeSubSamples(sub, R);
-        out[j] = downsample(sub, R, down);
+        const int m = std::min(kAmpChunk, n - j0);
+        upsampleEach(out + j0, m, R, up, sub);
+        shapeSubSamples(sub, m * R);
+        downsampleEach(sub, m, R, down, out + j0);
     }
     revise.runEach(out, n);
     dcFilter->runBlock(out, n);

@@ -109,14 +109,18 @@ void JCM800::runBlock(const double* in, double* out, int n)
         out[j] = ampInput(in[j]);
     pre.runEach(out, n);
     post.runEach(out, n);
-    double sub[kMaxOversampling];
     for (int j = 0; j < n; ++j)
+        out[j] = out[j] * driveRamp.at(j);
+    double sub[kAmpChunk * kMaxOversampling];
+    for (int j0 = 0; j0 < n; j0 += kAmpChunk)
     {
-        upsample(out[j] * driveRamp.at(j), R, up, sub);
-        ampshaper::shapeEach(clip[0], sub, R);
-        power.runEach(sub, R);
-        ampshaper::shapeEach(clip[1], sub, R);
-        for (int r = 0; r < R; ++r)
+        const int m = std::min(kAmpChunk, n - j0);
+        const int count = m * R;
+        upsampleEach(out + j0, m, R, up, sub);
+        ampshaper::shapeEach(clip[0], sub, count);
+        power.runEach(sub, count);
+        ampshaper::shapeEach(clip[1], sub, count);
+        for (int r = 0; r < count; ++r)
         {
             const double c2 = sub[r];
             const double newLow = c2 + k * (crossoverLow - c2);
@@ -125,7 +129,7 @@ void JCM800::runBlock(const double* in, double* out, int n)
             crossoverLow = newLow;
             crossoverHigh = newHigh;
         }
-        out[j] = downsample(sub, R, down);
+        downsampleEach(sub, m, R, down, out + j0);
     }
     eq.processEach(out, n, 0, 6);
     eq.runEach(out, n, 6, 7);

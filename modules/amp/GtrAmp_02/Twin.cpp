@@ -105,12 +105,15 @@ void Twin::runBlock(const double* in, double* out, int n)
         out[j] = ampInput(in[j]);
     pre.runEach(out, n);
     eq.processEach(out, n);
-    double sub[kMaxOversampling];
     for (int j = 0; j < n; ++j)
+        out[j] = out[j] * driveRamp.at(j);
+    double sub[kAmpChunk * kMaxOversampling];
+    for (int j0 = 0; j0 < n; j0 += kAmpChunk)
     {
-        upsample(out[j] * driveRamp.at(j), R, up, sub);
-        ampshaper::shapeEach(clip, sub, R);
-        out[j] = downsample(sub, R, down);
+        const int m = std::min(kAmpChunk, n - j0);
+        upsampleEach(out + j0, m, R, up, sub);
+        ampshaper::shapeEach(clip, sub, m * R);
+        downsampleEach(sub, m, R, down, out + j0);
     }
     revise.runEach(out, n);
     dcFilter->runBlock(out, n);

@@ -119,14 +119,17 @@ void HIWATTCustom100::runBlock(const double* in, double* out, int n)
     for (int j = 0; j < n; ++j)
         out[j] = ampInput(in[j]);
     pre.runEach(out, n);
-    double sub[kMaxOversampling];
     for (int j = 0; j < n; ++j)
+        out[j] = out[j] * normalRamp.at(j);
+    double sub[kAmpChunk * kMaxOversampling];
+    for (int j0 = 0; j0 < n; j0 += kAmpChunk)
     {
-        upsample(out[j] * normalRamp.at(j), R, up, sub);
-        ampshaper::shapeEach(clip[0], sub, R);
-        eq.processEach(sub, R);
-        ampshaper::shapeEach(clip[1], sub, R);
-        out[j] = downsample(sub, R, down);
+        const int m = std::min(kAmpChunk, n - j0);
+        upsampleEach(out + j0, m, R, up, sub);
+        ampshaper::shapeEach(clip[0], sub, m * R);
+        eq.processEach(sub, m * R);
+        ampshaper::shapeEach(clip[1], sub, m * R);
+        downsampleEach(sub, m, R, down, out + j0);
     }
     power.runEach(out, n);
     revise.runEach(out, n);

@@ -109,12 +109,15 @@ void JazzClean::runBlock(const double* in, double* out, int n)
     eq.runEach(out, n, 0, 1);
     eq.processEach(out, n, 1, 8);
     post.runEach(out, n);
-    double sub[kMaxOversampling];
     for (int j = 0; j < n; ++j)
+        out[j] = out[j] * volumeRamp.at(j);
+    double sub[kAmpChunk * kMaxOversampling];
+    for (int j0 = 0; j0 < n; j0 += kAmpChunk)
     {
-        upsample(out[j] * volumeRamp.at(j), R, up, sub);
-        ampshaper::shapeEach(clip, sub, R);
-        out[j] = downsample(sub, R, down);
+        const int m = std::min(kAmpChunk, n - j0);
+        upsampleEach(out + j0, m, R, up, sub);
+        ampshaper::shapeEach(clip, sub, m * R);
+        downsampleEach(sub, m, R, down, out + j0);
     }
     revise.runEach(out, n);
     for (int j = 0; j < n; ++j)

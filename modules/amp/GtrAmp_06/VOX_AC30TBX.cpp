@@ -124,17 +124,21 @@ void VOX_AC30TBX::runBlock(const double* in, double* out, int n)
     for (int j = 0; j < n; ++j)
         out[j] = ampInput(in[j]);
     pre.runEach(out, n);
-    double sub[kMaxOversampling];
     for (int j = 0; j < n; ++j)
+        out[j] = out[j] * driveRamp.at(j);
+    double sub[kAmpChunk * kMaxOversampling];
+    for (int j0 = 0; j0 < n; j0 += kAmpChunk)
     {
-        upsample(out[j] * driveRamp.at(j), R, up, sub);
-        ampshaper::shapeEach(clip[0], sub, R);
-        for (int r = 0; r < R; ++r)
+        const int m = std::min(kAmpChunk, n - j0);
+        const int count = m * R;
+        upsampleEach(out + j0, m, R, up, sub);
+        ampshaper::shapeEach(clip[0], sub, count);
+        for (int r = 0; r < count; ++r)
             sub[r] *= between;
-        eq.processEach(sub, R, 0, 3);
-        eq.runEach(sub, R, 3, 4);
-        ampshaper::shapeEach(clip[1], sub, R);
-        out[j] = downsample(sub, R, down);
+        eq.processEach(sub, count, 0, 3);
+        eq.runEach(sub, count, 3, 4);
+        ampshaper::shapeEach(clip[1], sub, count);
+        downsampleEach(sub, m, R, down, out + j0);
     }
     post.processEach(out, n);
     revise.runEach(out, n);
