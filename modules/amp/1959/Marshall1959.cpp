@@ -158,16 +158,26 @@ void Marshall1959::shapeSubSamples(double* sub, int R)
     presence.runEach(sub, R, 0, 2);
     presence.processEach(sub, R, 2, 4);
     ampshaper::shapeEach(clip[1], sub, R);
+    // The crossover's recursion first, then the high band's shaper over the
+    // whole run (two at a time), then the sum in the same order as one pass.
     const double k = crossoverCoefficient;
+    double high[kAmpChunk * kMaxOversampling];
+    double low = crossoverLow, band = crossoverHigh;
     for (int r = 0; r < R; ++r)
     {
         const double c2 = sub[r];
-        const double newLow = c2 + k * (crossoverLow - c2);
-        const double newHigh = c2 + k * (crossoverHigh + c2);
-        sub[r] = crossoverLow + newLow + ampshaper::shape(clip[2], newHigh - crossoverHigh);
-        crossoverLow = newLow;
-        crossoverHigh = newHigh;
+        const double newLow = c2 + k * (low - c2);
+        const double newHigh = c2 + k * (band + c2);
+        sub[r] = low + newLow;
+        high[r] = newHigh - band;
+        low = newLow;
+        band = newHigh;
     }
+    crossoverLow = low;
+    crossoverHigh = band;
+    ampshaper::shapeEach(clip[2], high, R);
+    for (int r = 0; r < R; ++r)
+        sub[r] = sub[r] + high[r];
 }
 
 void Marshall1959::runBlock(const double* in, double* out, int n)
