@@ -111,7 +111,8 @@ void JCM800::runBlock(const double* in, double* out, int n)
     post.runEach(out, n);
     for (int j = 0; j < n; ++j)
         out[j] = out[j] * driveRamp.at(j);
-    double sub[kAmpChunk * kMaxOversampling];
+    double sub[kAmpChunk * kMaxOversampling], high[kAmpChunk * kMaxOversampling],
+        lowBefore[kAmpChunk * kMaxOversampling];
     for (int j0 = 0; j0 < n; j0 += kAmpChunk)
     {
         const int m = std::min(kAmpChunk, n - j0);
@@ -120,15 +121,25 @@ void JCM800::runBlock(const double* in, double* out, int n)
         ampshaper::shapeEach(clip[0], sub, count);
         power.runEach(sub, count);
         ampshaper::shapeEach(clip[1], sub, count);
+        // The crossover's recursion first, then the high band's shaper over
+        // the run (two at a time), then the sum in the same order as one pass.
+        double low = crossoverLow, band = crossoverHigh;
         for (int r = 0; r < count; ++r)
         {
             const double c2 = sub[r];
-            const double newLow = c2 + k * (crossoverLow - c2);
-            const double newHigh = c2 + k * (crossoverHigh + c2);
-            sub[r] = ampshaper::shape(clip[2], newHigh - crossoverHigh) + crossoverLow + newLow;
-            crossoverLow = newLow;
-            crossoverHigh = newHigh;
+            const double newLow = c2 + k * (low - c2);
+            const double newHigh = c2 + k * (band + c2);
+            lowBefore[r] = low;
+            high[r] = newHigh - band;
+            sub[r] = newLow;
+            low = newLow;
+            band = newHigh;
         }
+        crossoverLow = low;
+        crossoverHigh = band;
+        ampshaper::shapeEach(clip[2], high, count);
+        for (int r = 0; r < count; ++r)
+            sub[r] = high[r] + lowBefore[r] + sub[r];
         downsampleEach(sub, m, R, down, out + j0);
     }
     eq.processEach(out, n, 0, 6);
