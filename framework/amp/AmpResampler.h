@@ -35,13 +35,11 @@ constexpr int kAmpChunk = 64;
 // upsample() for count consecutive samples, into count x factor sub-samples.
 inline void upsampleEach(const double* x, int count, int factor, FifthOrderResampler& up, double* sub)
 {
-    for (int j = 0; j < count; ++j)
-        up.raise(x[j], sub + j * factor, factor);
+    up.raiseEach(x, count, factor, sub);
 }
 
 // downsample() for count consecutive groups of factor sub-samples.
 inline void downsampleEach(const double* sub, int count, int factor, FifthOrderResampler& down, double* out)
 {
-    for (int j = 0; j < count; ++j)
-        out[j] = down.lower(sub + j * factor, factor);
+    down.lowerEach(sub, count, factor, out);
 }
