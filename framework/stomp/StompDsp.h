@@ -69,6 +69,17 @@ public:
         return down.lower(sub, Factor);
     }
 
+    // process() for count consecutive samples (at most kStompChunk) in
+    // place, for a stage that has no per-sample inputs of its own: it is given
+    // the whole run of count x Factor sub-samples at once, in order.
+    template <typename RunStage> void processEach(double* x, int count, RunStage&& runStage)
+    {
+        double sub[kStompChunk * Factor];
+        up.raiseEach(x, count, Factor, sub);
+        runStage(sub, count * Factor);
+        down.lowerEach(sub, count, Factor, x);
+    }
+
 private:
     FifthOrderResampler up;
     FifthOrderResampler down;

@@ -156,13 +156,17 @@ void BodySim::render(double** in, double** out, int n)
         std::copy(in[0] + i0, in[0] + i0 + count, upper);
         std::copy(in[0] + i0, in[0] + i0 + count, lower);
         pre.processEach(upper, count);
+        for (int k = 0; k < count; ++k)
+            upper[k] = upper[k] * tables::topInputGain;
+        // The lookup clamps to -1 .. +1 itself.
+        oversampler.processEach(
+            upper, count, [this](double* sub, int runLength) { Clipper::lookupEach(clip->data(), sub, runLength); });
         body.processEach(lower, count);
         for (int k = 0; k < count; ++k)
         {
             const int i = i0 + k;
             const double x = in[0][i];
-            const double u = upper[k] * tables::topInputGain;
-            const double p = oversampler.process(u, [this](double y) { return clip->lookup(limit(y, -1.0, 1.0)); });
+            const double p = upper[k];
             const double b = lower[k];
             const double f = reflect(p);
             double m = 0.4 * b + (0.9 * f + 0.1 * p) * top.at(i);

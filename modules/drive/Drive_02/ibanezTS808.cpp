@@ -73,10 +73,10 @@ void ibanezTS808::render(double** in, double** out, int n)
         std::copy(in[0] + i0, in[0] + i0 + m, wet);
         pre.processEach(wet, m);
         for (int k = 0; k < m; ++k)
-        {
-            const double x = wet[k] * (1.0 + 8.0 * drive.at(i0 + k));
-            wet[k] = oversampler.process(x, [this](double v) { return clip->lookup(limit(v, -1.0, 1.0)); });
-        }
+            wet[k] = wet[k] * (1.0 + 8.0 * drive.at(i0 + k));
+        // The lookup clamps to -1 .. +1 itself.
+        oversampler.processEach(wet, m,
+                                [this](double* sub, int count) { Clipper::lookupEach(clip->data(), sub, count); });
         revise.processEach(wet, m);
         power.processEach(wet, m);
         for (int k = 0; k < m; ++k)
