@@ -65,12 +65,6 @@ void FuzzFace::setGain()
     fuzzLowCut.redesign(0, 7, (-31.02 * f + 73.9) * f + 10.0, 0.5 * f + 0.05, 0.0);
 }
 
-double FuzzFace::clipStage(double v) const
-{
-    const double limited = v > clipHigh ? clipHigh : (v <= clipLow ? clipLow : v);
-    return clip->lookup(limit(limited * clipGain, -1.0, 1.0));
-}
-
 // A peaking section at 1600 Hz whose depth follows the level: flat at
 // VOLUME 1, 1/g (+18 dB) at VOLUME 0.
 double FuzzFace::midBand(double y, double levelValue)
@@ -104,8 +98,21 @@ void FuzzFace::render(double** in, double** out, int n)
         inputPeak.processEach(wet, count);
         adjust.processEach(wet, count);
         for (int j = 0; j < count; ++j)
-            wet[j] =
-                oversampler.process(wet[j] * 4.0, [this](double v) { return clipStage(v); }) * tables::postClipGain;
+            wet[j] = wet[j] * 4.0;
+        // The clipper over the whole run of sub-samples.
+        oversampler.processEach(wet, count,
+                                [this](double* sub, int runLength)
+                                {
+                                    for (int r = 0; r < runLength; ++r)
+                                    {
+                                        const double v = sub[r];
+                                        sub[r] = (v > clipHigh ? clipHigh : (v <= clipLow ? clipLow : v)) * clipGain;
+                                    }
+                                    // The lookup clamps to -1 .. +1 itself.
+                                    Clipper::lookupEach(clip->data(), sub, runLength);
+                                });
+        for (int j = 0; j < count; ++j)
+            wet[j] = wet[j] * tables::postClipGain;
         lowBoost.processEach(wet, count);
         for (int j = 0; j < count; ++j)
             wet[j] = midBand(wet[j], level.at(i0 + j));
