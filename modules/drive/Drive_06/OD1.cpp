@@ -48,16 +48,29 @@ void OD1::prepare(double fs)
     dcBlock.add(1, 20.0, 1.0, 0.0);
 }
 
-double OD1::clipStage(double y)
+// The clipper over a run of sub-samples: the recursion first, then the
+// lookups (two at a time), then the sums in the order of one pass.
+void OD1::clipRun(double* sub, int count)
 {
-    const double c = limit(y, -0.001, 0.00125) * 400.0;
-    const double u1 = (u - c) * memory + c;
-    const double v1 = c + (v + c) * memory;
-    const double w = limit(v1 - v, -1.0, 1.0);
-    const double s = u + u1 + clip->lookup(w);
-    u = u1;
-    v = v1;
-    return s;
+    double shaped[kStompChunk * decltype(oversampler)::kFactor];
+    double a = u, b = v;
+    const double k = memory;
+    for (int r = 0; r < count; ++r)
+    {
+        const double c = limit(sub[r], -0.001, 0.00125) * 400.0;
+        const double a1 = (a - c) * k + c;
+        const double b1 = c + (b + c) * k;
+        // The lookup clamps to -1 .. +1 itself.
+        shaped[r] = b1 - b;
+        sub[r] = a + a1;
+        a = a1;
+        b = b1;
+    }
+    u = a;
+    v = b;
+    Clipper::lookupEach(clip->data(), shaped, count);
+    for (int r = 0; r < count; ++r)
+        sub[r] = sub[r] + shaped[r];
 }
 
 void OD1::render(double** in, double** out, int n)
@@ -82,7 +95,8 @@ void OD1::render(double** in, double** out, int n)
         std::copy(in[0] + i0, in[0] + i0 + count, wet);
         first.processEach(wet, count);
         for (int j = 0; j < count; ++j)
-            wet[j] = oversampler.process(wet[j] * tables::inputGain, [this](double sub) { return clipStage(sub); });
+            wet[j] = wet[j] * tables::inputGain;
+        oversampler.processEach(wet, count, [this](double* sub, int runLength) { clipRun(sub, runLength); });
         afterClipper.processEach(wet, count);
         dcBlock.processEach(wet, count);
         for (int j = 0; j < count; ++j)
