@@ -101,7 +101,8 @@ public:
     // coefficients and the state held in registers for the whole run (the
     // samples' memory may not alias the filter's). A first-order section
     // skips its products by the zero coefficients c1 and c4: they add only a
-    // zero to s0, so the samples stay the same.
+    // zero to s0, which leaves every nonzero value as it was (at most the sign
+    // of an exactly zero state can differ, and only in exact silence).
     void runBlock(double* x, int count)
     {
         if (count <= 0)

@@ -57,9 +57,11 @@ public:
         down.reset();
     }
 
-    // The inserted zeros skip the interpolation filter's products by zero
-    // (they add only zeros); both filters keep their state in registers over
-    // the sub-samples.
+    // The inserted zeros skip the interpolation filter's products by zero:
+    // they add only zeros, which leaves every nonzero value as it was (at
+    // most the sign of an exactly zero sub-sample can differ, and the
+    // shapers read both zeros alike). Both filters keep their state in
+    // registers over the sub-samples.
     template <typename Stage> double process(double x, Stage&& stage)
     {
         double sub[Factor];
