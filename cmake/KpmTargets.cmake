@@ -128,3 +128,20 @@ function(kpm_add_conformance_tests)
         endforeach()
     endforeach()
 endfunction()
+
+# Every bundle's output against the digests in framework/tests/render_reference.txt;
+# called once, after the families.
+function(kpm_add_render_identity_test)
+    get_property(types GLOBAL PROPERTY KPM_MODULE_TYPES)
+    if(NOT KPM_BUILD_TESTS OR NOT types)
+        return()
+    endif()
+    string(REPLACE ";" "," listed "${types}")
+    set(dir ${PROJECT_SOURCE_DIR}/framework/tests)
+    kpm_add_test(NAME RenderIdentityTest SOURCES ${dir}/RenderIdentityTest.cpp LIBS kpm_module_harness)
+    target_compile_definitions(RenderIdentityTest PRIVATE KPM_RENDER_BUNDLES="${listed}"
+                               KPM_RENDER_REFERENCE="${dir}/render_reference.txt")
+    foreach(type ${types})
+        add_dependencies(RenderIdentityTest kpm_module_${type})
+    endforeach()
+endfunction()

@@ -13,8 +13,9 @@ packages=(
 )
 if [ "${1:-build}" = test ]; then
     # Xvfb for the GUI tests, clang and its runtime for fuzzing, clang-format
-    # for scripts/format.sh, XTest for the uninstallers' dialog tests.
-    packages+=(xvfb libxtst-dev clang libclang-rt-14-dev clang-format)
+    # for scripts/format.sh, XTest for the uninstallers' dialog tests,
+    # valgrind for bench/callgrind.sh.
+    packages+=(xvfb libxtst-dev clang libclang-rt-14-dev clang-format valgrind)
 fi
 
 missing=()

@@ -2,6 +2,8 @@
 
 #include "dsp/FifthOrderResampler.h"
 
+#include <algorithm>
+
 // The sets the single-class amps share (unity at 0 Hz, -3 dB near 6.48 kHz
 // of the base rate): one for 48000 Hz at factor 7, one for every other rate
 // at factor 8.
@@ -20,18 +22,24 @@ constexpr int kMaxOversampling = 8;
 // order, but the stages' recursions no longer wait for each other's latency.
 
 // Raises one base-rate sample to factor sub-samples: the sample, then zeros.
-inline void upsample(double x, int factor, FifthOrderResampler& up, double* sub)
-{
-    sub[0] = up.process(x);
-    for (int r = 1; r < factor; ++r)
-        sub[r] = up.processZero();
-}
+inline void upsample(double x, int factor, FifthOrderResampler& up, double* sub) { up.raise(x, sub, factor); }
 
 // Band-limits the shaped sub-samples and keeps the first of the group.
-inline double downsample(const double* sub, int factor, FifthOrderResampler& down)
+inline double downsample(const double* sub, int factor, FifthOrderResampler& down) { return down.lower(sub, factor); }
+
+// The oversampled section may also run over the sub-samples of a chunk of
+// base-rate samples at once, stage by stage: each stage still sees its
+// samples in order. A chunk is at most kAmpChunk base-rate samples.
+constexpr int kAmpChunk = 64;
+
+// upsample() for count consecutive samples, into count x factor sub-samples.
+inline void upsampleEach(const double* x, int count, int factor, FifthOrderResampler& up, double* sub)
 {
-    const double kept = down.process(sub[0]);
-    for (int r = 1; r < factor; ++r)
-        down.process(sub[r]);
-    return kept;
+    up.raiseEach(x, count, factor, sub);
+}
+
+// downsample() for count consecutive groups of factor sub-samples.
+inline void downsampleEach(const double* sub, int count, int factor, FifthOrderResampler& down, double* out)
+{
+    down.lowerEach(sub, count, factor, out);
 }

@@ -51,9 +51,5 @@ inline void fillTanhPair(Clipper& t, double sPlus, double cPlus, double sMinus, 
 inline double shape(const Clipper* t, double x) { return Clipper::lookupTable(t->table, x); }
 
 // The same over count consecutive sub-samples in place.
-inline void shapeEach(const Clipper* t, double* x, int count)
-{
-    for (int r = 0; r < count; ++r)
-        x[r] = Clipper::lookupTable(t->table, x[r]);
-}
+inline void shapeEach(const Clipper* t, double* x, int count) { Clipper::lookupEach(t->table, x, count); }
 } // namespace ampshaper

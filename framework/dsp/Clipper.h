@@ -1,5 +1,6 @@
 #pragma once
 
+#include <emmintrin.h>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -23,13 +24,47 @@ public:
     double lookup(double x) const { return lookupTable(table, x); }
 
     // The same lookup on any table of this layout.
-    static double lookupTable(const double* t, double x)
+    static double lookupTable(const double* t, double x) { return lookupAt(t, t[0], x); }
+
+    // lookupTable over count consecutive values in place.
+    // Two values at a time in the baseline instruction set's packed doubles:
+    // each lane does the scalar lookup's operations in its order, so the
+    // values are the same.
+    static void lookupEach(const double* t, double* x, int count)
     {
-        if (x > 1.0)
-            x = 1.0;
-        else if (!(x >= -1.0))
-            x = x < -1.0 ? -1.0 : 0.0;
-        const double pos = t[0] + x * t[0];
+        const double n = t[0];
+        const __m128d vn = _mm_set1_pd(n);
+        const __m128d lo = _mm_set1_pd(-1.0);
+        const __m128d hi = _mm_set1_pd(1.0);
+        int r = 0;
+        for (; r + 2 <= count; r += 2)
+        {
+            const __m128d v = _mm_loadu_pd(x + r);
+            // max and min answer their second operand for NaN; the mask then
+            // sends NaN to the centre.
+            const __m128d c = _mm_and_pd(_mm_min_pd(_mm_max_pd(v, lo), hi), _mm_cmpord_pd(v, v));
+            const __m128d pos = _mm_add_pd(vn, _mm_mul_pd(c, vn));
+            const __m128i idx = _mm_cvttpd_epi32(pos);
+            const __m128d frac = _mm_sub_pd(pos, _mm_cvtepi32_pd(idx));
+            const double* p0 = t + 1 + _mm_cvtsi128_si32(idx);
+            const double* p1 = t + 1 + _mm_cvtsi128_si32(_mm_shuffle_epi32(idx, 1));
+            const __m128d left = _mm_loadh_pd(_mm_load_sd(p0), p1);
+            const __m128d right = _mm_loadh_pd(_mm_load_sd(p0 + 1), p1 + 1);
+            _mm_storeu_pd(x + r, _mm_add_pd(left, _mm_mul_pd(frac, _mm_sub_pd(right, left))));
+        }
+        for (; r < count; ++r)
+            x[r] = lookupAt(t, n, x[r]);
+    }
+
+    // The lookup with N (element 0) given. The clamp is written as selects
+    // the compiler turns into min, max and a mask, without branches: NaN
+    // fails both comparisons and is masked to the centre.
+    static double lookupAt(const double* t, double n, double x)
+    {
+        double c = x < -1.0 ? -1.0 : x;
+        c = c > 1.0 ? 1.0 : c;
+        c = x == x ? c : 0.0;
+        const double pos = n + c * n;
         const int i = static_cast<int>(pos);
         return t[1 + i] + (pos - i) * (t[2 + i] - t[1 + i]);
     }

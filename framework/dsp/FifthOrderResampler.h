@@ -1,5 +1,7 @@
 #pragma once
 
+#include <emmintrin.h>
+
 // The fifth-order recursive low-pass around every oversampled waveshaper of
 // the amps and stompboxes: fed one sample and factor - 1 zeros it raises the
 // rate, run over the shaped sub-samples it band-limits them before every
@@ -60,6 +62,88 @@ public:
         s[3] = c.a[3] * y + s[4];
         s[4] = c.a[4] * y;
         return y;
+    }
+
+    // process(x) and then processZero() factor - 1 times, into sub[0 ..
+    // factor - 1]. The state runs in pairs of packed doubles, each lane doing
+    // the scalar step's operations in their order, so the values are the
+    // same; the missing s5 is -0, which adds nothing to any value.
+    void raise(double x, double* sub, int factor) { raiseEach(&x, 1, factor, sub); }
+
+    // raise() for count consecutive samples, into count x factor sub-samples.
+    void raiseEach(const double* x, int count, int factor, double* sub)
+    {
+        __m128d s01 = _mm_loadu_pd(s), s23 = _mm_loadu_pd(s + 2), s4z = _mm_set_pd(-0.0, s[4]);
+        const __m128d a01 = _mm_loadu_pd(c.a), a23 = _mm_loadu_pd(c.a + 2), a4z = _mm_set_pd(0.0, c.a[4]);
+        const __m128d b12 = _mm_loadu_pd(c.b + 1), b34 = _mm_loadu_pd(c.b + 3), b5z = _mm_set_pd(0.0, c.b[5]);
+        const __m128d b0 = _mm_set_sd(c.b[0]);
+        const __m128d minusZero = _mm_set1_pd(-0.0);
+        for (int j = 0; j < count; ++j, sub += factor)
+        {
+            const __m128d xx = _mm_set1_pd(x[j]);
+            const __m128d y = _mm_add_sd(_mm_mul_sd(b0, xx), s01);
+            __m128d yy = _mm_unpacklo_pd(y, y);
+            sub[0] = _mm_cvtsd_f64(y);
+            const __m128d first23 =
+                _mm_add_pd(_mm_add_pd(_mm_mul_pd(b34, xx), _mm_mul_pd(a23, yy)), _mm_shuffle_pd(s23, s4z, 1));
+            s01 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(b12, xx), _mm_mul_pd(a01, yy)), _mm_shuffle_pd(s01, s23, 1));
+            s23 = first23;
+            s4z = _mm_add_pd(_mm_add_pd(_mm_mul_pd(b5z, xx), _mm_mul_pd(a4z, yy)), minusZero);
+            for (int r = 1; r < factor; ++r)
+            {
+                yy = _mm_unpacklo_pd(s01, s01);
+                sub[r] = _mm_cvtsd_f64(yy);
+                const __m128d next23 = _mm_add_pd(_mm_mul_pd(a23, yy), _mm_shuffle_pd(s23, s4z, 1));
+                s01 = _mm_add_pd(_mm_mul_pd(a01, yy), _mm_shuffle_pd(s01, s23, 1));
+                s23 = next23;
+                s4z = _mm_mul_pd(a4z, yy);
+            }
+        }
+        _mm_storeu_pd(s, s01);
+        _mm_storeu_pd(s + 2, s23);
+        _mm_store_sd(s + 4, s4z);
+    }
+
+    // process() over sub[0 .. factor - 1] (factor >= 1), the state in packed
+    // pairs as in raise(); answers the output for sub[0].
+    double lower(const double* sub, int factor)
+    {
+        double kept;
+        lowerEach(sub, 1, factor, &kept);
+        return kept;
+    }
+
+    // lower() for count consecutive groups of factor sub-samples.
+    void lowerEach(const double* sub, int count, int factor, double* out)
+    {
+        __m128d s01 = _mm_loadu_pd(s), s23 = _mm_loadu_pd(s + 2), s4z = _mm_set_pd(-0.0, s[4]);
+        const __m128d a01 = _mm_loadu_pd(c.a), a23 = _mm_loadu_pd(c.a + 2), a4z = _mm_set_pd(0.0, c.a[4]);
+        const __m128d b12 = _mm_loadu_pd(c.b + 1), b34 = _mm_loadu_pd(c.b + 3), b5z = _mm_set_pd(0.0, c.b[5]);
+        const __m128d b0 = _mm_set_sd(c.b[0]);
+        const __m128d minusZero = _mm_set1_pd(-0.0);
+        const auto step = [&](double x)
+        {
+            const __m128d xx = _mm_set1_pd(x);
+            const __m128d y = _mm_add_sd(_mm_mul_sd(b0, xx), s01);
+            const __m128d yy = _mm_unpacklo_pd(y, y);
+            const __m128d next01 =
+                _mm_add_pd(_mm_add_pd(_mm_mul_pd(b12, xx), _mm_mul_pd(a01, yy)), _mm_shuffle_pd(s01, s23, 1));
+            const __m128d next23 =
+                _mm_add_pd(_mm_add_pd(_mm_mul_pd(b34, xx), _mm_mul_pd(a23, yy)), _mm_shuffle_pd(s23, s4z, 1));
+            s4z = _mm_add_pd(_mm_add_pd(_mm_mul_pd(b5z, xx), _mm_mul_pd(a4z, yy)), minusZero);
+            s01 = next01;
+            s23 = next23;
+            return _mm_cvtsd_f64(y);
+        };
+        for (int j = 0; j < count; ++j, sub += factor)
+        {
+            out[j] = step(sub[0]);
+            for (int r = 1; r < factor; ++r)
+                step(sub[r]);
+        }
+        _mm_storeu_pd(s, s01);
+        _mm_storeu_pd(s + 2, s23);
+        _mm_store_sd(s + 4, s4z);
     }
 
 private:

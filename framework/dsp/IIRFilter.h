@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <emmintrin.h>
 
 // A filter design request, filled by the caller. The design writes its
 // corrections of q and freq back into it. Packed: the int is followed
@@ -96,6 +97,102 @@ public:
         }
     }
 
+    // iirProcessing over count consecutive samples in place, with the
+    // coefficients and the state held in registers for the whole run (the
+    // samples' memory may not alias the filter's). A first-order section
+    // skips its products by the zero coefficients c1 and c4: they add only a
+    // zero to s0, which leaves every nonzero value as it was (at most the sign
+    // of an exactly zero state can differ, and only in exact silence).
+    void runBlock(double* x, int count)
+    {
+        if (count <= 0)
+            return;
+        const double c0 = coef[0], c1 = coef[1], c2 = coef[2], c3 = coef[3], c4 = coef[4];
+        double s0 = state[0], s1 = state[1];
+        if (form == 0)
+        {
+            for (int r = 0; r < count; ++r)
+            {
+                s0 = c0 * x[r] + c2 * s0;
+                x[r] = s0;
+            }
+            state[0] = s0;
+            return;
+        }
+        if (c1 == 0.0 && c4 == 0.0)
+        {
+            // The first sample still adds the s1 left by an earlier design.
+            double in = x[0];
+            double y = c2 * in + s0;
+            s0 = c3 * in + c0 * y + s1;
+            x[0] = y;
+            for (int r = 1; r < count; ++r)
+            {
+                in = x[r];
+                y = c2 * in + s0;
+                s0 = c3 * in + c0 * y;
+                x[r] = y;
+            }
+            state[0] = s0;
+            state[1] = c4 * in + c1 * y;
+            return;
+        }
+        for (int r = 0; r < count; ++r)
+        {
+            const double in = x[r];
+            const double y = c2 * in + s0;
+            s0 = c3 * in + c0 * y + s1;
+            s1 = c4 * in + c1 * y;
+            x[r] = y;
+        }
+        state[0] = s0;
+        state[1] = s1;
+    }
+
+    // ipIirProcessing over count consecutive samples in place, its glide
+    // position and state in registers.
+    void rampBlock(double* x, int count)
+    {
+        double s0 = state[0], s1 = state[1];
+        double pos = rampPos;
+        const double length = rampLength;
+        for (int r = 0; r < count; ++r)
+        {
+            double e[5];
+            for (int i = 0; i < 5; ++i)
+                e[i] = rampStart[i] + rampStep[i] * pos;
+            const double in = x[r];
+            if (form == 0)
+            {
+                s0 = e[0] * in + e[2] * s0;
+                x[r] = s0;
+            }
+            else
+            {
+                const double y = e[2] * in + s0;
+                s0 = e[3] * in + e[0] * y + s1;
+                s1 = e[4] * in + e[1] * y;
+                x[r] = y;
+            }
+            if (pos == length)
+            {
+                for (int i = 0; i < 5; ++i)
+                {
+                    rampStart[i] = coef[i];
+                    rampStep[i] = 0.0;
+                }
+                pos += 1.0;
+            }
+            else if (pos < length)
+            {
+                pos += 1.0;
+            }
+        }
+        state[0] = s0;
+        state[1] = s1;
+        rampPos = pos;
+    }
+
     int getType() const { return type; }
     int getOrder() const { return order; }
     int getForm() const { return form; }
@@ -132,3 +229,50 @@ private:
     double rampPos = 0.0;
     double rampLength = 0.0;
 };
+
+// Runs section a and then section b (both transposed direct form, on their
+// fixed coefficients) over count consecutive samples in place, the two in
+// the lanes of the baseline instruction set's packed doubles: b runs one
+// sample behind a, on the sample a has just given. Each lane does its
+// section's scalar operations in their order, so the samples are the same as
+// a.runBlock then b.runBlock.
+inline void runSectionPair(IIRFilter& a, IIRFilter& b, double* x, int count)
+{
+    if (count <= 0)
+        return;
+    const __m128d c0 = _mm_set_pd(b.coef[0], a.coef[0]);
+    const __m128d c1 = _mm_set_pd(b.coef[1], a.coef[1]);
+    const __m128d c2 = _mm_set_pd(b.coef[2], a.coef[2]);
+    const __m128d c3 = _mm_set_pd(b.coef[3], a.coef[3]);
+    const __m128d c4 = _mm_set_pd(b.coef[4], a.coef[4]);
+    __m128d s0 = _mm_set_pd(b.state[0], a.state[0]);
+    __m128d s1 = _mm_set_pd(b.state[1], a.state[1]);
+    // First sample: a alone; b's lane keeps its state.
+    __m128d in = _mm_set_sd(x[0]);
+    __m128d y = _mm_add_pd(_mm_mul_pd(c2, in), s0);
+    __m128d n0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c3, in), _mm_mul_pd(c0, y)), s1);
+    __m128d n1 = _mm_add_pd(_mm_mul_pd(c4, in), _mm_mul_pd(c1, y));
+    s0 = _mm_move_sd(s0, n0);
+    s1 = _mm_move_sd(s1, n1);
+    for (int r = 1; r < count; ++r)
+    {
+        // a takes sample r, b the sample a gave for r - 1.
+        in = _mm_unpacklo_pd(_mm_load_sd(x + r), y);
+        y = _mm_add_pd(_mm_mul_pd(c2, in), s0);
+        s0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c3, in), _mm_mul_pd(c0, y)), s1);
+        s1 = _mm_add_pd(_mm_mul_pd(c4, in), _mm_mul_pd(c1, y));
+        _mm_storeh_pd(x + r - 1, y);
+    }
+    // Last sample: b alone; a's lane keeps its state.
+    in = _mm_unpacklo_pd(_mm_setzero_pd(), y);
+    y = _mm_add_pd(_mm_mul_pd(c2, in), s0);
+    n0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c3, in), _mm_mul_pd(c0, y)), s1);
+    n1 = _mm_add_pd(_mm_mul_pd(c4, in), _mm_mul_pd(c1, y));
+    s0 = _mm_move_sd(n0, s0);
+    s1 = _mm_move_sd(n1, s1);
+    _mm_storeh_pd(x + count - 1, y);
+    _mm_storel_pd(&a.state[0], s0);
+    _mm_storeh_pd(&b.state[0], s0);
+    _mm_storel_pd(&a.state[1], s1);
+    _mm_storeh_pd(&b.state[1], s1);
+}

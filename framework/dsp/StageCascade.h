@@ -95,13 +95,21 @@ public:
     }
     void run(double& x) { run(x, 0, size()); }
 
-    // The same over count consecutive samples, one stage at a time.
+    // The same over count consecutive samples, one stage (or two
+    // sections in step, see runSectionPair) at a time.
     void runEach(double* x, int count, int from, int to)
     {
         IIRFilter* f = stages.data();
         for (int i = from; i < to; ++i)
-            for (int r = 0; r < count; ++r)
-                f[i].iirProcessing(&x[r]);
+        {
+            if (i + 1 < to && pairs(f[i], f[i + 1]))
+            {
+                runSectionPair(f[i], f[i + 1], x, count);
+                ++i;
+            }
+            else
+                f[i].runBlock(x, count);
+        }
     }
     void runEach(double* x, int count) { runEach(x, count, 0, size()); }
     void processEach(double* x, int count, int from, int to)
@@ -110,16 +118,27 @@ public:
         int* left = glideLeft.data();
         for (int i = from; i < to; ++i)
         {
-            int r = 0;
-            for (; r < count && left[i] > 0; ++r, --left[i])
-                f[i].ipIirProcessing(&x[r]);
-            for (; r < count; ++r)
-                f[i].iirProcessing(&x[r]);
+            if (i + 1 < to && left[i] == 0 && left[i + 1] == 0 && pairs(f[i], f[i + 1]))
+            {
+                runSectionPair(f[i], f[i + 1], x, count);
+                ++i;
+                continue;
+            }
+            const int gliding = left[i] < count ? left[i] : count;
+            if (gliding > 0)
+            {
+                f[i].rampBlock(x, gliding);
+                left[i] -= gliding;
+            }
+            f[i].runBlock(x + gliding, count - gliding);
         }
     }
     void processEach(double* x, int count) { processEach(x, count, 0, size()); }
 
 private:
+    // Two sections that can run in step: both in transposed direct form.
+    static bool pairs(const IIRFilter& a, const IIRFilter& b) { return a.getForm() != 0 && b.getForm() != 0; }
+
     filterPrm_tag request(int type, double freq, double q, double gainDb) const;
 
     double rate = 44100.0;

@@ -8,6 +8,10 @@
 
 // Small building blocks of the stompbox models' signal chains.
 
+// The length of the chunks a model runs its filters over, one stage at a
+// time (a buffer of this many samples fits on the audio thread's stack).
+constexpr int kStompChunk = 64;
+
 // The value a knob had at the previous block; -1 after a rate change, so the
 // first block applies every knob.
 struct KnobMemory
@@ -53,12 +57,29 @@ public:
         down.reset();
     }
 
+    // The inserted zeros skip the interpolation filter's products by zero:
+    // they add only zeros, which leaves every nonzero value as it was (at
+    // most the sign of an exactly zero sub-sample can differ, and the
+    // shapers read both zeros alike). Both filters keep their state in
+    // registers over the sub-samples.
     template <typename Stage> double process(double x, Stage&& stage)
     {
-        const double result = down.process(stage(up.process(x)));
-        for (int k = 1; k < Factor; ++k)
-            down.process(stage(up.process(0.0)));
-        return result;
+        double sub[Factor];
+        up.raise(x, sub, Factor);
+        for (int k = 0; k < Factor; ++k)
+            sub[k] = stage(sub[k]);
+        return down.lower(sub, Factor);
+    }
+
+    // process() for count consecutive samples (at most kStompChunk) in
+    // place, for a stage that has no per-sample inputs of its own: it is given
+    // the whole run of count x Factor sub-samples at once, in order.
+    template <typename RunStage> void processEach(double* x, int count, RunStage&& runStage)
+    {
+        double sub[kStompChunk * Factor];
+        up.raiseEach(x, count, Factor, sub);
+        runStage(sub, count * Factor);
+        down.lowerEach(sub, count, Factor, x);
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "Marshall1959.h"
 
+#include <algorithm>
+
 namespace tables = voicing::Marshall1959;
 
 namespace
@@ -156,39 +158,62 @@ void Marshall1959::shapeSubSamples(double* sub, int R)
     presence.runEach(sub, R, 0, 2);
     presence.processEach(sub, R, 2, 4);
     ampshaper::shapeEach(clip[1], sub, R);
+    // The crossover's recursion first, then the high band's shaper over the
+    // whole run (two at a time), then the sum in the same order as one pass.
     const double k = crossoverCoefficient;
+    double high[kAmpChunk * kMaxOversampling];
+    double low = crossoverLow, band = crossoverHigh;
     for (int r = 0; r < R; ++r)
     {
         const double c2 = sub[r];
-        const double newLow = c2 + k * (crossoverLow - c2);
-        const double newHigh = c2 + k * (crossoverHigh + c2);
-        sub[r] = crossoverLow + newLow + ampshaper::shape(clip[2], newHigh - crossoverHigh);
-        crossoverLow = newLow;
-        crossoverHigh = newHigh;
+        const double newLow = c2 + k * (low - c2);
+        const double newHigh = c2 + k * (band + c2);
+        sub[r] = low + newLow;
+        high[r] = newHigh - band;
+        low = newLow;
+        band = newHigh;
     }
+    crossoverLow = low;
+    crossoverHigh = band;
+    ampshaper::shapeEach(clip[2], high, R);
+    for (int r = 0; r < R; ++r)
+        sub[r] = sub[r] + high[r];
 }
 
 void Marshall1959::runBlock(const double* in, double* out, int n)
 {
-    const int R = oversampling;
-    double sub[kMaxOversampling];
-    for (int j = 0; j < n; ++j)
+    // The base-rate filters run over the block (each still sees its samples
+    // in order): the bright branch in the output buffer, the normal one in
+    // a chunk of its own. Only the oversampled section goes sample by sample.
+    constexpr int kChunk = 64;
+    double plain[kChunk];
+    for (int j0 = 0; j0 < n; j0 += kChunk)
     {
-        const double x = ampInput(in[j]);
-        double bright = x;
-        first.run(bright);
-        bright = highTreble.process(bright);
-        double plain = x;
-        plain = normal.process(plain);
-        double s = bright * highTrebleRamp.at(j) + plain * normalRamp.at(j);
-        highRevise.run(s);
-        upsample(s, R, up, sub);
-        shapeSubSamples(sub, R);
-        s = downsample(sub, R, down);
-        revise.run(s);
-        dcFilter->iirProcessing(&s);
-        out[j] = s * tables::outputLevel;
+        const int m = std::min(kChunk, n - j0);
+        double* bright = out + j0;
+        for (int k = 0; k < m; ++k)
+            plain[k] = ampInput(in[j0 + k]);
+        std::copy(plain, plain + m, bright);
+        first.runEach(bright, m);
+        highTreble.processEach(bright, m);
+        normal.processEach(plain, m);
+        for (int k = 0; k < m; ++k)
+            bright[k] = bright[k] * highTrebleRamp.at(j0 + k) + plain[k] * normalRamp.at(j0 + k);
+        highRevise.runEach(bright, m);
     }
+    const int R = oversampling;
+    double sub[kAmpChunk * kMaxOversampling];
+    for (int j0 = 0; j0 < n; j0 += kAmpChunk)
+    {
+        const int m = std::min(kAmpChunk, n - j0);
+        upsampleEach(out + j0, m, R, up, sub);
+        shapeSubSamples(sub, m * R);
+        downsampleEach(sub, m, R, down, out + j0);
+    }
+    revise.runEach(out, n);
+    dcFilter->runBlock(out, n);
+    for (int j = 0; j < n; ++j)
+        out[j] = out[j] * tables::outputLevel;
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster)

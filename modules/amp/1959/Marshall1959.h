@@ -35,7 +35,8 @@ private:
     void designBass(int nOver);
     void designMiddleTreble(int nOver);
     void designPresence(int nOver);
-    void shapeSubSamples(double* sub, int R);
+    // count sub-samples, at most kAmpChunk x kMaxOversampling.
+    void shapeSubSamples(double* sub, int count);
 
     StageCascade first, highTreble, normal, highRevise, eq, presence, revise;
     std::optional<IIRFilter> dcFilter;

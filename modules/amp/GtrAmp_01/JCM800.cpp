@@ -102,32 +102,52 @@ void JCM800::runBlock(const double* in, double* out, int n)
 {
     const int R = oversampling;
     const double k = crossoverCoefficient;
-    double sub[kMaxOversampling];
+    // The base-rate filters run over the whole block in the output buffer
+    // (each still sees its samples in order); only the oversampled section
+    // goes sample by sample.
     for (int j = 0; j < n; ++j)
+        out[j] = ampInput(in[j]);
+    pre.runEach(out, n);
+    post.runEach(out, n);
+    for (int j = 0; j < n; ++j)
+        out[j] = out[j] * driveRamp.at(j);
+    double sub[kAmpChunk * kMaxOversampling], high[kAmpChunk * kMaxOversampling],
+        lowBefore[kAmpChunk * kMaxOversampling];
+    for (int j0 = 0; j0 < n; j0 += kAmpChunk)
     {
-        double x = ampInput(in[j]);
-        pre.run(x);
-        post.run(x);
-        upsample(x * driveRamp.at(j), R, up, sub);
-        ampshaper::shapeEach(clip[0], sub, R);
-        power.runEach(sub, R);
-        ampshaper::shapeEach(clip[1], sub, R);
-        for (int r = 0; r < R; ++r)
+        const int m = std::min(kAmpChunk, n - j0);
+        const int count = m * R;
+        upsampleEach(out + j0, m, R, up, sub);
+        ampshaper::shapeEach(clip[0], sub, count);
+        power.runEach(sub, count);
+        ampshaper::shapeEach(clip[1], sub, count);
+        // The crossover's recursion first, then the high band's shaper over
+        // the run (two at a time), then the sum in the same order as one pass.
+        double low = crossoverLow, band = crossoverHigh;
+        for (int r = 0; r < count; ++r)
         {
             const double c2 = sub[r];
-            const double newLow = c2 + k * (crossoverLow - c2);
-            const double newHigh = c2 + k * (crossoverHigh + c2);
-            sub[r] = ampshaper::shape(clip[2], newHigh - crossoverHigh) + crossoverLow + newLow;
-            crossoverLow = newLow;
-            crossoverHigh = newHigh;
+            const double newLow = c2 + k * (low - c2);
+            const double newHigh = c2 + k * (band + c2);
+            lowBefore[r] = low;
+            high[r] = newHigh - band;
+            sub[r] = newLow;
+            low = newLow;
+            band = newHigh;
         }
-        x = downsample(sub, R, down);
-        eq.process(x, 0, 6);
-        eq.run(x, 6, 7);
-        revise.run(x);
-        dcFilter->iirProcessing(&x);
-        out[j] = x * masterRamp.at(j);
+        crossoverLow = low;
+        crossoverHigh = band;
+        ampshaper::shapeEach(clip[2], high, count);
+        for (int r = 0; r < count; ++r)
+            sub[r] = high[r] + lowBefore[r] + sub[r];
+        downsampleEach(sub, m, R, down, out + j0);
     }
+    eq.processEach(out, n, 0, 6);
+    eq.runEach(out, n, 6, 7);
+    revise.runEach(out, n);
+    dcFilter->runBlock(out, n);
+    for (int j = 0; j < n; ++j)
+        out[j] = out[j] * masterRamp.at(j);
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) JCM800(audioMaster); }

@@ -98,19 +98,27 @@ void Twin::startBlock(int n)
 void Twin::runBlock(const double* in, double* out, int n)
 {
     const int R = oversampling;
-    double sub[kMaxOversampling];
+    // The base-rate filters run over the whole block in the output buffer
+    // (each still sees its samples in order); only the oversampled section
+    // goes sample by sample.
     for (int j = 0; j < n; ++j)
+        out[j] = ampInput(in[j]);
+    pre.runEach(out, n);
+    eq.processEach(out, n);
+    for (int j = 0; j < n; ++j)
+        out[j] = out[j] * driveRamp.at(j);
+    double sub[kAmpChunk * kMaxOversampling];
+    for (int j0 = 0; j0 < n; j0 += kAmpChunk)
     {
-        double x = ampInput(in[j]);
-        pre.run(x);
-        x = eq.process(x);
-        upsample(x * driveRamp.at(j), R, up, sub);
-        ampshaper::shapeEach(clip, sub, R);
-        x = downsample(sub, R, down);
-        revise.run(x);
-        dcFilter->iirProcessing(&x);
-        out[j] = x * outputRamp.at(j);
+        const int m = std::min(kAmpChunk, n - j0);
+        upsampleEach(out + j0, m, R, up, sub);
+        ampshaper::shapeEach(clip, sub, m * R);
+        downsampleEach(sub, m, R, down, out + j0);
     }
+    revise.runEach(out, n);
+    dcFilter->runBlock(out, n);
+    for (int j = 0; j < n; ++j)
+        out[j] = out[j] * outputRamp.at(j);
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) Twin(audioMaster); }

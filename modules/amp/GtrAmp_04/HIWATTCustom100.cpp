@@ -113,24 +113,36 @@ void HIWATTCustom100::startBlock(int n)
 void HIWATTCustom100::runBlock(const double* in, double* out, int n)
 {
     const int R = oversampling;
-    double sub[kMaxOversampling];
+    // The base-rate filters run over the whole block in the output buffer
+    // (each still sees its samples in order); only the oversampled section
+    // goes sample by sample.
+    for (int j = 0; j < n; ++j)
+        out[j] = ampInput(in[j]);
+    pre.runEach(out, n);
+    for (int j = 0; j < n; ++j)
+        out[j] = out[j] * normalRamp.at(j);
+    double sub[kAmpChunk * kMaxOversampling];
+    for (int j0 = 0; j0 < n; j0 += kAmpChunk)
+    {
+        const int m = std::min(kAmpChunk, n - j0);
+        upsampleEach(out + j0, m, R, up, sub);
+        ampshaper::shapeEach(clip[0], sub, m * R);
+        eq.processEach(sub, m * R);
+        ampshaper::shapeEach(clip[1], sub, m * R);
+        downsampleEach(sub, m, R, down, out + j0);
+    }
+    power.runEach(out, n);
+    revise.runEach(out, n);
     for (int j = 0; j < n; ++j)
     {
-        double x = ampInput(in[j]);
-        pre.run(x);
-        upsample(x * normalRamp.at(j), R, up, sub);
-        ampshaper::shapeEach(clip[0], sub, R);
-        eq.processEach(sub, R);
-        ampshaper::shapeEach(clip[1], sub, R);
-        x = downsample(sub, R, down);
-        power.run(x);
-        revise.run(x);
+        const double x = out[j];
         double p = x;
         presenceFilter->ipIirProcessing(&p);
-        x = (x + p * presenceRamp.at(j)) * 0.5;
-        dcFilter->iirProcessing(&x);
-        out[j] = x * masterRamp.at(j);
+        out[j] = (x + p * presenceRamp.at(j)) * 0.5;
     }
+    dcFilter->runBlock(out, n);
+    for (int j = 0; j < n; ++j)
+        out[j] = out[j] * masterRamp.at(j);
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster)

@@ -100,20 +100,28 @@ void JazzClean::startBlock(int n)
 void JazzClean::runBlock(const double* in, double* out, int n)
 {
     const int R = oversampling;
-    double sub[kMaxOversampling];
+    // The base-rate filters run over the whole block in the output buffer
+    // (each still sees its samples in order); only the oversampled section
+    // goes sample by sample.
     for (int j = 0; j < n; ++j)
+        out[j] = ampInput(in[j]);
+    pre.runEach(out, n);
+    eq.runEach(out, n, 0, 1);
+    eq.processEach(out, n, 1, 8);
+    post.runEach(out, n);
+    for (int j = 0; j < n; ++j)
+        out[j] = out[j] * volumeRamp.at(j);
+    double sub[kAmpChunk * kMaxOversampling];
+    for (int j0 = 0; j0 < n; j0 += kAmpChunk)
     {
-        double x = ampInput(in[j]);
-        pre.run(x);
-        eq.run(x, 0, 1);
-        eq.process(x, 1, 8);
-        post.run(x);
-        upsample(x * volumeRamp.at(j), R, up, sub);
-        ampshaper::shapeEach(clip, sub, R);
-        x = downsample(sub, R, down);
-        revise.run(x);
-        out[j] = x * levelRamp.at(j);
+        const int m = std::min(kAmpChunk, n - j0);
+        upsampleEach(out + j0, m, R, up, sub);
+        ampshaper::shapeEach(clip, sub, m * R);
+        downsampleEach(sub, m, R, down, out + j0);
     }
+    revise.runEach(out, n);
+    for (int j = 0; j < n; ++j)
+        out[j] = out[j] * levelRamp.at(j);
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) JazzClean(audioMaster); }

@@ -118,24 +118,33 @@ void VOX_AC30TBX::runBlock(const double* in, double* out, int n)
 {
     const int R = oversampling;
     const double between = -interStageGain; // the first shaper's output is inverted
-    double sub[kMaxOversampling];
+    // The base-rate filters run over the whole block in the output buffer
+    // (each still sees its samples in order); only the oversampled section
+    // goes sample by sample.
     for (int j = 0; j < n; ++j)
+        out[j] = ampInput(in[j]);
+    pre.runEach(out, n);
+    for (int j = 0; j < n; ++j)
+        out[j] = out[j] * driveRamp.at(j);
+    double sub[kAmpChunk * kMaxOversampling];
+    for (int j0 = 0; j0 < n; j0 += kAmpChunk)
     {
-        double x = ampInput(in[j]);
-        pre.run(x);
-        upsample(x * driveRamp.at(j), R, up, sub);
-        ampshaper::shapeEach(clip[0], sub, R);
-        for (int r = 0; r < R; ++r)
+        const int m = std::min(kAmpChunk, n - j0);
+        const int count = m * R;
+        upsampleEach(out + j0, m, R, up, sub);
+        ampshaper::shapeEach(clip[0], sub, count);
+        for (int r = 0; r < count; ++r)
             sub[r] *= between;
-        eq.processEach(sub, R, 0, 3);
-        eq.runEach(sub, R, 3, 4);
-        ampshaper::shapeEach(clip[1], sub, R);
-        x = downsample(sub, R, down);
-        x = post.process(x);
-        revise.run(x);
-        dcFilter->iirProcessing(&x);
-        out[j] = x * tables::outputGain;
+        eq.processEach(sub, count, 0, 3);
+        eq.runEach(sub, count, 3, 4);
+        ampshaper::shapeEach(clip[1], sub, count);
+        downsampleEach(sub, m, R, down, out + j0);
     }
+    post.processEach(out, n);
+    revise.runEach(out, n);
+    dcFilter->runBlock(out, n);
+    for (int j = 0; j < n; ++j)
+        out[j] = out[j] * tables::outputGain;
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) VOX_AC30TBX(audioMaster); }

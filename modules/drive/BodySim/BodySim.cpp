@@ -147,17 +147,33 @@ void BodySim::render(double** in, double** out, int n)
         body.redesign(0, 10, 120.0, 1.4, 10.0 * bodyValue - 2.0);
     top.begin(n);
     level.begin(n);
-    for (int i = 0; i < n; ++i)
+    // The input filters run over chunks of the block (each still sees its
+    // samples in order); the rest goes sample by sample.
+    double upper[kStompChunk], lower[kStompChunk];
+    for (int i0 = 0; i0 < n; i0 += kStompChunk)
     {
-        const double x = in[0][i];
-        const double u = pre.process(x) * tables::topInputGain;
-        const double p = oversampler.process(u, [this](double y) { return clip->lookup(limit(y, -1.0, 1.0)); });
-        const double b = body.process(x);
-        const double f = reflect(p);
-        double m = 0.4 * b + (0.9 * f + 0.1 * p) * top.at(i);
-        const double gs = dynamicGain(m);
-        m = post.process(m);
-        out[0][i] = mix(i, m * gs, level.at(i) * tables::outputGain, x);
+        const int count = std::min(kStompChunk, n - i0);
+        std::copy(in[0] + i0, in[0] + i0 + count, upper);
+        std::copy(in[0] + i0, in[0] + i0 + count, lower);
+        pre.processEach(upper, count);
+        for (int k = 0; k < count; ++k)
+            upper[k] = upper[k] * tables::topInputGain;
+        // The lookup clamps to -1 .. +1 itself.
+        oversampler.processEach(
+            upper, count, [this](double* sub, int runLength) { Clipper::lookupEach(clip->data(), sub, runLength); });
+        body.processEach(lower, count);
+        for (int k = 0; k < count; ++k)
+        {
+            const int i = i0 + k;
+            const double x = in[0][i];
+            const double p = upper[k];
+            const double b = lower[k];
+            const double f = reflect(p);
+            double m = 0.4 * b + (0.9 * f + 0.1 * p) * top.at(i);
+            const double gs = dynamicGain(m);
+            m = post.process(m);
+            out[0][i] = mix(i, m * gs, level.at(i) * tables::outputGain, x);
+        }
     }
     top.end();
     level.end();

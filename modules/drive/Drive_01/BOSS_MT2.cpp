@@ -128,17 +128,33 @@ void BOSS_MT2::render(double** in, double** out, int n)
     dist.target = values[kDist];
     dist.begin(n);
     redesignKnobStages(n);
-    for (int i = 0; i < n; ++i)
+    // The filters run over chunks of the block (each still sees its samples
+    // in order); only the oversampled clipper goes sample by sample.
+    double wet[kStompChunk];
+    for (int i0 = 0; i0 < n; i0 += kStompChunk)
     {
-        const double dry = in[0][i];
-        const double x = clipper.process(beforeClipper.process(dry * tables::inputGain));
-        const double scale = (1.0 + dist.at(i)) * tables::clipScale;
-        double y = oversampler.process(
-            x, [this, scale](double v)
-            { return clip->lookup(limit(limit(v, -tables::clipLimit, tables::clipLimit) * scale, -1.0, 1.0)); });
-        y = high.process(low.process(afterClipper.process(y * tables::postGain)));
-        y = adjust.process(afterMiddle.process(middle.process(afterHigh.process(y))));
-        out[0][i] = mix(i, y, level.at(i), dry);
+        const int m = std::min(kStompChunk, n - i0);
+        for (int k = 0; k < m; ++k)
+            wet[k] = in[0][i0 + k] * tables::inputGain;
+        beforeClipper.processEach(wet, m);
+        clipper.processEach(wet, m);
+        for (int k = 0; k < m; ++k)
+        {
+            const double scale = (1.0 + dist.at(i0 + k)) * tables::clipScale;
+            const double y = oversampler.process(
+                wet[k], [this, scale](double v)
+                { return clip->lookup(limit(limit(v, -tables::clipLimit, tables::clipLimit) * scale, -1.0, 1.0)); });
+            wet[k] = y * tables::postGain;
+        }
+        afterClipper.processEach(wet, m);
+        low.processEach(wet, m);
+        high.processEach(wet, m);
+        afterHigh.processEach(wet, m);
+        middle.processEach(wet, m);
+        afterMiddle.processEach(wet, m);
+        adjust.processEach(wet, m);
+        for (int k = 0; k < m; ++k)
+            out[0][i0 + k] = mix(i0 + k, wet[k], level.at(i0 + k), in[0][i0 + k]);
     }
     level.end();
     dist.end();

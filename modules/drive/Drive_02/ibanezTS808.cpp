@@ -64,13 +64,23 @@ void ibanezTS808::render(double** in, double** out, int n)
         power.glide(0, 12, toneShelfFreq.editProcessing(tone), 1.0, toneShelfGain.editProcessing(tone), n);
         power.glide(1, 1, toneLowCut.editProcessing(tone), 1.0, 0.0, n);
     }
-    for (int i = 0; i < n; ++i)
+    // The filters run over chunks of the block (each still sees its samples
+    // in order); only the oversampled clipper goes sample by sample.
+    double wet[kStompChunk];
+    for (int i0 = 0; i0 < n; i0 += kStompChunk)
     {
-        const double dry = in[0][i];
-        const double x = pre.process(dry) * (1.0 + 8.0 * drive.at(i));
-        double y = oversampler.process(x, [this](double v) { return clip->lookup(limit(v, -1.0, 1.0)); });
-        y = power.process(revise.process(y));
-        out[0][i] = mix(i, y, level.at(i), dry);
+        const int m = std::min(kStompChunk, n - i0);
+        std::copy(in[0] + i0, in[0] + i0 + m, wet);
+        pre.processEach(wet, m);
+        for (int k = 0; k < m; ++k)
+            wet[k] = wet[k] * (1.0 + 8.0 * drive.at(i0 + k));
+        // The lookup clamps to -1 .. +1 itself.
+        oversampler.processEach(wet, m,
+                                [this](double* sub, int count) { Clipper::lookupEach(clip->data(), sub, count); });
+        revise.processEach(wet, m);
+        power.processEach(wet, m);
+        for (int k = 0; k < m; ++k)
+            out[0][i0 + k] = mix(i0 + k, wet[k], level.at(i0 + k), in[0][i0 + k]);
     }
     level.end();
     drive.end();

@@ -6,6 +6,9 @@ namespace tables = voicing::BIGMUFF;
 
 namespace
 {
+// The clipper's input range: the positive side reaches 1.0, the negative side only -0.8.
+double limitedInput(double y) { return y > 0.00125 ? 0.00125 : (y <= -0.001 ? -0.001 : y); }
+
 constexpr StompParam kParams[] = {
     stompOnOff(),
     {"volume", "", StompKind::Knob, 0.5f},
@@ -47,13 +50,6 @@ void BIGMUFF::prepare(double fs)
     revise.build(stageTable(tables::reviseNum, tables::reviseFreq, tables::reviseQ, tables::reviseGain), fs);
 }
 
-double BIGMUFF::clipStage(double y)
-{
-    // Asymmetric: the positive side reaches 1.0, the negative side only -0.8.
-    const double limited = y > 0.00125 ? 0.00125 : (y <= -0.001 ? -0.001 : y);
-    return clip->lookup(limit(post.process(limited * 800.0), -1.0, 1.0));
-}
-
 void BIGMUFF::render(double** in, double** out, int n)
 {
     const float v = values[kVolume];
@@ -72,13 +68,32 @@ void BIGMUFF::render(double** in, double** out, int n)
     volume.begin(n);
     sustain.begin(n);
     toneGain.begin(n);
-    for (int i = 0; i < n; ++i)
+    // The filters run over chunks of the block (each still sees its samples
+    // in order); only the oversampled clipper goes sample by sample.
+    double wet[kStompChunk];
+    for (int i0 = 0; i0 < n; i0 += kStompChunk)
     {
-        const double dry = in[0][i];
-        const double u = pre.process(dry) * sustain.at(i);
-        const double p = oversampler.process(u, [this](double y) { return clipStage(y); });
-        const double y = revise.process(power.process(p * toneGain.at(i)));
-        out[0][i] = mix(i, y, volume.at(i) * tables::outputGain, dry);
+        const int m = std::min(kStompChunk, n - i0);
+        std::copy(in[0] + i0, in[0] + i0 + m, wet);
+        pre.processEach(wet, m);
+        for (int k = 0; k < m; ++k)
+            wet[k] = wet[k] * sustain.at(i0 + k);
+        // The clipper over the whole run of sub-samples, one step at a time.
+        oversampler.processEach(wet, m,
+                                [this](double* sub, int count)
+                                {
+                                    for (int r = 0; r < count; ++r)
+                                        sub[r] = limitedInput(sub[r]) * 800.0;
+                                    post.processEach(sub, count);
+                                    // The lookup clamps to -1 .. +1 itself.
+                                    Clipper::lookupEach(clip->data(), sub, count);
+                                });
+        for (int k = 0; k < m; ++k)
+            wet[k] = wet[k] * toneGain.at(i0 + k);
+        power.processEach(wet, m);
+        revise.processEach(wet, m);
+        for (int k = 0; k < m; ++k)
+            out[0][i0 + k] = mix(i0 + k, wet[k], volume.at(i0 + k) * tables::outputGain, in[0][i0 + k]);
     }
     volume.end();
     sustain.end();

@@ -29,8 +29,6 @@ protected:
     void render(double** in, double** out, int n) override;
 
 private:
-    double clipStage(double y);
-
     const Clipper* clip = nullptr;
     Oversampler<4> oversampler;
     StageCascade pre;

@@ -66,21 +66,31 @@ void MXR_Distortion::render(double** in, double** out, int n)
         applyDist(n);
     for (BlockRamp* r : {&level, &makeUp, &clipDrive, &inputGain})
         r->begin(n);
-    for (int i = 0; i < n; ++i)
+    // The filters run over chunks of the block (each still sees its samples
+    // in order); only the oversampled clipper goes sample by sample.
+    double wet[kStompChunk];
+    for (int i0 = 0; i0 < n; i0 += kStompChunk)
     {
-        const double dry = in[0][i];
-        const double x = power.process(pre.process(inputGain.at(i) * dry));
-        const double k = clipDrive.at(i);
-        const double m = makeUp.at(i);
-        double y = oversampler.process(x,
-                                       [this, k, m](double sub)
-                                       {
-                                           const double limited =
-                                               sub > 0.00125 ? 0.00125 : (sub < -0.001 ? -0.001 : sub);
-                                           return clip->lookup(limit(limited * k, -1.0, 1.0)) * m;
-                                       });
-        y = revise.process(y);
-        out[0][i] = mix(i, y, level.at(i), dry);
+        const int count = std::min(kStompChunk, n - i0);
+        for (int j = 0; j < count; ++j)
+            wet[j] = inputGain.at(i0 + j) * in[0][i0 + j];
+        pre.processEach(wet, count);
+        power.processEach(wet, count);
+        for (int j = 0; j < count; ++j)
+        {
+            const double k = clipDrive.at(i0 + j);
+            const double m = makeUp.at(i0 + j);
+            wet[j] = oversampler.process(wet[j],
+                                         [this, k, m](double sub)
+                                         {
+                                             const double limited =
+                                                 sub > 0.00125 ? 0.00125 : (sub < -0.001 ? -0.001 : sub);
+                                             return clip->lookup(limit(limited * k, -1.0, 1.0)) * m;
+                                         });
+        }
+        revise.processEach(wet, count);
+        for (int j = 0; j < count; ++j)
+            out[0][i0 + j] = mix(i0 + j, wet[j], level.at(i0 + j), in[0][i0 + j]);
     }
     for (BlockRamp* r : {&level, &makeUp, &clipDrive, &inputGain})
         r->end();

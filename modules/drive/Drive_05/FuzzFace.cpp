@@ -65,12 +65,6 @@ void FuzzFace::setGain()
     fuzzLowCut.redesign(0, 7, (-31.02 * f + 73.9) * f + 10.0, 0.5 * f + 0.05, 0.0);
 }
 
-double FuzzFace::clipStage(double v) const
-{
-    const double limited = v > clipHigh ? clipHigh : (v <= clipLow ? clipLow : v);
-    return clip->lookup(limit(limited * clipGain, -1.0, 1.0));
-}
-
 // A peaking section at 1600 Hz whose depth follows the level: flat at
 // VOLUME 1, 1/g (+18 dB) at VOLUME 0.
 double FuzzFace::midBand(double y, double levelValue)
@@ -94,14 +88,39 @@ void FuzzFace::render(double** in, double** out, int n)
     level.begin(n);
     if (lastFuzz.changed(fuzz))
         setGain();
-    for (int i = 0; i < n; ++i)
+    // The filters run over chunks of the block (each still sees its samples
+    // in order); only the oversampled clipper goes sample by sample.
+    double wet[kStompChunk];
+    for (int i0 = 0; i0 < n; i0 += kStompChunk)
     {
-        const double dry = in[0][i];
-        const double x = adjust.process(inputPeak.process(dry)) * 4.0;
-        double y = oversampler.process(x, [this](double v) { return clipStage(v); }) * tables::postClipGain;
-        y = midBand(lowBoost.process(y), level.at(i));
-        y = dcBlock.process(rev.process(fuzzLowCut.process(y)));
-        out[0][i] = mix(i, y, level.at(i) * tables::outputTrim, dry);
+        const int count = std::min(kStompChunk, n - i0);
+        std::copy(in[0] + i0, in[0] + i0 + count, wet);
+        inputPeak.processEach(wet, count);
+        adjust.processEach(wet, count);
+        for (int j = 0; j < count; ++j)
+            wet[j] = wet[j] * 4.0;
+        // The clipper over the whole run of sub-samples.
+        oversampler.processEach(wet, count,
+                                [this](double* sub, int runLength)
+                                {
+                                    for (int r = 0; r < runLength; ++r)
+                                    {
+                                        const double v = sub[r];
+                                        sub[r] = (v > clipHigh ? clipHigh : (v <= clipLow ? clipLow : v)) * clipGain;
+                                    }
+                                    // The lookup clamps to -1 .. +1 itself.
+                                    Clipper::lookupEach(clip->data(), sub, runLength);
+                                });
+        for (int j = 0; j < count; ++j)
+            wet[j] = wet[j] * tables::postClipGain;
+        lowBoost.processEach(wet, count);
+        for (int j = 0; j < count; ++j)
+            wet[j] = midBand(wet[j], level.at(i0 + j));
+        fuzzLowCut.processEach(wet, count);
+        rev.processEach(wet, count);
+        dcBlock.processEach(wet, count);
+        for (int j = 0; j < count; ++j)
+            out[0][i0 + j] = mix(i0 + j, wet[j], level.at(i0 + j) * tables::outputTrim, in[0][i0 + j]);
     }
     level.end();
     lastFuzz.store(fuzz);

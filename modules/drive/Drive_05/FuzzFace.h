@@ -30,7 +30,6 @@ protected:
 private:
     // The FUZZ reaction: clip limits and gain, input peak and low-cut.
     void setGain();
-    double clipStage(double v) const;
     double midBand(double y, double level);
 
     const Clipper* clip = nullptr;

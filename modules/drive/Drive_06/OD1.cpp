@@ -48,16 +48,29 @@ void OD1::prepare(double fs)
     dcBlock.add(1, 20.0, 1.0, 0.0);
 }
 
-double OD1::clipStage(double y)
+// The clipper over a run of sub-samples: the recursion first, then the
+// lookups (two at a time), then the sums in the order of one pass.
+void OD1::clipRun(double* sub, int count)
 {
-    const double c = limit(y, -0.001, 0.00125) * 400.0;
-    const double u1 = (u - c) * memory + c;
-    const double v1 = c + (v + c) * memory;
-    const double w = limit(v1 - v, -1.0, 1.0);
-    const double s = u + u1 + clip->lookup(w);
-    u = u1;
-    v = v1;
-    return s;
+    double shaped[kStompChunk * decltype(oversampler)::kFactor];
+    double a = u, b = v;
+    const double k = memory;
+    for (int r = 0; r < count; ++r)
+    {
+        const double c = limit(sub[r], -0.001, 0.00125) * 400.0;
+        const double a1 = (a - c) * k + c;
+        const double b1 = c + (b + c) * k;
+        // The lookup clamps to -1 .. +1 itself.
+        shaped[r] = b1 - b;
+        sub[r] = a + a1;
+        a = a1;
+        b = b1;
+    }
+    u = a;
+    v = b;
+    Clipper::lookupEach(clip->data(), shaped, count);
+    for (int r = 0; r < count; ++r)
+        sub[r] = sub[r] + shaped[r];
 }
 
 void OD1::render(double** in, double** out, int n)
@@ -73,13 +86,21 @@ void OD1::render(double** in, double** out, int n)
                     25.985 + 38.803 * d - 19.616 * d * d, n);
     }
     level.begin(n);
-    for (int i = 0; i < n; ++i)
+    // The filters run over chunks of the block (each still sees its samples
+    // in order); only the oversampled clipper goes sample by sample.
+    double wet[kStompChunk];
+    for (int i0 = 0; i0 < n; i0 += kStompChunk)
     {
-        const double dry = in[0][i];
-        const double x = first.process(dry) * tables::inputGain;
-        double y = oversampler.process(x, [this](double sub) { return clipStage(sub); });
-        y = dcBlock.process(afterClipper.process(y));
-        out[0][i] = mix(i, y, level.at(i), dry);
+        const int count = std::min(kStompChunk, n - i0);
+        std::copy(in[0] + i0, in[0] + i0 + count, wet);
+        first.processEach(wet, count);
+        for (int j = 0; j < count; ++j)
+            wet[j] = wet[j] * tables::inputGain;
+        oversampler.processEach(wet, count, [this](double* sub, int runLength) { clipRun(sub, runLength); });
+        afterClipper.processEach(wet, count);
+        dcBlock.processEach(wet, count);
+        for (int j = 0; j < count; ++j)
+            out[0][i0 + j] = mix(i0 + j, wet[j], level.at(i0 + j), in[0][i0 + j]);
     }
     level.end();
     lastLevel.store(levelValue);

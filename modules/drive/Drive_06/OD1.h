@@ -27,7 +27,7 @@ protected:
     void render(double** in, double** out, int n) override;
 
 private:
-    double clipStage(double y);
+    void clipRun(double* sub, int count);
 
     const Clipper* clip = nullptr;
     Oversampler<4> oversampler;
