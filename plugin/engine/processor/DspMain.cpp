@@ -39,6 +39,7 @@ DspMain::DspMain()
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true))
     , juce::InterprocessConnection(false, pipeMagic)
 {
+    _addHostParameters();
     if (!ProcessLock::acquire(lockTimeoutMs))
         throw std::runtime_error(multipleInstanceText);
     lockHeld = true;
