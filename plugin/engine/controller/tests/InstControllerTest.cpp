@@ -112,6 +112,8 @@ protected:
         const auto folder = installFolder().getSiblingFile("banks" + juce::String(++folders));
         ASSERT_TRUE(folder.createDirectory().wasOk());
         ASSERT_TRUE(dsp.getPatchManager().folderSetFolder(folder.getFullPathName()));
+        // Every instance hears of the new bank and follows the stored folder.
+        ASSERT_TRUE(dsp.getPatchManager().folderSaveSetting());
         ASSERT_EQ(controllerOf(dsp).DirectCall(58, 0, 0, 0, nullptr), -1);
         pump(20);
     }
@@ -135,7 +137,7 @@ TEST_F(InstControllerTest, DirectCallCodesGiveDoneRefusedOrTheirValue)
         {0, 0, 0, 0},  // tuner hidden
         {2, 0, 0, -1}, // no effect
         {4, 0, 0, 0},  // a fresh patch is not edited
-        {1, 0, 0, -1},  {4, 0, 0, -1},  {3, 0, 0, -1},  {4, 0, 0, 0},   {35, 0, 0, 2},   {36, 1, 0, -1},
+        {1, 0, 0, -1},  {4, 0, 0, -1},  {3, 0, 0, -1},  {4, 0, 0, 0},   {36, 2, 0, -1},   {35, 0, 0, 2},   {36, 1, 0, -1},
         {35, 0, 0, 1},  {36, 7, 0, -1}, {35, 0, 0, 1}, // an input source outside 0..2 is not taken
         {63, 2, 0, -1}, {64, 0, 0, 2},  {63, 5, 0, 0},  {64, 0, 0, 2},  {63, -1, 0, 0},  {63, 0, 0, -1},
         {64, 0, 0, 0},  {41, 0, 0, 0},  {40, 0, 0, 0},  {60, 0, 0, -1}, {60, 99, 0, 0},  {6, 0, 0, 0},
