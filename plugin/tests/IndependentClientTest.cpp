@@ -124,15 +124,18 @@ TEST_F(IndependentClient, ProcessesTheDefaultPatchAtEachRate)
     }
 }
 
-// Run as a child: holds the plug-ins' process lock as another process would
+// Run as a child: another process that runs an instance of the plug-in
 // until the flag file is gone.
-TEST(ClientChild, HoldsTheProcessLock)
+TEST_F(IndependentClient, ChildRunsAnInstance)
 {
     const char* flag = std::getenv("KPM_CLIENT_CHILD");
     if (flag == nullptr)
         GTEST_SKIP() << "only run as the child of RefusedInAnotherProcessWithoutACrash";
-    juce::InterProcessLock lock("OVIX_PLUGINS");
-    ASSERT_TRUE(lock.enter(1000));
+    auto description = describe();
+    ASSERT_NE(description, nullptr);
+    juce::String error;
+    auto instance = format.createInstanceFromDescription(*description, 44100.0, 256, error);
+    ASSERT_NE(instance, nullptr) << error;
     juce::File(flag).create();
     while (juce::File(flag).exists())
         juce::Thread::sleep(10);
@@ -147,9 +150,9 @@ TEST_F(IndependentClient, RefusedInAnotherProcessWithoutACrash)
     setenv("KPM_CLIENT_CHILD", flag.getFullPathName().toRawUTF8(), 1);
     juce::ChildProcess holder;
     const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
-    ASSERT_TRUE(holder.start(juce::StringArray{self, "--gtest_filter=ClientChild.*"}));
+    ASSERT_TRUE(holder.start(juce::StringArray{self, "--gtest_filter=IndependentClient.ChildRunsAnInstance"}));
     unsetenv("KPM_CLIENT_CHILD");
-    for (int i = 0; i < 500 && !flag.exists(); ++i)
+    for (int i = 0; i < 3000 && !flag.exists(); ++i)
         juce::Thread::sleep(10);
     ASSERT_TRUE(flag.exists());
 

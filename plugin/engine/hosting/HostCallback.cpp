@@ -90,21 +90,22 @@ int HostState::getBlockSize() { return blockSize.load(std::memory_order_relaxed)
 
 void HostState::setPosition(const HostPosition& position)
 {
-    // One writer at a time: an odd count marks a record being written. An
-    // instance that finds another one writing skips its update; the other's
-    // record is just as recent.
+    // One writer at a time: an odd count marks a record being written. Each
+    // field is published with release order, so a reader that sees any of
+    // them also sees the odd count and reads again. An instance that finds
+    // another one writing skips its update; the other's record is just as
+    // recent.
     unsigned expected = positionSequence.load(std::memory_order_relaxed);
     if ((expected & 1u) != 0 ||
         !positionSequence.compare_exchange_strong(expected, expected + 1, std::memory_order_acquire))
         return;
-    std::atomic_thread_fence(std::memory_order_release);
-    timeInSeconds.store(position.timeInSeconds, std::memory_order_relaxed);
-    ppqPosition.store(position.ppqPosition, std::memory_order_relaxed);
-    bpm.store(position.bpm, std::memory_order_relaxed);
-    barStart.store(position.ppqPositionOfLastBarStart, std::memory_order_relaxed);
-    signatureNumerator.store(position.timeSigNumerator, std::memory_order_relaxed);
-    signatureDenominator.store(position.timeSigDenominator, std::memory_order_relaxed);
-    frameRateType.store(position.frameRateType, std::memory_order_relaxed);
+    timeInSeconds.store(position.timeInSeconds, std::memory_order_release);
+    ppqPosition.store(position.ppqPosition, std::memory_order_release);
+    bpm.store(position.bpm, std::memory_order_release);
+    barStart.store(position.ppqPositionOfLastBarStart, std::memory_order_release);
+    signatureNumerator.store(position.timeSigNumerator, std::memory_order_release);
+    signatureDenominator.store(position.timeSigDenominator, std::memory_order_release);
+    frameRateType.store(position.frameRateType, std::memory_order_release);
     positionSequence.store(expected + 2, std::memory_order_release);
 }
 
@@ -116,14 +117,13 @@ HostPosition HostState::getPosition()
     for (;;)
     {
         const unsigned before = positionSequence.load(std::memory_order_acquire);
-        position.timeInSeconds = timeInSeconds.load(std::memory_order_relaxed);
-        position.ppqPosition = ppqPosition.load(std::memory_order_relaxed);
-        position.bpm = bpm.load(std::memory_order_relaxed);
-        position.ppqPositionOfLastBarStart = barStart.load(std::memory_order_relaxed);
-        position.timeSigNumerator = signatureNumerator.load(std::memory_order_relaxed);
-        position.timeSigDenominator = signatureDenominator.load(std::memory_order_relaxed);
-        position.frameRateType = frameRateType.load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
+        position.timeInSeconds = timeInSeconds.load(std::memory_order_acquire);
+        position.ppqPosition = ppqPosition.load(std::memory_order_acquire);
+        position.bpm = bpm.load(std::memory_order_acquire);
+        position.ppqPositionOfLastBarStart = barStart.load(std::memory_order_acquire);
+        position.timeSigNumerator = signatureNumerator.load(std::memory_order_acquire);
+        position.timeSigDenominator = signatureDenominator.load(std::memory_order_acquire);
+        position.frameRateType = frameRateType.load(std::memory_order_acquire);
         if ((before & 1u) == 0 && positionSequence.load(std::memory_order_relaxed) == before)
             return position;
         std::this_thread::yield();

@@ -38,6 +38,7 @@ MultiInstance::MultiInstance()
     // The device services open the interface's I/O before their watcher can
     // report a change to it, and end the watcher before the I/O.
     devices = std::make_unique<DeviceServices>(*this);
+    liveDevices = devices.get();
 
     if (auto* cache = FlyWeight::getInstance())
         catalogRetained = cache->getAndRetainNode(catalogNode) != nullptr;
@@ -45,6 +46,7 @@ MultiInstance::MultiInstance()
 
 MultiInstance::~MultiInstance()
 {
+    liveDevices = nullptr;
     devices.reset();
 
     if (catalogRetained)
@@ -188,13 +190,15 @@ VendorIO::VendorIONative* MultiInstance::getVendorIO()
 {
     // No lock: the listeners ask from inside event deliveries.
     auto* services = _singletonInstance.load();
-    return services != nullptr && services->devices != nullptr ? services->devices->getVendorIO() : nullptr;
+    auto* live = services != nullptr ? services->liveDevices.load() : nullptr;
+    return live != nullptr ? live->getVendorIO() : nullptr;
 }
 
 bool MultiInstance::isConnected()
 {
     auto* services = _singletonInstance.load();
-    return services != nullptr && services->devices != nullptr && services->devices->isConnected();
+    auto* live = services != nullptr ? services->liveDevices.load() : nullptr;
+    return live != nullptr && live->isConnected();
 }
 
 void MultiInstance::deviceSetChanged() { SendMIEvent(miEvUsbChanged, nullptr); }

@@ -77,6 +77,9 @@ private:
     static void deliver(MultiInstanceListenerEv event, MultiInstanceListener* skip, VendorIO::KPMRequest* request);
 
     std::unique_ptr<DeviceServices> devices;
+    // What other threads read: set once the device services run, cleared
+    // before they end.
+    std::atomic<DeviceServices*> liveDevices{nullptr};
     bool catalogRetained = false;
 
     // Guards creation, deletion and registration.

@@ -1,6 +1,7 @@
 #include "ProcessLock.h"
 
-#include <memory>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -9,23 +10,44 @@ juce::CriticalSection& guard()
     static juce::CriticalSection section;
     return section;
 }
-std::unique_ptr<juce::InterProcessLock>& held()
-{
-    static std::unique_ptr<juce::InterProcessLock> lock;
-    return lock;
-}
+int descriptor = -1;
 int count = 0;
+
+bool tryLock(int fd)
+{
+    struct flock request = {};
+    request.l_type = F_WRLCK;
+    request.l_whence = SEEK_SET;
+    return fcntl(fd, F_SETLK, &request) == 0;
+}
 } // namespace
+
+juce::File ProcessLock::lockFile()
+{
+    return juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(juce::String(".") + name);
+}
 
 bool ProcessLock::acquire(int timeoutMs)
 {
     const juce::ScopedLock sl(guard());
     if (count == 0)
     {
-        auto lock = std::make_unique<juce::InterProcessLock>(name);
-        if (!lock->enter(timeoutMs))
+        const int fd = open(lockFile().getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
             return false;
-        held() = std::move(lock);
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)juce::jmax(0, timeoutMs);
+        bool locked = tryLock(fd);
+        while (!locked && juce::Time::getMillisecondCounter() < deadline)
+        {
+            juce::Thread::sleep(1);
+            locked = tryLock(fd);
+        }
+        if (!locked)
+        {
+            close(fd);
+            return false;
+        }
+        descriptor = fd;
     }
     ++count;
     return true;
@@ -38,8 +60,8 @@ void ProcessLock::release()
         return;
     if (--count == 0)
     {
-        held()->exit();
-        held().reset();
+        close(descriptor); // releases the lock
+        descriptor = -1;
     }
 }
 
