@@ -83,6 +83,99 @@ public:
 juce::StringArray dialogs;
 void recordDialog(const juce::String& text) { dialogs.add(text); }
 
+std::uint32_t field32(const juce::MemoryBlock& b, std::size_t offset)
+{
+    const auto* p = static_cast<const std::uint8_t*>(b.getData()) + offset;
+    return (std::uint32_t)p[0] | (std::uint32_t)p[1] << 8 | (std::uint32_t)p[2] << 16 | (std::uint32_t)p[3] << 24;
+}
+
+void setField32(juce::MemoryBlock& b, std::size_t offset, std::uint32_t v)
+{
+    auto* p = static_cast<std::uint8_t*>(b.getData()) + offset;
+    for (int i = 0; i < 4; ++i)
+        p[i] = (std::uint8_t)(v >> (8 * i));
+}
+
+float fieldFloat(const juce::MemoryBlock& b, std::size_t offset)
+{
+    const auto bits = field32(b, offset);
+    float f = 0.0f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+TEST(StateChunkTest, PathFieldKeepsWholeCharactersAndFallsBackToTheBankName)
+{
+    // 258 ASCII bytes then a two-byte character: cut before the character.
+    const juce::String atLimit = juce::String::repeatedString("a", 258) + juce::String::fromUTF8("\xc3\xa9");
+    auto field = StateChunk::pathField(atLimit);
+    ASSERT_EQ(field.getSize(), StateChunk::pathSize);
+    EXPECT_EQ(juce::String::fromUTF8((const char*)field.getData()), juce::String::repeatedString("a", 258));
+
+    const juce::String fits = "/home/u/banks/My Bank.kpb";
+    field = StateChunk::pathField(fits);
+    EXPECT_EQ(juce::String::fromUTF8((const char*)field.getData()), fits);
+
+    const juce::String tooLong = "/" + juce::String::repeatedString("d", 300) + "/Bank 1.kpb";
+    field = StateChunk::pathField(tooLong);
+    EXPECT_EQ(juce::String::fromUTF8((const char*)field.getData()), "Bank 1");
+}
+
+TEST(StateChunkTest, HostileHeaderFieldsAreMadeSafe)
+{
+    StateChunk::Header good;
+    good.bankPath = "/b/Bank.kpb";
+    good.inputSource = 1;
+    good.master = 0.25f;
+    good.patchIndex = 17;
+    good.edited = true;
+    juce::MemoryBlock bytes;
+    StateChunk::write(good, bytes);
+    ASSERT_EQ(bytes.getSize(), StateChunk::headerSize);
+    EXPECT_EQ(field32(bytes, 260), 1u);
+    EXPECT_EQ(fieldFloat(bytes, 264), 0.25f);
+    EXPECT_EQ(field32(bytes, 268), 17u);
+    EXPECT_EQ(field32(bytes, 372), 1u);
+
+    StateChunk::Header back;
+    ASSERT_TRUE(StateChunk::read(bytes.getData(), bytes.getSize(), back));
+    EXPECT_EQ(back.bankPath, good.bankPath);
+    EXPECT_EQ(back.inputSource, 1);
+    EXPECT_EQ(back.master, 0.25f);
+    EXPECT_EQ(back.patchIndex, 17);
+    EXPECT_TRUE(back.edited);
+    EXPECT_TRUE(back.inputSourceValid && back.masterValid);
+
+    StateChunk::Header untouched;
+    untouched.patchIndex = 5;
+    EXPECT_FALSE(StateChunk::read(bytes.getData(), StateChunk::headerSize - 1, untouched));
+    EXPECT_EQ(untouched.patchIndex, 5);
+
+    auto hostile = bytes;
+    std::memset(hostile.getData(), 'x', StateChunk::pathSize); // no terminator
+    setField32(hostile, 260, 3);
+    setField32(hostile, 268, 128);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::uint32_t nanBits = 0;
+    std::memcpy(&nanBits, &nan, 4);
+    setField32(hostile, 264, nanBits);
+    ASSERT_TRUE(StateChunk::read(hostile.getData(), hostile.getSize(), back));
+    EXPECT_TRUE(back.bankPath.isEmpty());
+    EXPECT_FALSE(back.inputSourceValid);
+    EXPECT_FALSE(back.masterValid);
+    EXPECT_EQ(back.patchIndex, 0);
+
+    const float outOfRange[] = {-0.5f, 1.5f, std::numeric_limits<float>::infinity()};
+    for (float m : outOfRange)
+    {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &m, 4);
+        setField32(hostile, 264, bits);
+        ASSERT_TRUE(StateChunk::read(hostile.getData(), hostile.getSize(), back));
+        EXPECT_FALSE(back.masterValid) << m;
+    }
+}
+
 class InstControllerTest : public ::testing::Test
 {
 protected:
@@ -137,12 +230,12 @@ TEST_F(InstControllerTest, DirectCallCodesGiveDoneRefusedOrTheirValue)
         {0, 0, 0, 0},  // tuner hidden
         {2, 0, 0, -1}, // no effect
         {4, 0, 0, 0},  // a fresh patch is not edited
-        {1, 0, 0, -1},  {4, 0, 0, -1},  {3, 0, 0, -1},  {4, 0, 0, 0},   {36, 2, 0, -1},   {35, 0, 0, 2},   {36, 1, 0, -1},
-        {35, 0, 0, 1},  {36, 7, 0, -1}, {35, 0, 0, 1}, // an input source outside 0..2 is not taken
-        {63, 2, 0, -1}, {64, 0, 0, 2},  {63, 5, 0, 0},  {64, 0, 0, 2},  {63, -1, 0, 0},  {63, 0, 0, -1},
-        {64, 0, 0, 0},  {41, 0, 0, 0},  {40, 0, 0, 0},  {60, 0, 0, -1}, {60, 99, 0, 0},  {6, 0, 0, 0},
-        {62, 1, 0, -1}, {6, 0, 0, -1},  {62, 0, 0, -1}, {6, 0, 0, 0},   {61, 0, 0, -20}, {39, 0, 0, 0}, // no io
-        {24, 0, 0, 0},  {47, 0, 0, 0},  {69, 0, 0, 0},  {70, 0, 0, -1}, {74, 0, 0, -1},  {75, 0, 0, 0},
+        {1, 0, 0, -1},  {4, 0, 0, -1}, {3, 0, 0, -1},  {4, 0, 0, 0},   {36, 2, 0, -1},  {35, 0, 0, 2},
+        {36, 1, 0, -1}, {35, 0, 0, 1}, {36, 7, 0, -1}, {35, 0, 0, 1}, // an input source outside 0..2 is not taken
+        {63, 2, 0, -1}, {64, 0, 0, 2}, {63, 5, 0, 0},  {64, 0, 0, 2},  {63, -1, 0, 0},  {63, 0, 0, -1},
+        {64, 0, 0, 0},  {41, 0, 0, 0}, {40, 0, 0, 0},  {60, 0, 0, -1}, {60, 99, 0, 0},  {6, 0, 0, 0},
+        {62, 1, 0, -1}, {6, 0, 0, -1}, {62, 0, 0, -1}, {6, 0, 0, 0},   {61, 0, 0, -20}, {39, 0, 0, 0}, // no io
+        {24, 0, 0, 0},  {47, 0, 0, 0}, {69, 0, 0, 0},  {70, 0, 0, -1}, {74, 0, 0, -1},  {75, 0, 0, 0},
         {100, 0, 0, 0}, {-1, 0, 0, 0}};
     for (const auto& s : steps)
     {
@@ -406,5 +499,64 @@ TEST(ControlQueueTest, ManyProducersLoseNothingUntilFull)
     EXPECT_FALSE(small.push({}));
     ASSERT_TRUE(small.pop(e));
     EXPECT_TRUE(small.push({}));
+}
+
+TEST_F(InstControllerTest, StateChunkOfAnUninitialisedInstanceIsEmptyAndAnEmptyOneChangesNothing)
+{
+    DspMain dsp;
+    juce::MemoryBlock state;
+    dsp.getStateInformation(state);
+    EXPECT_EQ(state.getSize(), 0u);
+    prepare(dsp);
+    dsp.setInputSource(1);
+    dsp.setStateInformation(nullptr, 0);
+    const char shortChunk[100] = {};
+    dsp.setStateInformation(shortChunk, sizeof shortChunk);
+    EXPECT_EQ(dsp.getInputSource(), 1);
+}
+
+TEST_F(InstControllerTest, StateChunkRoundTripsIntoASecondInstance)
+{
+    juce::MemoryBlock state;
+    juce::String bankPath;
+    {
+        DspMain first;
+        prepare(first);
+        auto& c = controllerOf(first);
+        ASSERT_TRUE(first._setProgram(9));
+        c.DirectCall(36, 1, 0, 0, nullptr);
+        c.DirectCall(1, 0, 0, 0, nullptr);
+        first.getStateInformation(state);
+        bankPath = first.getPatchManager().bankGetCurrentPath();
+
+        juce::MemoryBlock patch;
+        ASSERT_TRUE(first.getCurrentPatch()->getBuf(patch, first.getAssigner()));
+        ASSERT_EQ(state.getSize(), StateChunk::headerSize + patch.getSize());
+        EXPECT_EQ(juce::String::fromUTF8((const char*)state.getData()), bankPath);
+        EXPECT_EQ(field32(state, 260), 1u);
+        EXPECT_EQ(fieldFloat(state, 264), first.getOutStage() != nullptr ? first.getOutStage()->getMaster() : 0.0f);
+        EXPECT_EQ(field32(state, 268), 9u);
+        for (std::size_t i = 272; i < 372; ++i)
+            EXPECT_EQ(static_cast<const std::uint8_t*>(state.getData())[i], 0) << i;
+        EXPECT_EQ(field32(state, 372), 1u);
+    }
+    DspMain second;
+    ASSERT_TRUE(second._initIfNot());
+    second.setStateInformation(state.getData(), (int)state.getSize());
+    EXPECT_EQ(second.getPatchManager().bankGetCurrentPath(), bankPath);
+    EXPECT_EQ(second.getInputSource(), 1);
+    EXPECT_EQ(second.getPatchIndex(), 9);
+    EXPECT_TRUE(second.isEdited());
+    EXPECT_EQ(second.getActiveState(), curOrgCurrent);
+
+    // Bad fields leave the settings they name alone.
+    auto hostile = state;
+    setField32(hostile, 260, 9);
+    setField32(hostile, 268, 1000);
+    std::memset(hostile.getData(), 'x', StateChunk::pathSize);
+    second.setStateInformation(hostile.getData(), (int)hostile.getSize());
+    EXPECT_EQ(second.getInputSource(), 1);
+    EXPECT_EQ(second.getPatchIndex(), 0);
+    EXPECT_EQ(second.getPatchManager().bankGetCurrentPath(), bankPath);
 }
 } // namespace
