@@ -1,8 +1,11 @@
 // What a host sees of the processor: the nine parameters that mirror the
 // interfaces' pedals and switches, the bank's 128 patches as programs, and
 // the state chunk.
+#include "HostPipe.h"
 #include "InstController.h"
 #include "StateChunk.h"
+
+#include <unistd.h>
 
 #include <cmath>
 
@@ -199,4 +202,25 @@ void DspMain::setStateInformation(const void* data, int size)
         c->RequestKPM(new InstContMesUpdateAllUIExcPatchMan());
         c->RequestKPM(new InstContMesUpdatePatchMan());
     }
+}
+
+// -- the pipe to the standalone host ----------------------------------------
+
+bool DspMain::_connectPipe()
+{
+    // Only the host process this plug-in runs in has a pipe of this name.
+    const auto path = HostPipe::pipePath(getpid(), false);
+    return path.isNotEmpty() && connectToPipe(path, pipeTimeoutMs);
+}
+
+void DspMain::connectionMade() { sendMessage(HostPipe::payloadOf(HostPipe::inquiryRequest)); }
+
+void DspMain::messageReceived(const juce::MemoryBlock& message)
+{
+    if (message.getSize() > HostPipe::maxPayload)
+        return;
+    if (HostPipe::payloadIs(message, HostPipe::isKpmHost))
+        insideOwnHost = true;
+    if (pipeConnected.load())
+        sendMessage(HostPipe::payloadOf(HostPipe::inquiryReceived));
 }

@@ -111,6 +111,9 @@ public:
     int getInputSource() const { return inputSource.load(); }
     void setInputSource(int source);
     bool isEdited() const { return edited; }
+    // Set when the standalone host answered the pipe's inquiry.
+    bool isInsideOwnHost() const { return insideOwnHost.load(); }
+    bool isPipeConnected() const { return pipeConnected.load(); }
     void setEdited(bool value) { edited = value; }
     Patch* getActivePatch() const { return activePatch.load(); }
     Patch* getCurrentPatch() const { return currentPatch.get(); }
@@ -128,9 +131,9 @@ public:
     std::unique_ptr<Patch> makePatch();
 
 private:
-    void connectionMade() override {}
+    void connectionMade() override;
     void connectionLost() override {}
-    void messageReceived(const juce::MemoryBlock&) override {}
+    void messageReceived(const juce::MemoryBlock& message) override;
 
     void _localProc(double** in, double** out, int n);
     void _updateFreqIfNeeded(double hostRate);
@@ -176,6 +179,7 @@ private:
 
     std::atomic<float> hostParameters[numHostParameters] = {};
     std::atomic<bool> forwardingHardware{false};
+    std::atomic<bool> insideOwnHost{false};
     void _addHostParameters();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DspMain)

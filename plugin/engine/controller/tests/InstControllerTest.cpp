@@ -1,5 +1,6 @@
 #include "InstController.h"
 #include "ControlQueue.h"
+#include "HostPipe.h"
 #include "KException.h"
 #include "ProcessorTestSupport.h"
 #include "StateChunk.h"
@@ -12,6 +13,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ProcessorTest;
 
@@ -558,5 +562,94 @@ TEST_F(InstControllerTest, StateChunkRoundTripsIntoASecondInstance)
     EXPECT_EQ(second.getInputSource(), 1);
     EXPECT_EQ(second.getPatchIndex(), 0);
     EXPECT_EQ(second.getPatchManager().bankGetCurrentPath(), bankPath);
+}
+
+// Reads one frame as the link puts it on the wire: magic, length, payload.
+bool readFrame(juce::NamedPipe& pipe, juce::MemoryBlock& payload)
+{
+    std::uint8_t header[8];
+    if (pipe.read(header, 8, 3000) != 8)
+        return false;
+    juce::MemoryBlock h(header, 8);
+    if (field32(h, 0) != 0xf2b49e2cu || field32(h, 4) > 1024)
+        return false;
+    payload.setSize(field32(h, 4), true);
+    return pipe.read(payload.getData(), (int)payload.getSize(), 3000) == (int)payload.getSize();
+}
+
+void writeFrame(juce::NamedPipe& pipe, const juce::MemoryBlock& payload)
+{
+    juce::MemoryBlock frame(8, true);
+    setField32(frame, 0, 0xf2b49e2cu);
+    setField32(frame, 4, (std::uint32_t)payload.getSize());
+    frame.append(payload.getData(), payload.getSize());
+    pipe.write(frame.getData(), (int)frame.getSize(), 3000);
+}
+
+TEST_F(InstControllerTest, TheStandaloneHostHearsExactlyTheLinksTexts)
+{
+    const auto path = HostPipe::pipePath(getpid(), true);
+    ASSERT_TRUE(path.isNotEmpty());
+    struct stat info
+    {
+    };
+    ASSERT_EQ(stat(juce::File(path).getParentDirectory().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    // Another process's plug-in looks for another name.
+    EXPECT_NE(HostPipe::pipePath(getpid() + 1, false), path);
+
+    juce::NamedPipe host;
+    ASSERT_TRUE(host.createNewPipe(path, true));
+    std::vector<juce::MemoryBlock> heard;
+    std::thread reader(
+        [&]
+        {
+            juce::MemoryBlock frame;
+            if (!readFrame(host, frame))
+                return;
+            heard.push_back(frame);
+            writeFrame(host, HostPipe::payloadOf(HostPipe::isKpmHost));
+            if (readFrame(host, frame))
+                heard.push_back(frame);
+        });
+    {
+        DspMain dsp;
+        ASSERT_TRUE(dsp.isPipeConnected());
+        for (int i = 0; i < 100 && !dsp.isInsideOwnHost(); ++i)
+            pump(20);
+        reader.join();
+        EXPECT_TRUE(dsp.isInsideOwnHost());
+    }
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].getSize(), 32u);
+    EXPECT_TRUE(HostPipe::payloadIs(heard[0], HostPipe::inquiryRequest));
+    EXPECT_EQ(heard[1].getSize(), 26u);
+    EXPECT_TRUE(HostPipe::payloadIs(heard[1], HostPipe::inquiryReceived));
+    host.close();
+    juce::File(path + "_in").deleteFile();
+    juce::File(path + "_out").deleteFile();
+}
+
+TEST(HostPipeTest, AFolderOthersCanEnterIsNotUsed)
+{
+    const auto saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedValue = saved != nullptr ? saved : "";
+    const auto root = juce::File::createTempFile("runtime");
+    ASSERT_TRUE(root.createDirectory().wasOk());
+    setenv("XDG_RUNTIME_DIR", root.getFullPathName().toRawUTF8(), 1);
+    const auto folder = root.getChildFile("OVIX-KPM");
+    ASSERT_TRUE(folder.createDirectory().wasOk());
+    chmod(folder.getFullPathName().toRawUTF8(), 0777);
+    EXPECT_TRUE(HostPipe::privateFolder(true).isEmpty());
+    EXPECT_TRUE(HostPipe::pipePath(getpid(), true).isEmpty());
+    chmod(folder.getFullPathName().toRawUTF8(), 0700);
+    EXPECT_EQ(HostPipe::privateFolder(false), folder.getFullPathName());
+    EXPECT_FALSE(HostPipe::payloadIs(HostPipe::payloadOf("KPM_HOST_INQUIRY_IS_KPM_HOSTX"), HostPipe::isKpmHost));
+    EXPECT_FALSE(HostPipe::payloadIs(juce::MemoryBlock(HostPipe::isKpmHost, 28), HostPipe::isKpmHost));
+    root.deleteRecursively();
+    if (saved != nullptr)
+        setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
 }
 } // namespace
