@@ -1,5 +1,7 @@
 #include "DspMain.h"
 
+#include "controller/HostPipe.h"
+
 #include "InstanceData.h"
 #include "KException.h"
 #include "NetListPatchGraph.h"
@@ -39,6 +41,7 @@ DspMain::DspMain()
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true))
     , juce::InterprocessConnection(false, pipeMagic)
 {
+    _addHostParameters();
     if (!ProcessLock::acquire(lockTimeoutMs))
         throw std::runtime_error(multipleInstanceText);
     lockHeld = true;
@@ -116,8 +119,6 @@ void DspMain::_present(const juce::String& text)
                 juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "KPM Plug-in", text);
         });
 }
-
-bool DspMain::_connectPipe() { return connectToPipe(pipeName, pipeTimeoutMs); }
 
 std::unique_ptr<Patch> DspMain::makePatch()
 {
@@ -690,8 +691,7 @@ void DspMain::updateConnection()
     interfaceConnected = connected;
     if (!changed || !pipeConnected.load())
         return;
-    const char* text = connected ? "KPM_DEVICE_CONNECTED" : "KPM_DEVICE_DISCONNECTED";
-    sendMessage(juce::MemoryBlock(text, std::strlen(text) + 1));
+    sendMessage(HostPipe::payloadOf(connected ? HostPipe::deviceConnected : HostPipe::deviceDisconnected));
 }
 
 //==============================================================================

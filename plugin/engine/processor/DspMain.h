@@ -57,13 +57,22 @@ public:
     bool producesMidi() const override { return false; }
     bool hasEditor() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
+    int getNumPrograms() override { return numPrograms; }
+    int getCurrentProgram() override { return patchIndex; }
+    void setCurrentProgram(int index) override;
+    const juce::String getProgramName(int index) override;
     void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
+    void getStateInformation(juce::MemoryBlock& block) override;
+    void setStateInformation(const void* data, int size) override;
+
+    // The nine host parameters that mirror the interfaces' pedals and
+    // switches. Any thread.
+    static constexpr int numHostParameters = 9;
+    static constexpr int numPrograms = 128;
+    float getHostParameter(int index) const;
+    void setHostParameter(int index, float value);
+    static juce::String getHostParameterName(int index);
+    juce::String getHostParameterText(int index) const;
 
     // Called by the instance controller (message thread).
     bool _initIfNot();
@@ -96,9 +105,15 @@ public:
     // Read-only views for the controller and tests.
     bool isInitialised() const { return initialised.load(); }
     int getPatchIndex() const { return patchIndex; }
+    void _setPatchIndex(int index) { patchIndex = index; }
+    // A hardware value shown to the host as its parameter (DirectCall 74).
+    void automate(const VendorIO::KPMRequest& request);
     int getInputSource() const { return inputSource.load(); }
     void setInputSource(int source);
     bool isEdited() const { return edited; }
+    // Set when the standalone host answered the pipe's inquiry.
+    bool isInsideOwnHost() const { return insideOwnHost.load(); }
+    bool isPipeConnected() const { return pipeConnected.load(); }
     void setEdited(bool value) { edited = value; }
     Patch* getActivePatch() const { return activePatch.load(); }
     Patch* getCurrentPatch() const { return currentPatch.get(); }
@@ -116,9 +131,9 @@ public:
     std::unique_ptr<Patch> makePatch();
 
 private:
-    void connectionMade() override {}
+    void connectionMade() override;
     void connectionLost() override {}
-    void messageReceived(const juce::MemoryBlock&) override {}
+    void messageReceived(const juce::MemoryBlock& message) override;
 
     void _localProc(double** in, double** out, int n);
     void _updateFreqIfNeeded(double hostRate);
@@ -161,6 +176,11 @@ private:
     PatchManager patchManager;
     int patchIndex = 0;
     bool edited = false;
+
+    std::atomic<float> hostParameters[numHostParameters] = {};
+    std::atomic<bool> forwardingHardware{false};
+    std::atomic<bool> insideOwnHost{false};
+    void _addHostParameters();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DspMain)
 };

@@ -26,6 +26,8 @@ public:
     // One MIDI event of the host's block, at its place in the block. Audio
     // thread.
     virtual void midiControlReceived(const std::uint8_t* data, int length) = 0;
+    // A host automation value for the assigner. Any thread.
+    virtual void automationControlReceived(const VendorIO::KPMRequest*) {}
 };
 
 // The assignment model as the processor sees it.

@@ -1,0 +1,655 @@
+#include "InstController.h"
+#include "ControlQueue.h"
+#include "HostPipe.h"
+#include "KException.h"
+#include "ProcessorTestSupport.h"
+#include "StateChunk.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace ProcessorTest;
+
+namespace
+{
+struct ControlSeen
+{
+    int type, target, value, source;
+    bool operator==(const ControlSeen& o) const
+    {
+        return type == o.type && target == o.target && value == o.value && source == o.source;
+    }
+};
+
+class RecordingAssigner : public PlainAssigner, public ControlAssignerIF
+{
+public:
+    void SendControl(const VendorIO::KPMRequest& r, int source) override
+    {
+        controls.push_back({r.type, r.target, r.value, source});
+    }
+    void ChangedCurrentInst(int) override { ++currentInst; }
+    void ChangedMachine(int, int) override {}
+    void ChangedPatch() override { ++changedPatch; }
+
+    std::vector<ControlSeen> controls;
+    int currentInst = 0;
+    int changedPatch = 0;
+};
+
+// Records each call the controller makes on its editor, in order.
+class RecordingEditor : public InstEditorIF
+{
+public:
+    std::vector<std::string> calls;
+    void _updateLayout(int l) override { calls.push_back("layout " + std::to_string(l)); }
+    void _updateTab(int t, int r) override { calls.push_back("tab " + std::to_string(t) + " " + std::to_string(r)); }
+    void _tunerPitchUpdate(float f) override { calls.push_back("pitch " + std::to_string((int)f)); }
+    void _updateDispExcPatchMan() override { calls.push_back("all"); }
+    void _updateDispPatchMan() override { calls.push_back("patchman"); }
+    void _updateVUState() override { calls.push_back("vu"); }
+    bool _hasAssignerPanel() override { return true; }
+    void _assignerUpdatePatch() override { calls.push_back("assigner"); }
+    void _assignerChangedRTM(const ChangedRTMInfo& i) override { calls.push_back("rtm " + std::to_string(i.value)); }
+    void _assignerChangedAssign(int a, int b) override
+    {
+        calls.push_back("assign " + std::to_string(a) + " " + std::to_string(b));
+    }
+    void _assignerChangedCurrentInst(int) override { calls.push_back("currentinst"); }
+    void _assignerChangedMachine(int m, int) override { calls.push_back("machine " + std::to_string(m)); }
+    void _assignerChangedPatch() override { calls.push_back("changedpatch"); }
+    void _repaintAmp() override { calls.push_back("amp"); }
+    void _repaintCab() override { calls.push_back("cab"); }
+    void _repaintFloor() override { calls.push_back("floor"); }
+    void _updateLogo() override { calls.push_back("logo"); }
+    void _updateAmpChangedPrms() override { calls.push_back("ampprms"); }
+    void _updateCabChangedPrms() override { calls.push_back("cabprms"); }
+    void _updateFloorChangedPrms() override { calls.push_back("floorprms"); }
+    void _updateTooltip() override { calls.push_back("tooltip"); }
+    void _disposableDragStart() override { calls.push_back("dragstart"); }
+    void _disposableDragEnd() override { calls.push_back("dragend"); }
+    bool _keyToMdlName(const juce::String& key, juce::String& name) override
+    {
+        name = key + " name";
+        return true;
+    }
+};
+
+juce::StringArray dialogs;
+void recordDialog(const juce::String& text) { dialogs.add(text); }
+
+std::uint32_t field32(const juce::MemoryBlock& b, std::size_t offset)
+{
+    const auto* p = static_cast<const std::uint8_t*>(b.getData()) + offset;
+    return (std::uint32_t)p[0] | (std::uint32_t)p[1] << 8 | (std::uint32_t)p[2] << 16 | (std::uint32_t)p[3] << 24;
+}
+
+void setField32(juce::MemoryBlock& b, std::size_t offset, std::uint32_t v)
+{
+    auto* p = static_cast<std::uint8_t*>(b.getData()) + offset;
+    for (int i = 0; i < 4; ++i)
+        p[i] = (std::uint8_t)(v >> (8 * i));
+}
+
+float fieldFloat(const juce::MemoryBlock& b, std::size_t offset)
+{
+    const auto bits = field32(b, offset);
+    float f = 0.0f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+TEST(StateChunkTest, PathFieldKeepsWholeCharactersAndFallsBackToTheBankName)
+{
+    // 258 ASCII bytes then a two-byte character: cut before the character.
+    const juce::String atLimit = juce::String::repeatedString("a", 258) + juce::String::fromUTF8("\xc3\xa9");
+    auto field = StateChunk::pathField(atLimit);
+    ASSERT_EQ(field.getSize(), StateChunk::pathSize);
+    EXPECT_EQ(juce::String::fromUTF8((const char*)field.getData()), juce::String::repeatedString("a", 258));
+
+    const juce::String fits = "/home/u/banks/My Bank.kpb";
+    field = StateChunk::pathField(fits);
+    EXPECT_EQ(juce::String::fromUTF8((const char*)field.getData()), fits);
+
+    const juce::String tooLong = "/" + juce::String::repeatedString("d", 300) + "/Bank 1.kpb";
+    field = StateChunk::pathField(tooLong);
+    EXPECT_EQ(juce::String::fromUTF8((const char*)field.getData()), "Bank 1");
+}
+
+TEST(StateChunkTest, HostileHeaderFieldsAreMadeSafe)
+{
+    StateChunk::Header good;
+    good.bankPath = "/b/Bank.kpb";
+    good.inputSource = 1;
+    good.master = 0.25f;
+    good.patchIndex = 17;
+    good.edited = true;
+    juce::MemoryBlock bytes;
+    StateChunk::write(good, bytes);
+    ASSERT_EQ(bytes.getSize(), StateChunk::headerSize);
+    EXPECT_EQ(field32(bytes, 260), 1u);
+    EXPECT_EQ(fieldFloat(bytes, 264), 0.25f);
+    EXPECT_EQ(field32(bytes, 268), 17u);
+    EXPECT_EQ(field32(bytes, 372), 1u);
+
+    StateChunk::Header back;
+    ASSERT_TRUE(StateChunk::read(bytes.getData(), bytes.getSize(), back));
+    EXPECT_EQ(back.bankPath, good.bankPath);
+    EXPECT_EQ(back.inputSource, 1);
+    EXPECT_EQ(back.master, 0.25f);
+    EXPECT_EQ(back.patchIndex, 17);
+    EXPECT_TRUE(back.edited);
+    EXPECT_TRUE(back.inputSourceValid && back.masterValid);
+
+    StateChunk::Header untouched;
+    untouched.patchIndex = 5;
+    EXPECT_FALSE(StateChunk::read(bytes.getData(), StateChunk::headerSize - 1, untouched));
+    EXPECT_EQ(untouched.patchIndex, 5);
+
+    auto hostile = bytes;
+    std::memset(hostile.getData(), 'x', StateChunk::pathSize); // no terminator
+    setField32(hostile, 260, 3);
+    setField32(hostile, 268, 128);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::uint32_t nanBits = 0;
+    std::memcpy(&nanBits, &nan, 4);
+    setField32(hostile, 264, nanBits);
+    ASSERT_TRUE(StateChunk::read(hostile.getData(), hostile.getSize(), back));
+    EXPECT_TRUE(back.bankPath.isEmpty());
+    EXPECT_FALSE(back.inputSourceValid);
+    EXPECT_FALSE(back.masterValid);
+    EXPECT_EQ(back.patchIndex, 0);
+
+    const float outOfRange[] = {-0.5f, 1.5f, std::numeric_limits<float>::infinity()};
+    for (float m : outOfRange)
+    {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &m, 4);
+        setField32(hostile, 264, bits);
+        ASSERT_TRUE(StateChunk::read(hostile.getData(), hostile.getSize(), back));
+        EXPECT_FALSE(back.masterValid) << m;
+    }
+}
+
+class InstControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InstancePartsFactory factory;
+        factory.makeController = [](DspMain& d) { return std::make_unique<InstController>(d); };
+        factory.makeAssigner = [](InstControllerIF&) { return std::make_unique<RecordingAssigner>(); };
+        InstancePartsFactory::install(factory);
+        DspMain::setMessagePresenter([](const juce::String&) {});
+        KException::setDialogFunction(&recordDialog);
+        dialogs.clear();
+    }
+    void TearDown() override
+    {
+        InstancePartsFactory::install({});
+        DspMain::setMessagePresenter(nullptr);
+        KException::setDialogFunction(nullptr);
+    }
+
+    // An initialised instance with a bank folder of the test's own holding
+    // one new bank.
+    static void prepare(DspMain& dsp)
+    {
+        ASSERT_TRUE(dsp._initIfNot());
+        static int folders = 0;
+        const auto folder = installFolder().getSiblingFile("banks" + juce::String(++folders));
+        ASSERT_TRUE(folder.createDirectory().wasOk());
+        ASSERT_TRUE(dsp.getPatchManager().folderSetFolder(folder.getFullPathName()));
+        // Every instance hears of the new bank and follows the stored folder.
+        ASSERT_TRUE(dsp.getPatchManager().folderSaveSetting());
+        ASSERT_EQ(controllerOf(dsp).DirectCall(58, 0, 0, 0, nullptr), -1);
+        pump(20);
+    }
+    static InstController& controllerOf(DspMain& dsp) { return *dynamic_cast<InstController*>(dsp.getController()); }
+    static RecordingAssigner& assignerOf(DspMain& dsp) { return *dynamic_cast<RecordingAssigner*>(dsp.getAssigner()); }
+};
+
+struct Step
+{
+    int code, a, b, expected;
+};
+
+TEST_F(InstControllerTest, DirectCallCodesGiveDoneRefusedOrTheirValue)
+{
+    DspMain dsp;
+    prepare(dsp);
+    auto& c = controllerOf(dsp);
+
+    // Run in order: later steps read what earlier ones set.
+    const Step steps[] = {
+        {0, 0, 0, 0},  // tuner hidden
+        {2, 0, 0, -1}, // no effect
+        {4, 0, 0, 0},  // a fresh patch is not edited
+        {1, 0, 0, -1},  {4, 0, 0, -1}, {3, 0, 0, -1},  {4, 0, 0, 0},   {36, 2, 0, -1},  {35, 0, 0, 2},
+        {36, 1, 0, -1}, {35, 0, 0, 1}, {36, 7, 0, -1}, {35, 0, 0, 1}, // an input source outside 0..2 is not taken
+        {63, 2, 0, -1}, {64, 0, 0, 2}, {63, 5, 0, 0},  {64, 0, 0, 2},  {63, -1, 0, 0},  {63, 0, 0, -1},
+        {64, 0, 0, 0},  {41, 0, 0, 0}, {40, 0, 0, 0},  {60, 0, 0, -1}, {60, 99, 0, 0},  {6, 0, 0, 0},
+        {62, 1, 0, -1}, {6, 0, 0, -1}, {62, 0, 0, -1}, {6, 0, 0, 0},   {61, 0, 0, -20}, {39, 0, 0, 0}, // no io
+        {24, 0, 0, 0},  {47, 0, 0, 0}, {69, 0, 0, 0},  {70, 0, 0, -1}, {74, 0, 0, -1},  {75, 0, 0, 0},
+        {100, 0, 0, 0}, {-1, 0, 0, 0}};
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(testing::Message() << "code " << s.code << " a " << s.a);
+        EXPECT_EQ(c.DirectCall(s.code, s.a, s.b, 0, nullptr), s.expected);
+    }
+
+    c.setTunerVisible(true);
+    EXPECT_EQ(c.DirectCall(0, 0, 0, 0, nullptr), -1);
+    EXPECT_TRUE(c.isTunerShown());
+
+    TunerLib* tuner = nullptr;
+    EXPECT_EQ(c.DirectCall(39, 0, 0, 0, &tuner), -1);
+    EXPECT_EQ(tuner, c.getTunerLib());
+    EXPECT_EQ(tuner->referenceFrequency, 440);
+
+    juce::String folder;
+    EXPECT_EQ(c.DirectCall(47, 0, 0, 0, &folder), -1);
+    EXPECT_EQ(folder, dsp.getPatchManager().folderGetFolder());
+}
+
+TEST_F(InstControllerTest, JointEditsAreRefusedWhileTheStoredPatchIsActive)
+{
+    DspMain dsp;
+    prepare(dsp);
+    auto& c = controllerOf(dsp);
+    JointInf joint{};
+    ASSERT_EQ(c.DirectCall(62, curOrgOriginal, 0, 0, nullptr), -1);
+    for (int code = 17; code <= 21; ++code)
+        EXPECT_EQ(c.DirectCall(code, 0, 0, 0, &joint), 0) << code;
+}
+
+struct MoveCase
+{
+    int loaded, from, to, expected;
+};
+
+TEST_F(InstControllerTest, MovingAPatchFollowsTheLoadedSlot)
+{
+    DspMain dsp;
+    prepare(dsp);
+    auto& c = controllerOf(dsp);
+    const MoveCase cases[] = {{5, 5, 9, 9},   {7, 5, 9, 6}, {9, 5, 9, 8}, {4, 5, 9, 4},
+                              {10, 5, 9, 10}, {5, 9, 5, 6}, {9, 9, 5, 5}, {3, 9, 5, 3}};
+    for (const auto& m : cases)
+    {
+        SCOPED_TRACE(testing::Message() << m.loaded << ": " << m.from << " -> " << m.to);
+        ASSERT_TRUE(dsp._setProgram(m.loaded));
+        EXPECT_EQ(c.DirectCall(46, m.from, m.to, 0, nullptr), -1);
+        EXPECT_EQ(dsp.getPatchIndex(), m.expected);
+    }
+    EXPECT_EQ(c.DirectCall(46, 0, 500, 0, nullptr), 0);
+}
+
+TEST_F(InstControllerTest, BankFolderInsideTheInstallFolderIsRefused)
+{
+    DspMain dsp;
+    prepare(dsp);
+    auto& c = controllerOf(dsp);
+    const auto before = dsp.getPatchManager().folderGetFolder();
+    juce::String inside = installFolder().getChildFile("resources").getFullPathName();
+    EXPECT_EQ(c.DirectCall(51, 0, 0, 0, &inside), 0);
+    EXPECT_EQ(dsp.getPatchManager().folderGetFolder(), before);
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_TRUE(dialogs[0].contains("cannot be selected."));
+}
+
+TEST_F(InstControllerTest, ExportOfAnUnreadableSlotIsRefused)
+{
+    DspMain dsp;
+    prepare(dsp);
+    auto& c = controllerOf(dsp);
+    const auto target = installFolder().getSiblingFile("export.kpp");
+    juce::String path = target.getFullPathName();
+    EXPECT_EQ(c.DirectCall(53, 500, 0, 0, &path), 0);
+    EXPECT_FALSE(target.exists());
+    EXPECT_EQ(c.DirectCall(53, 0, 0, 0, &path), -1);
+    EXPECT_GT(target.getSize(), 0);
+    juce::String unwritable = installFolder().getSiblingFile("missing/dir/x.kpp").getFullPathName();
+    EXPECT_EQ(c.DirectCall(53, 0, 0, 0, &unwritable), 0);
+    EXPECT_EQ(dialogs.size(), 1);
+}
+
+// A message that tells when it is destroyed.
+class CountedMessage : public InstContMesBase
+{
+public:
+    CountedMessage(int sync, int& d)
+        : InstContMesBase(mesRepaintAmp, sync)
+        , deleted(d)
+    {
+    }
+    ~CountedMessage() override { ++deleted; }
+    int& deleted;
+};
+
+TEST_F(InstControllerTest, MessagesReachTheEditorInOrderAndImmediateOnesAtOnce)
+{
+    DspMain dsp;
+    prepare(dsp);
+    auto& c = controllerOf(dsp);
+    RecordingEditor editor;
+    c.setEditor(&editor);
+
+    c.RequestKPM(new InstContMesRepaintFloor());
+    c.RequestKPM(new InstContMesUpdateChangedPrms(updateSectionCab));
+    c.RequestKPM(new InstContMesAsgnInfToAsgnUI(3, 4));
+    c.RequestKPM(new InstContMesLayoutChg(layoutNarrow));
+    c.RequestKPM(new InstContMesTabChg(2, 1));
+    // Immediate messages run before RequestKPM returns, posted ones later.
+    EXPECT_EQ(editor.calls, (std::vector<std::string>{"layout 1", "tab 2 1"}));
+    c.RequestKPM(new InstContMesRTMInfToAsgnUI(std::make_unique<ChangedRTMInfo>(ChangedRTMInfo{1, 0, 99, 0})));
+    c.RequestKPM(new InstContMesDragStart());
+    c.RequestKPM(new InstContMesDragEnd());
+    pump(50);
+    EXPECT_EQ(editor.calls, (std::vector<std::string>{"layout 1", "tab 2 1", "floor", "cabprms", "tooltip",
+                                                      "assign 3 4", "rtm 99", "dragstart", "dragend"}));
+
+    int deleted = 0;
+    c.RequestKPM(new CountedMessage(2, deleted));
+    EXPECT_EQ(deleted, 1);
+    c.RequestKPM(new CountedMessage(mesSyncPost, deleted));
+    pump(30);
+    EXPECT_EQ(deleted, 2);
+    EXPECT_EQ(editor.calls.back(), "amp");
+    c.setEditor(nullptr);
+}
+
+TEST_F(InstControllerTest, AMessageForAnotherControllerIsIgnored)
+{
+    DspMain first;
+    prepare(first);
+    DspMain second;
+    ASSERT_TRUE(second._initIfNot());
+    RecordingEditor editor;
+    controllerOf(second).setEditor(&editor);
+    auto* m = new InstContMesRepaintAmp();
+    m->sender = &controllerOf(first);
+    controllerOf(second).postMessage(m);
+    pump(30);
+    EXPECT_TRUE(editor.calls.empty());
+    controllerOf(second).setEditor(nullptr);
+}
+
+TEST_F(InstControllerTest, BankPatchChangeWorksWithoutAnEditor)
+{
+    DspMain dsp;
+    prepare(dsp);
+    auto& c = controllerOf(dsp);
+    c.DirectCall(1, 0, 0, 0, nullptr);
+    c.RequestKPM(new InstContMesBankPatchChg(0, 12));
+    // Its payload is freed although nobody shows it.
+    c.RequestKPM(new InstContMesRTMInfToAsgnUI(std::make_unique<ChangedRTMInfo>()));
+    pump(30);
+    EXPECT_EQ(dsp.getPatchIndex(), 12);
+    EXPECT_EQ(c.DirectCall(4, 0, 0, 0, nullptr), 0);
+}
+
+struct MidiCase
+{
+    std::vector<std::uint8_t> bytes;
+    std::vector<ControlSeen> expected;
+};
+
+TEST_F(InstControllerTest, ControlValuesReachTheAssignerOnTheMessageThread)
+{
+    DspMain dsp;
+    prepare(dsp);
+    auto& c = controllerOf(dsp);
+    auto& assigner = assignerOf(dsp);
+    const MidiCase cases[] = {{{0xb4, 68, 127}, {{2, 1, 127, 1}}}, // channel 5, switch 2 of the second interface
+                              {{0xb0, 69, 127}, {}},               // not a control of ours
+                              {{0xb0, 1, 64}, {{5, 0, 64, 1}}},
+                              {{0xbf, 11, 3}, {{1, 0, 3, 1}}},
+                              {{0xb0, 72, 1}, {{2, 4, 1, 1}}},
+                              {{0x90, 68, 127}, {}}, // a note, not a control change
+                              {{0xb0, 68}, {}},      // too short
+                              {{}, {}}};
+    for (const auto& m : cases)
+    {
+        assigner.controls.clear();
+        c.midiControlReceived(m.bytes.data(), (int)m.bytes.size());
+        // Nothing is handed on from the calling thread.
+        EXPECT_TRUE(assigner.controls.empty());
+        c.deliverPending();
+        EXPECT_EQ(assigner.controls, m.expected);
+    }
+}
+
+struct ParameterCase
+{
+    int index;
+    float value;
+    ControlSeen expected;
+};
+
+TEST_F(InstControllerTest, HostParametersBecomeControlEvents)
+{
+    DspMain dsp;
+    prepare(dsp);
+    auto& c = controllerOf(dsp);
+    auto& assigner = assignerOf(dsp);
+    const ParameterCase cases[] = {{1, 0.5f, {4, 0, 64, 2}},  {0, 0.99f, {5, 0, 0, 2}}, {0, 1.0f, {5, 0, 127, 2}},
+                                   {8, 1.0f, {1, 0, 127, 2}}, {8, 0.0f, {1, 0, 0, 2}},  {3, 1.0f, {2, 1, 127, 2}},
+                                   {6, 1.0f, {2, 4, 127, 2}}, {7, 0.3f, {3, 0, 0, 2}},  {1, 2.0f, {4, 0, 127, 2}},
+                                   {1, -1.0f, {4, 0, 0, 2}}};
+    for (const auto& p : cases)
+    {
+        SCOPED_TRACE(testing::Message() << p.index << " = " << p.value);
+        assigner.controls.clear();
+        dsp.setHostParameter(p.index, p.value);
+        EXPECT_EQ(dsp.getHostParameter(p.index), p.value);
+        EXPECT_EQ(dsp.getHostParameterText(p.index), juce::String(p.expected.value));
+        c.deliverPending();
+        ASSERT_EQ(assigner.controls.size(), 1u);
+        EXPECT_EQ(assigner.controls[0], p.expected);
+    }
+    dsp.setHostParameter(9, 1.0f);
+    EXPECT_EQ(dsp.getHostParameter(9), 0.0f);
+    EXPECT_EQ(dsp.getHostParameterName(9), "");
+    EXPECT_EQ(dsp.getHostParameterName(7), "K3.8vPSW");
+
+    // A hardware value is shown to the host, not handed back to the assigner.
+    assigner.controls.clear();
+    VendorIO::KPMRequest pedal{1, 0, 127};
+    EXPECT_EQ(c.DirectCall(74, 0, 0, 0, &pedal), -1);
+    EXPECT_EQ(dsp.getHostParameter(8), 1.0f);
+    VendorIO::KPMRequest badSwitch{2, 5, 127};
+    c.DirectCall(74, 0, 0, 0, &badSwitch);
+    c.deliverPending();
+    EXPECT_TRUE(assigner.controls.empty());
+}
+
+TEST(ControlQueueTest, ManyProducersLoseNothingUntilFull)
+{
+    ControlQueue<1024> queue;
+    std::vector<std::thread> producers;
+    for (int t = 0; t < 4; ++t)
+        producers.emplace_back(
+            [&queue, t]
+            {
+                for (int i = 0; i < 200; ++i)
+                    EXPECT_TRUE(queue.push({{t, i, 0}, 0}));
+            });
+    for (auto& p : producers)
+        p.join();
+    int next[4] = {};
+    ControlEvent e;
+    int count = 0;
+    while (queue.pop(e))
+    {
+        // Each producer's values come out in its own order.
+        EXPECT_EQ(e.request.target, next[e.request.type]++);
+        ++count;
+    }
+    EXPECT_EQ(count, 800);
+
+    ControlQueue<4> small;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(small.push({}));
+    EXPECT_FALSE(small.push({}));
+    ASSERT_TRUE(small.pop(e));
+    EXPECT_TRUE(small.push({}));
+}
+
+TEST_F(InstControllerTest, StateChunkOfAnUninitialisedInstanceIsEmptyAndAnEmptyOneChangesNothing)
+{
+    DspMain dsp;
+    juce::MemoryBlock state;
+    dsp.getStateInformation(state);
+    EXPECT_EQ(state.getSize(), 0u);
+    prepare(dsp);
+    dsp.setInputSource(1);
+    dsp.setStateInformation(nullptr, 0);
+    const char shortChunk[100] = {};
+    dsp.setStateInformation(shortChunk, sizeof shortChunk);
+    EXPECT_EQ(dsp.getInputSource(), 1);
+}
+
+TEST_F(InstControllerTest, StateChunkRoundTripsIntoASecondInstance)
+{
+    juce::MemoryBlock state;
+    juce::String bankPath;
+    {
+        DspMain first;
+        prepare(first);
+        auto& c = controllerOf(first);
+        ASSERT_TRUE(first._setProgram(9));
+        c.DirectCall(36, 1, 0, 0, nullptr);
+        c.DirectCall(1, 0, 0, 0, nullptr);
+        first.getStateInformation(state);
+        bankPath = first.getPatchManager().bankGetCurrentPath();
+
+        juce::MemoryBlock patch;
+        ASSERT_TRUE(first.getCurrentPatch()->getBuf(patch, first.getAssigner()));
+        ASSERT_EQ(state.getSize(), StateChunk::headerSize + patch.getSize());
+        EXPECT_EQ(juce::String::fromUTF8((const char*)state.getData()), bankPath);
+        EXPECT_EQ(field32(state, 260), 1u);
+        EXPECT_EQ(fieldFloat(state, 264), first.getOutStage() != nullptr ? first.getOutStage()->getMaster() : 0.0f);
+        EXPECT_EQ(field32(state, 268), 9u);
+        for (std::size_t i = 272; i < 372; ++i)
+            EXPECT_EQ(static_cast<const std::uint8_t*>(state.getData())[i], 0) << i;
+        EXPECT_EQ(field32(state, 372), 1u);
+    }
+    DspMain second;
+    ASSERT_TRUE(second._initIfNot());
+    second.setStateInformation(state.getData(), (int)state.getSize());
+    EXPECT_EQ(second.getPatchManager().bankGetCurrentPath(), bankPath);
+    EXPECT_EQ(second.getInputSource(), 1);
+    EXPECT_EQ(second.getPatchIndex(), 9);
+    EXPECT_TRUE(second.isEdited());
+    EXPECT_EQ(second.getActiveState(), curOrgCurrent);
+
+    // Bad fields leave the settings they name alone.
+    auto hostile = state;
+    setField32(hostile, 260, 9);
+    setField32(hostile, 268, 1000);
+    std::memset(hostile.getData(), 'x', StateChunk::pathSize);
+    second.setStateInformation(hostile.getData(), (int)hostile.getSize());
+    EXPECT_EQ(second.getInputSource(), 1);
+    EXPECT_EQ(second.getPatchIndex(), 0);
+    EXPECT_EQ(second.getPatchManager().bankGetCurrentPath(), bankPath);
+}
+
+// Reads one frame as the link puts it on the wire: magic, length, payload.
+bool readFrame(juce::NamedPipe& pipe, juce::MemoryBlock& payload)
+{
+    std::uint8_t header[8];
+    if (pipe.read(header, 8, 3000) != 8)
+        return false;
+    juce::MemoryBlock h(header, 8);
+    if (field32(h, 0) != 0xf2b49e2cu || field32(h, 4) > 1024)
+        return false;
+    payload.setSize(field32(h, 4), true);
+    return pipe.read(payload.getData(), (int)payload.getSize(), 3000) == (int)payload.getSize();
+}
+
+void writeFrame(juce::NamedPipe& pipe, const juce::MemoryBlock& payload)
+{
+    juce::MemoryBlock frame(8, true);
+    setField32(frame, 0, 0xf2b49e2cu);
+    setField32(frame, 4, (std::uint32_t)payload.getSize());
+    frame.append(payload.getData(), payload.getSize());
+    pipe.write(frame.getData(), (int)frame.getSize(), 3000);
+}
+
+TEST_F(InstControllerTest, TheStandaloneHostHearsExactlyTheLinksTexts)
+{
+    const auto path = HostPipe::pipePath(getpid(), true);
+    ASSERT_TRUE(path.isNotEmpty());
+    struct stat info
+    {
+    };
+    ASSERT_EQ(stat(juce::File(path).getParentDirectory().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    // Another process's plug-in looks for another name.
+    EXPECT_NE(HostPipe::pipePath(getpid() + 1, false), path);
+
+    juce::NamedPipe host;
+    ASSERT_TRUE(host.createNewPipe(path, true));
+    std::vector<juce::MemoryBlock> heard;
+    std::thread reader(
+        [&]
+        {
+            juce::MemoryBlock frame;
+            if (!readFrame(host, frame))
+                return;
+            heard.push_back(frame);
+            writeFrame(host, HostPipe::payloadOf(HostPipe::isKpmHost));
+            if (readFrame(host, frame))
+                heard.push_back(frame);
+        });
+    {
+        DspMain dsp;
+        ASSERT_TRUE(dsp.isPipeConnected());
+        for (int i = 0; i < 100 && !dsp.isInsideOwnHost(); ++i)
+            pump(20);
+        reader.join();
+        EXPECT_TRUE(dsp.isInsideOwnHost());
+    }
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].getSize(), 32u);
+    EXPECT_TRUE(HostPipe::payloadIs(heard[0], HostPipe::inquiryRequest));
+    EXPECT_EQ(heard[1].getSize(), 26u);
+    EXPECT_TRUE(HostPipe::payloadIs(heard[1], HostPipe::inquiryReceived));
+    host.close();
+    juce::File(path + "_in").deleteFile();
+    juce::File(path + "_out").deleteFile();
+}
+
+TEST(HostPipeTest, AFolderOthersCanEnterIsNotUsed)
+{
+    const auto saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedValue = saved != nullptr ? saved : "";
+    const auto root = juce::File::createTempFile("runtime");
+    ASSERT_TRUE(root.createDirectory().wasOk());
+    setenv("XDG_RUNTIME_DIR", root.getFullPathName().toRawUTF8(), 1);
+    const auto folder = root.getChildFile("OVIX-KPM");
+    ASSERT_TRUE(folder.createDirectory().wasOk());
+    chmod(folder.getFullPathName().toRawUTF8(), 0777);
+    EXPECT_TRUE(HostPipe::privateFolder(true).isEmpty());
+    EXPECT_TRUE(HostPipe::pipePath(getpid(), true).isEmpty());
+    chmod(folder.getFullPathName().toRawUTF8(), 0700);
+    EXPECT_EQ(HostPipe::privateFolder(false), folder.getFullPathName());
+    EXPECT_FALSE(HostPipe::payloadIs(HostPipe::payloadOf("KPM_HOST_INQUIRY_IS_KPM_HOSTX"), HostPipe::isKpmHost));
+    EXPECT_FALSE(HostPipe::payloadIs(juce::MemoryBlock(HostPipe::isKpmHost, 28), HostPipe::isKpmHost));
+    root.deleteRecursively();
+    if (saved != nullptr)
+        setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
+}
+} // namespace
