@@ -1,0 +1,31 @@
+// The modulation bundles against the checks every modulation and pitch
+// bundle shares.
+
+#include "FxFamilyChecks.h"
+
+using namespace fxtest;
+
+namespace
+{
+const std::vector<BundleRow>& bundles()
+{
+    static const std::vector<BundleRow> rows = {
+        {"ModFx_05",
+         "Ring Mod",
+         "RGMD",
+         1,
+         1,
+         1,
+         1,
+         {{"On/Off", "", Switch, 0.0f, "on"},
+          {"Freq", "Hz", Knob, 1.0f, "1674.224"},
+          {"Balance", "", Knob, 1.0f, "5.000000"},
+          {"Tone", "", Knob, 1.0f, "2.500000"},
+          {"Level", "", Knob, 1.0f, "7.959182"}},
+         {{1, 0.5f, "1067.000"}, {1, 0.0f, "41.00000"}, {1, 1.0f, "2093.000"}, {2, 1.0f, "10.00000"}}},
+    };
+    return rows;
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Modulation, FxBundle, ::testing::ValuesIn(bundles()), bundleName);
