@@ -193,8 +193,8 @@ TEST_P(FxBundle, ProgramsStartAsInitAndKeepTheirValues)
     EXPECT_EQ(m->object->getParameter(2), 0.9f);
 }
 
-// A minute of loud noise with every knob at 0, then at 1, in long and
-// short blocks: the output stays finite and bounded.
+// A minute of loud noise with every knob at 0, then at 1, in blocks longer
+// than the LFO records and in short ones: the output stays finite and bounded.
 TEST_P(FxBundle, StaysBoundedForAMinuteAtExtremeSettings)
 {
     using namespace fxtest;
@@ -213,7 +213,7 @@ TEST_P(FxBundle, StaysBoundedForAMinuteAtExtremeSettings)
         {
             for (double& x : in)
                 x = dist(gen);
-            const std::vector<Signal> out = run(*m, in, half == 0 ? 4096 : 37);
+            const std::vector<Signal> out = run(*m, in, half == 0 ? 50000 : 37);
             for (const Signal& s : out)
                 for (double y : s)
                     worst = std::isfinite(y) ? std::max(worst, std::abs(y)) : 1e300;

@@ -128,4 +128,25 @@ inline double crossingRate(const Signal& v, size_t from, size_t to, double fs = 
         }
     return count > 1 ? (count - 1) * fs / static_cast<double>(last - first) : 0.0;
 }
+// The frequency most cycles over [from, to) have: one over the median
+// spacing of upward crossings of the mean (placed between samples). A
+// splice or crossfade disturbs a few cycles, not the median.
+inline double medianCycleFrequency(const Signal& v, size_t from, size_t to, double fs = kRate)
+{
+    const double m = mean(v, from, to);
+    std::vector<double> crossings;
+    for (size_t i = from + 1; i < to; ++i)
+    {
+        const double a = v[i - 1] - m, b = v[i] - m;
+        if (a < 0.0 && b >= 0.0)
+            crossings.push_back(static_cast<double>(i - 1) + a / (a - b));
+    }
+    if (crossings.size() < 3)
+        return 0.0;
+    std::vector<double> spacing;
+    for (size_t k = 1; k < crossings.size(); ++k)
+        spacing.push_back(crossings[k] - crossings[k - 1]);
+    std::nth_element(spacing.begin(), spacing.begin() + static_cast<long>(spacing.size() / 2), spacing.end());
+    return fs / spacing[spacing.size() / 2];
+}
 } // namespace fxtest

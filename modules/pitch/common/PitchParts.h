@@ -1,0 +1,108 @@
+#pragma once
+
+// The parts the pitch shifters share: the pair of read taps that sweep a
+// window of a delay line and jump back while silent, the quarter-sine
+// window of their crossfade, the Tone curves and the helpers that turn
+// cents into a reading speed.
+
+#include "fx/EchoParts.h"
+#include "fx/ToneStage.h"
+#include "module/edit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace kpm::pitch
+{
+constexpr double kCentsToOctaves = 1.0 / 1200.0;
+
+inline double ratioOf(double cents) { return std::pow(2.0, cents * kCentsToOctaves); }
+
+// The sweep rate that moves a tap by one window per LFO period.
+inline double sweepRate(double ratio, double fs, double windowInverse)
+{
+    return std::fabs(1.0 - ratio) * fs * windowInverse;
+}
+
+// True when a shift from `last` to `now` crosses zero (0 on either side
+// crosses nothing): the taps then sweep the other way.
+inline bool crossesZero(double last, double now) { return (last > 0.0 && now < 0.0) || (last < 0.0 && now > 0.0); }
+
+inline void toggleDirection(uint8_t& descending) { descending = descending == 1 ? 0 : 1; }
+
+// A polynomial close to sin(pi u / 2) on 0..1.
+inline double windowGain(double u)
+{
+    const double u2 = u * u;
+    return u * (1.570791011 + u2 * (-0.6458928493 + u2 * (0.0794343442 + u2 * -0.004333095)));
+}
+
+// Two read taps on one line. A tap restarts at `resetDelay` where its
+// crossfade gain is 0 (p = 0 for the first, p = 1 for the second) and then
+// moves by 1 - ratio samples per sample, never below minDelay. Every delay
+// is held inside the line: a rate that glides inside a long block could
+// otherwise carry a tap past the oldest sample.
+struct TapPair
+{
+    kpm::fx::DelayLine line;
+    double tap1 = 0.0;
+    double tap2 = 0.0;
+    double minDelay = 0.0;
+
+    void prepare(int length) { line.prepare(length); }
+    double longest() const { return static_cast<double>(line.length() - 2); }
+
+    // One sample: restarts, write x, read both taps into s1 and s2, move.
+    void step(double x, double p, double resetDelay, double ratio, double& s1, double& s2)
+    {
+        const double reset = std::min(resetDelay, longest());
+        if (p == 0.0)
+            tap1 = reset;
+        if (1.0 - p == 0.0)
+            tap2 = reset;
+        line.write(x);
+        s1 = line.read(tap1);
+        s2 = line.read(tap2);
+        move(tap1, ratio);
+        move(tap2, ratio);
+        line.advance();
+    }
+
+private:
+    void move(double& d, double ratio) const
+    {
+        const double next = d + 1.0 - ratio;
+        if (next >= minDelay)
+            d = std::min(next, longest());
+    }
+};
+
+// The pitch shifters' Tone curves: limits that depend on the rate.
+struct ToneCurves
+{
+    edit<double> lowPole{0, 0.998, 0.749, 1.0f, 0.0f, 0.0f, 3.0f};
+    edit<double> highPole{2, 0.0, 0.965, 2.5f, 0.5f, 0.0f, 0.0f};
+    edit<double> lowMix{0, 0.8, 0.45, -8.0f, 0.35f, 1.0f, 3.0f};
+    edit<double> highMix{0, 6.0, 0.0, 1.0f, 0.0f, 0.0f, 4.0f};
+
+    void prepare(int integerRate)
+    {
+        const bool at48k = integerRate == 48000;
+        lowPole.valueAt0 = at48k ? 0.767 : 0.749;
+        highPole.valueAt0 = at48k ? 0.968 : 0.965;
+    }
+    // New targets of the stage for a Tone value (limited to 0..1).
+    void apply(ToneStage& tone, float value) const
+    {
+        const float x = std::clamp(value, 0.0f, 1.0f);
+        tone.lowPole.target = lowPole.editProcessing(x);
+        tone.highPole.target = highPole.editProcessing(x);
+        tone.lowMix.target = lowMix.editProcessing(x);
+        tone.highMix.target = highMix.editProcessing(x);
+    }
+};
+
+// Semitones of a Shift value: +24 at exactly 1.0, else -12 .. +12.
+inline int shiftSemitones(float value) { return value == 1.0f ? 24 : static_cast<int>(value * 25.0) - 12; }
+} // namespace kpm::pitch

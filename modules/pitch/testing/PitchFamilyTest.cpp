@@ -1,0 +1,37 @@
+// The pitch bundles against the checks every modulation and pitch bundle
+// shares.
+
+#include "../../modulation/testing/FxFamilyChecks.h"
+
+using namespace fxtest;
+
+namespace
+{
+const std::vector<BundleRow>& bundles()
+{
+    static const std::vector<BundleRow> rows = {
+        {"ModFx_06",
+         "NEW PitchShifter",
+         "PTST",
+         1,
+         1,
+         1,
+         1,
+         {{"On/Off", "", Switch, 0.0f, "on"},
+          {"Shift", "", Knob, 1.0f, "12"},
+          {"Fine", "cent", Knob, 1.0f, "0"},
+          {"Tone", "", Knob, 1.0f, "2.500000"},
+          {"Balance", "", Knob, 1.0f, "3.400000"}},
+         {{1, 1.0f, "24"},
+          {1, 0.999f, "12"},
+          {1, 0.5f, "0"},
+          {1, 0.05f, "-11"},
+          {1, 0.0f, "-12"},
+          {2, 0.0f, "-25"},
+          {2, 1.0f, "25"}}},
+    };
+    return rows;
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Pitch, FxBundle, ::testing::ValuesIn(bundles()), bundleName);
