@@ -105,4 +105,53 @@ struct ToneCurves
 
 // Semitones of a Shift value: +24 at exactly 1.0, else -12 .. +12.
 inline int shiftSemitones(float value) { return value == 1.0f ? 24 : static_cast<int>(value * 25.0) - 12; }
+// The pedal shifters' Color presets: the shift at the heel and at the toe
+// (cents) and how the input and the shifted signal are mixed.
+struct ColorPreset
+{
+    double heelCents;
+    double toeCents;
+    int mixMode;
+};
+
+// The preset of a Color value: steps of 1/8, below 0 the first, above 1 the last.
+inline int colorIndex(float value)
+{
+    int k = 0;
+    while (k < 7 && !(value < 0.125f * static_cast<float>(k + 1)))
+        ++k;
+    return k;
+}
+
+inline const ColorPreset& colorPreset(float value)
+{
+    static constexpr ColorPreset kPresets[8] = {{-100.0, 0.0, 1},     {0.0, 50.0, 3},       {0.0, 1200.0, 0},
+                                                {0.0, -2400.0, 0},    {-1200.0, 1200.0, 3}, {-700.0, 500.0, 3},
+                                                {-6000.0, 1200.0, 2}, {-6000.0, 1200.0, 3}};
+    return kPresets[colorIndex(value)];
+}
+
+// The input's and the shifted signal's levels at pedal position p.
+inline void colorLevels(int mixMode, double p, double& direct, double& effect)
+{
+    switch (mixMode)
+    {
+    case 0:
+        direct = 0.0;
+        effect = 1.0;
+        break;
+    case 1:
+        direct = p;
+        effect = 1.0 - p;
+        break;
+    case 2:
+        direct = 1.0 - p;
+        effect = 1.0;
+        break;
+    default:
+        direct = 1.0;
+        effect = 1.0;
+        break;
+    }
+}
 } // namespace kpm::pitch
