@@ -10,6 +10,19 @@ namespace
 const std::vector<BundleRow>& bundles()
 {
     static const std::vector<BundleRow> rows = {
+        {"Ensemble",
+         "NEW Ensemble",
+         "ENSM",
+         1,
+         2,
+         1,
+         2,
+         {{"On/Off", "", Switch, 0.0f, "on"},
+          {"Depth", "", Knob, 0.01f, "3.400000"},
+          {"Rate", "Hz", Knob, 0.01f, "1.499999"},
+          {"Mix", "", Knob, 0.01f, "5.000000"},
+          {"Feedback", "", NoRecord, 0.0f, "0.000000"}},
+         {{2, 0.0f, "0.100000"}, {2, 1.0f, "10.00000"}, {4, 1.0f, "10.00000"}}},
         {"ModFx_05",
          "Ring Mod",
          "RGMD",
