@@ -112,11 +112,15 @@ TEST_P(Conformance, StoredValuesStayInTheKnobRangeAndEveryValueHasAText)
 // and silence after it is silence.
 TEST_P(Conformance, APoisonedKnobEndsWithTheSoundOfAFreshInstance)
 {
-    const size_t window = 8820; // the last 0.2 s
+    // The last 0.2 s; over 1.5 s (whole sweeps) where a detour leaves an
+    // LFO at another phase.
+    const bool modulated = kpmtest::isModulated(GetParam());
+    const size_t window = modulated ? 66150 : 8820;
+    const double settle = modulated ? 2.0 : 0.5;
     Rig reference(GetParam());
     ASSERT_TRUE(reference.ok());
     Channels expected = reference.run(0.2);
-    Rig::append(expected, reference.run(0.5));
+    Rig::append(expected, reference.run(settle));
     const std::vector<float> expectedValues = valuesOf(reference);
     const Channels expectedSilence = reference.run(0.5, true);
 
@@ -132,7 +136,7 @@ TEST_P(Conformance, APoisonedKnobEndsWithTheSoundOfAFreshInstance)
             const Channels during = rig.run(0.1);
             ASSERT_EQ(kpmtest::firstNonFinite(during), -1) << what << ", while set";
             rig.object().setParameter(i, good);
-            const Channels after = rig.run(0.5);
+            const Channels after = rig.run(settle);
             ASSERT_EQ(kpmtest::firstNonFinite(after), -1) << what << ", after";
             expectSameLevel(after, expected, window, what);
             expectSameValues(rig, expectedValues, what);
