@@ -10,6 +10,20 @@ namespace
 const std::vector<BundleRow>& bundles()
 {
     static const std::vector<BundleRow> rows = {
+        {"ModFx_01",
+         "CE1",
+         "CHRS",
+         1,
+         1,
+         1,
+         1,
+         {{"On/Off", "", Switch, 0.0f, "on"},
+          {"level", "", Knob, 0.01f, "10.00000"},
+          {"intense", "", Knob, 0.01f, "4.000000"},
+          {"depth", "", Knob, 0.01f, "5.000000"},
+          {"rate", "Hz", Knob, 0.01f, "3.299999"},
+          {"Cho/Vib", "", Switch, 0.0f, "Chorus"}},
+         {{4, 0.0f, "2.860980"}, {4, 1.0f, "10.82499"}, {5, 0.5f, "Vibrato"}, {5, 0.0f, "Vibrato"}}},
         {"Ensemble",
          "NEW Ensemble",
          "ENSM",
