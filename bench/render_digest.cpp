@@ -77,8 +77,9 @@ std::uint64_t render(const std::string& type, float rate)
             for (int i = 0; i < n; ++i)
             {
                 const double s = static_cast<double>(t + i) / rate;
-                in[c][i] = (0.6 - 0.1 * c) * std::sin(2 * M_PI * (110.0 + 30 * c) * s) * std::exp(-3.0 * std::fmod(s, 0.7)) +
-                           0.2 * std::sin(2 * M_PI * 2300.0 * s);
+                in[c][i] =
+                    (0.6 - 0.1 * c) * std::sin(2 * M_PI * (110.0 + 30 * c) * s) * std::exp(-3.0 * std::fmod(s, 0.7)) +
+                    0.2 * std::sin(2 * M_PI * 2300.0 * s);
             }
         if (round % 6 == 3)
             for (int p = 0; p < m->numParams; ++p)
@@ -103,6 +104,7 @@ int main()
 {
     for (const std::string& type : allBundles())
         for (float rate : {44100.0f, 48000.0f, 96000.0f})
-            std::printf("%-14s %6.0f %016llx\n", type.c_str(), rate, static_cast<unsigned long long>(render(type, rate)));
+            std::printf("%-14s %6.0f %016llx\n", type.c_str(), rate,
+                        static_cast<unsigned long long>(render(type, rate)));
     return 0;
 }

@@ -9,11 +9,12 @@ packages=(
     juce-modules-source fst-dev
     libpng-dev libjpeg-dev
     libfreetype-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
+    fonts-dejavu-core
 )
 if [ "${1:-build}" = test ]; then
     # Xvfb for the GUI tests, clang and its runtime for fuzzing, clang-format
-    # for scripts/format.sh.
-    packages+=(xvfb clang libclang-rt-14-dev clang-format)
+    # for scripts/format.sh, XTest for the uninstallers' dialog tests.
+    packages+=(xvfb libxtst-dev clang libclang-rt-14-dev clang-format)
 fi
 
 missing=()

@@ -41,13 +41,10 @@ void JuceDialogs::tell(const std::string& title, const std::string& text, Icon i
 
 void PluginHostApp::initialise(const juce::String&)
 {
-    // After the message loop has started, so the boxes run as on any run.
-    juce::MessageManager::callAsync(
-        [this]
-        {
-            setApplicationReturnValue(doUninstall());
-            quit();
-        });
+    // The boxes run their own modal loops here, before the main loop starts:
+    // not from inside a posted message, whose dispatch would be re-entered.
+    setApplicationReturnValue(doUninstall());
+    quit();
 }
 
 void PluginHostApp::shutdown()

@@ -9,9 +9,9 @@ void ampKnobDisplay(float value, char* text) { float2string(10.0f * value, text,
 
 void ampSwitchDisplay(float value, char* text) { vst_strncpy(text, value == 1.0f ? "on" : "off", kVstMaxParamStrLen); }
 
-K_AmpFrame::K_AmpFrame(audioMasterCallback audioMaster, const ModuleInfo& moduleInfo, const AmpParamKind* paramKinds)
-    : K_ModuleFrame(audioMaster, moduleInfo)
-    , kinds(paramKinds)
+K_AmpFrame::K_AmpFrame(audioMasterCallback audioMaster, const AmpInfo& ampInfo)
+    : K_ModuleFrame(audioMaster, ampInfo.module)
+    , kinds(ampInfo.kinds)
 {
 }
 

@@ -14,6 +14,50 @@ enum class AmpParamKind
     toggle    // a switch
 };
 
+// One row of an amp model's parameter table: name, label, kind, value in a
+// fresh program and display text.
+struct AmpParam
+{
+    const char* name;
+    const char* label;
+    AmpParamKind kind;
+    float defaultValue;
+    void (*display)(float value, char* text);
+};
+
+// Builds the frame's ParamSpec rows and the kinds from one AmpParam table at
+// compile time; more than 32 rows do not compile.
+template <std::size_t N> struct AmpParamTable
+{
+    static_assert(N <= static_cast<std::size_t>(ParamCount::kMax), "a module has at most 32 parameters");
+    constexpr explicit AmpParamTable(const AmpParam (&rows)[N])
+        : specs{}
+        , kinds{}
+    {
+        for (std::size_t i = 0; i < N; ++i)
+        {
+            specs[i] = ParamSpec{rows[i].name, rows[i].label, rows[i].defaultValue, rows[i].display};
+            kinds[i] = rows[i].kind;
+        }
+    }
+
+    ParamSpec specs[N];
+    AmpParamKind kinds[N];
+};
+
+// A mono amp model's identity and parameter table (a namespace constant).
+struct AmpInfo
+{
+    ModuleInfo module;
+    const AmpParamKind* kinds;
+};
+
+template <std::size_t N>
+constexpr AmpInfo makeAmpInfo(const char* name, VstInt32 uniqueId, const AmpParamTable<N>& table)
+{
+    return AmpInfo{makeModuleInfo(name, uniqueId, 1, 1, table.specs), table.kinds};
+}
+
 // Display texts the amp parameters share.
 void ampKnobDisplay(float value, char* text);   // 10 x value
 void ampSwitchDisplay(float value, char* text); // "on" at exactly 1.0, else "off"
@@ -28,7 +72,7 @@ void ampSwitchDisplay(float value, char* text); // "on" at exactly 1.0, else "of
 class K_AmpFrame : public K_ModuleFrame
 {
 public:
-    K_AmpFrame(audioMasterCallback audioMaster, const ModuleInfo& info, const AmpParamKind* kinds);
+    K_AmpFrame(audioMasterCallback audioMaster, const AmpInfo& info);
     ~K_AmpFrame() override;
 
     void setParameter(VstInt32 index, float value) override;

@@ -57,14 +57,6 @@ public:
         stages.swap(fresh);
     }
 
-    void clear()
-    {
-        for (IIRFilter& f : stages)
-            f.refresh();
-    }
-
-    int size() const { return static_cast<int>(stages.size()); }
-
     void run(double& x)
     {
         for (IIRFilter& f : stages)

@@ -124,9 +124,13 @@ void MicBase::design(double fs)
     for (int j = 0; j < kOrders; ++j)
     {
         const int front = (j % 2 == 0) ? orderDelay[j][0] : orderDelay[j][1] + len10;
-        readBack[j][0] = std::clamp(front, 0, historyLength);
-        readBack[j][1] = std::clamp(orderDelay[j][2], 0, historyLength);
-        readBack[j][2] = std::clamp(orderDelay[j][3], 0, historyLength);
+        const int reads[3] = {front, orderDelay[j][2], orderDelay[j][3]};
+        const double scale[3] = {0.36, 0.14, 0.14};
+        for (int e = 0; e < 3; ++e)
+        {
+            readBack[3 * j + e] = std::clamp(reads[e], 0, historyLength);
+            readGain[3 * j + e] = scale[e] * orderGain[j];
+        }
     }
 
     // Every gain fades in from 0 over the first block; the weights are
@@ -150,21 +154,43 @@ void MicBase::design(double fs)
 
 void MicBase::updateWeights(double off, double u)
 {
+    updateBandGains(off, u);
+    updateDistanceGains(u);
+}
+
+void MicBase::updateBandGains(double off, double u)
+{
     weightsOffAxis = off;
-    weightsDistance = u;
     const double w = off * (1.0 - u);
     bandGain[0] = (0.4032 * w - 0.4165) * w + 1.0;
     bandGain[1] = (0.5099 * w - 0.7195) * w + 1.0;
     bandGain[2] = (0.3455 * w - 0.8418) * w + 1.0;
+}
+
+void MicBase::updateDistanceGains(double u)
+{
+    weightsDistance = u;
     distGain[0] = nearCurve.editProcessing(static_cast<float>(u));
     distGain[1] = (((9.9808 * u - 22.257) * u + 17.57) * u - 5.51) * u + 1.0788;
     distGain[2] = (((9.2487 * u - 20.015) * u + 14.612) * u - 4.6615) * u + 1.0667;
     distGain[3] = 0.1457 * u + 0.9614;
 }
 
-void MicBase::processMicrophone(double** in, double** out, int n)
+double MicBase::reflections(const double* past) const
 {
-    ScopedCriticalSection guard(lock);
+    // r = (A0 + A1) 0.36 + (A2 + A3) 0.14, summed as one list of weighted
+    // reads in six running sums so that the additions do not wait on each
+    // other; the rounding differs from four separate sums in the last bits.
+    static_assert(kReads % 6 == 0, "the reads come in groups of six");
+    double sum[6] = {};
+    for (int t = 0; t < kReads; t += 6)
+        for (int i = 0; i < 6; ++i)
+            sum[i] += readGain[t + i] * past[-readBack[t + i]];
+    return ((sum[0] + sum[1]) + (sum[2] + sum[3])) + (sum[4] + sum[5]);
+}
+
+bool MicBase::startRamps(int n)
+{
     const double room = values[kRoomSize];
     const double side = values[kSideways];
     if (room != lastRoomSize)
@@ -176,55 +202,76 @@ void MicBase::processMicrophone(double** in, double** out, int n)
     }
     if (side != lastSideways)
         offAxis.target = std::fabs(2.0 * side - 1.0);
-    BlockRamp* const ramps[] = {&wetGain, &dryGain, &levelGain, &distance, &offAxis};
-    for (BlockRamp* ramp : ramps)
+    lastRoomSize = room;
+    lastSideways = side;
+    for (BlockRamp* ramp : {&wetGain, &dryGain, &levelGain, &distance, &offAxis})
         ramp->begin(n);
     const bool weightsMove = offAxis.target != offAxis.previous || distance.target != distance.previous;
     // A one-frame block during a change leaves the weights at the old
     // position; the next still block catches up instead of keeping them.
     if (!weightsMove && (weightsOffAxis != offAxis.previous || weightsDistance != distance.previous))
         updateWeights(offAxis.previous, distance.previous);
+    return weightsMove;
+}
 
+void MicBase::processMicrophone(double** in, double** out, int n)
+{
+    ScopedCriticalSection guard(lock);
+    const bool weightsMove = startRamps(n);
+
+    // The frames run in chunks, each stage over a whole chunk before the
+    // next: one frame's long chain of dependent steps then no longer holds
+    // up the next frame's. Every frame sees the same operations in the same
+    // order as when run one by one.
+    constexpr int kChunk = 64;
+    double mix[kChunk];
+    double weighted[kChunk];
     const double* x = in[0];
     double* y = out[0];
     double* h = history.data();
-    for (int k = 0; k < n; ++k)
+    for (int start = 0; start < n; start += kChunk)
     {
-        const double input = kpm::inputSample(x[k]);
-        // past[-d] is the sample written d frames ago (the history is kept
-        // twice in a row, so no read wraps).
-        const double* past = h + writePos + historyLength;
-        double a0 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0;
-        for (int j = 0; j < kOrders; j += 2)
-            a0 += orderGain[j] * past[-readBack[j][0]];
-        for (int j = 1; j < kOrders; j += 2)
-            a1 += orderGain[j] * past[-readBack[j][0]];
-        for (int j = 0; j < kOrders; ++j)
+        const int length = std::min(kChunk, n - start);
+        for (int i = 0; i < length; ++i)
         {
-            a2 += orderGain[j] * past[-readBack[j][1]];
-            a3 += orderGain[j] * past[-readBack[j][2]];
+            const int k = start + i;
+            const double input = kpm::inputSample(x[k]);
+            // past[-d] is the sample written d frames ago (the history is
+            // kept twice in a row, so no read wraps).
+            double r = reflections(h + writePos + historyLength);
+            h[writePos] = h[writePos + historyLength] = input;
+            if (++writePos == historyLength)
+                writePos = 0;
+            airFilter.run(r);
+            mix[i] = wetGain.at(k) * r + dryGain.at(k) * input;
         }
-        double r = (a0 + a1) * 0.36 + (a2 + a3) * 0.14;
-        h[writePos] = h[writePos + historyLength] = input;
-        if (++writePos == historyLength)
-            writePos = 0;
-        airFilter.run(r);
-
-        const double m = wetGain.at(k) * r + dryGain.at(k) * input;
-        double b[3];
-        mixSplit.run(0.5 * m, b);
-        if (weightsMove)
-            updateWeights(offAxis.at(k), distance.at(k));
-        const double z = 0.5 * (bandGain[0] * b[0] + bandGain[1] * b[1] + bandGain[2] * b[2]);
-        double c[4];
-        distanceSplit.run(z, c);
-        y[k] = (distGain[0] * c[0] + distGain[1] * c[1] + distGain[2] * c[2] + distGain[3] * c[3]) * levelGain.at(k);
+        // Working copies: their states stay in registers across the loop.
+        BandSplitter<3> bands = mixSplit;
+        BandSplitter<4> distanceBands = distanceSplit;
+        for (int i = 0; i < length; ++i)
+        {
+            double b[3];
+            bands.run(0.5 * mix[i], b);
+            if (weightsMove)
+                updateBandGains(offAxis.at(start + i), distance.at(start + i));
+            weighted[i] = 0.5 * (bandGain[0] * b[0] + bandGain[1] * b[1] + bandGain[2] * b[2]);
+        }
+        for (int i = 0; i < length; ++i)
+        {
+            if (weightsMove)
+                updateDistanceGains(distance.at(start + i));
+            double c[4];
+            distanceBands.run(weighted[i], c);
+            mix[i] = (distGain[0] * c[0] + distGain[1] * c[1] + distGain[2] * c[2] + distGain[3] * c[3]) *
+                     levelGain.at(start + i);
+        }
+        std::copy_n(mix, length, y + start);
+        mixSplit = bands;
+        distanceSplit = distanceBands;
     }
 
-    for (BlockRamp* ramp : ramps)
+    for (BlockRamp* ramp : {&wetGain, &dryGain, &levelGain, &distance, &offAxis})
         ramp->end();
-    lastRoomSize = room;
-    lastSideways = side;
 }
 
 void MicBase::processDoubleReplacing(double** inputs, double** outputs, VstInt32 frames)

@@ -69,7 +69,16 @@ protected:
 
 private:
     void design(double fs);
+    // Takes this block's knob positions as ramp targets; true when the band
+    // weights move during the block.
+    bool startRamps(int n);
+    // The band weights at an off-axis amount and a distance.
     void updateWeights(double offAxis, double distance);
+    void updateBandGains(double offAxis, double distance);
+    void updateDistanceGains(double distance);
+    // The sum of the eighteen orders of reflections; past[-d] is the input
+    // of d frames ago.
+    double reflections(const double* past) const;
 
     const MicVoicing& voicing;
     int intSampleRate = 44100;
@@ -82,8 +91,12 @@ private:
     int len20 = 0, len8 = 0, len10 = 0, len3 = 0;
     double orderGain[kOrders] = {};
     int orderDelay[kOrders][4] = {};
-    // How far back each order's terms read, in samples, within the history.
-    int readBack[kOrders][4] = {};
+    // The reflections as one list of weighted reads: for each order its
+    // front read (scaled by 0.36) and its two others (scaled by 0.14); how
+    // far back each reads, in samples, within the history.
+    static constexpr int kReads = 3 * kOrders;
+    int readBack[kReads] = {};
+    double readGain[kReads] = {};
 
     FixedCascade airFilter;
     FixedCascade capsule;

@@ -6,9 +6,14 @@
 // Small pieces the delay lines of the delays and the reverb are built from.
 namespace kpm::fx
 {
-// i moved into 0 .. n - 1 by whole turns of n, for any sign of i.
+// i moved into 0 .. n - 1 by whole turns of n, for any sign of i. Reads a
+// little behind a write position (within one turn) take no division.
 inline int wrapIndex(int i, int n)
 {
+    if (i >= 0)
+        return i < n ? i : i % n;
+    if (i >= -n)
+        return i + n;
     const int r = i % n;
     return r < 0 ? r + n : r;
 }

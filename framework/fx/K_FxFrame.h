@@ -89,10 +89,11 @@ void fxPingPongText(float value, char* text); // "PP" at exactly 1.0, else "MONO
 // flush-to-zero set.
 //
 // A module builds its DSP in prepare() (whenever a usable rate differs from
-// the last; outside the audio lock while blocks stay silent) and renders in render(). Before each render
-// the frame has run the crossfade into blockGain / blockState and copied the
-// inputs, non-finite samples read as silence, into the frame's input
-// buffers, so a module may write its outputs over its inputs. Blocks longer
+// the last; outside the audio lock while blocks stay silent) and renders in
+// render(). Before each render the frame has run the crossfade into
+// blockGain / blockState and copied the inputs, non-finite samples read as
+// silence, into the frame's input buffers, so a module may write its outputs
+// over its inputs. Blocks longer
 // than the capacity (setBlockSize, at most kMaxBlockCapacity) are rendered
 // in slices, so the audio thread never allocates. changed(i) compares a
 // live value with the one the previous slice applied (exactly, as floats);

@@ -13,7 +13,7 @@ template <typename T> class edit
 public:
     using Result = std::conditional_t<std::is_integral_v<T>, int, float>;
 
-    edit(int type, T valueAt1, T valueAt0, float sa, float sb, float sc, float sd)
+    constexpr edit(int type, T valueAt1, T valueAt0, float sa, float sb, float sc, float sd)
         : type(type)
         , valueAt1(valueAt1)
         , valueAt0(valueAt0)
@@ -37,6 +37,16 @@ public:
             return static_cast<int>(result);
         else
             return result;
+    }
+
+    // Type 3: the law of a polynomial over 0..1 (its own value), single
+    // precision coefficients, highest power first; the table must outlive the law.
+    static constexpr edit polynomial(const float* table, int count)
+    {
+        edit law(3, T(1), T(0), 0.0f, 0.0f, 0.0f, 0.0f);
+        law.polyTable = table;
+        law.polyCount = count;
+        return law;
     }
 
     const float* polyTable = nullptr;
@@ -74,3 +84,24 @@ private:
         }
     }
 };
+
+// The knob laws of the modules are constant data built at compile time.
+using KnobLaw = edit<double>;
+
+// The power law most knobs use: minValue + x^d (maxValue - minValue).
+constexpr KnobLaw powerLaw(double maxValue, double minValue, float d)
+{
+    return KnobLaw(0, maxValue, minValue, 1.0f, 0.0f, 0.0f, d);
+}
+
+// The general shape: minValue + (c + a (x - b)^d) (maxValue - minValue).
+// With a = -1, b = 1 it falls or rises from the x = 1 end.
+constexpr KnobLaw shapeLaw(double maxValue, double minValue, float a, float b, float c, float d)
+{
+    return KnobLaw(0, maxValue, minValue, a, b, c, d);
+}
+
+constexpr KnobLaw polynomialLaw(const float* coefficients, int count)
+{
+    return KnobLaw::polynomial(coefficients, count);
+}

@@ -71,9 +71,7 @@ inline double limit(double x, double lo, double hi) { return x > hi ? hi : (x < 
 
 // Fills a clip table from its entry formula: entry 1 + H + i is curve(i), the
 // curve at x = i / H, and entry 1 + H - i is negativeScale x curve(i), for
-// i = 0..H; then the guard. A model keeps its table in a ClipperCache keyed
-// by its oversampling factor: built once, on the set-up path, and read-only
-// after.
+// i = 0..H; then the guard. Models ask clipTableOf for their table.
 template <typename Curve> void fillClipTable(Clipper& t, Curve curve, double negativeScale, double guard)
 {
     const int h = Clipper::kHalfSize;
@@ -84,4 +82,16 @@ template <typename Curve> void fillClipTable(Clipper& t, Curve curve, double neg
         t.table[1 + h + i] = y;
     }
     t.table[Clipper::kGuard] = guard;
+}
+
+// A drive's clip table for its entry formula Curve: the positive side is
+// Curve(i), the negative side negativeScale x Curve(i), the guard
+// Curve(guardIndex). One table per key (the oversampling factor), built on
+// the first request, on the set-up path, and shared read-only by every
+// instance of the model afterwards.
+template <double (*Curve)(int)>
+const Clipper* clipTableOf(double key, double negativeScale = -1.0, int guardIndex = Clipper::kHalfSize)
+{
+    static ClipperCache cache;
+    return cache.get(key, [=](Clipper& t) { fillClipTable(t, Curve, negativeScale, Curve(guardIndex)); });
 }

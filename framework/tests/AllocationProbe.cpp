@@ -1,11 +1,13 @@
 #include "AllocationProbe.h"
 
-#include <atomic>
 #include <cstddef>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KPM_PROBE_SANITIZER_HOOKS 1
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
                                                          void (*freeHook)(const volatile void*));
+#else
+#define KPM_PROBE_SANITIZER_HOOKS 0
 #endif
 
 namespace kpmtest
@@ -13,42 +15,82 @@ namespace kpmtest
 namespace
 {
 thread_local bool armed = false;
-thread_local int count = 0;
+thread_local int allocations = 0;
+thread_local int releases = 0;
+} // namespace
 
-[[maybe_unused]] void onMalloc(const volatile void*, size_t)
+// Outside the namespace so the C entry points below can reach them.
+void probeCountAllocation()
 {
     if (armed)
-        ++count;
+        ++allocations;
 }
 
-[[maybe_unused]] void onFree(const volatile void*) {}
-
-bool installHooks()
+void probeCountFree(const volatile void* p)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
-#else
-    return false;
-#endif
+    if (armed && p != nullptr)
+        ++releases;
 }
-} // namespace
 
 bool AllocationProbe::available()
 {
-    static const bool installed = installHooks();
+#if KPM_PROBE_SANITIZER_HOOKS
+    static const bool installed =
+        __sanitizer_install_malloc_and_free_hooks([](const volatile void*, size_t) { probeCountAllocation(); },
+                                                  [](const volatile void* p) { probeCountFree(p); }) != 0;
     return installed;
+#else
+    return true;
+#endif
 }
 
 void AllocationProbe::arm()
 {
     available();
-    count = 0;
+    allocations = 0;
+    releases = 0;
+    freed = 0;
     armed = true;
 }
 
 int AllocationProbe::disarm()
 {
     armed = false;
-    return count;
+    freed = releases;
+    return allocations;
 }
 } // namespace kpmtest
+
+#if !KPM_PROBE_SANITIZER_HOOKS
+// The program's allocator entry points: every allocation of the process,
+// the bundles' included, reaches the C library through these. glibc exports
+// its own implementations under these names for exactly this use.
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+extern "C" void __libc_free(void*);
+
+extern "C" void* malloc(size_t size)
+{
+    kpmtest::probeCountAllocation();
+    return __libc_malloc(size);
+}
+
+extern "C" void* calloc(size_t count, size_t size)
+{
+    kpmtest::probeCountAllocation();
+    return __libc_calloc(count, size);
+}
+
+extern "C" void* realloc(void* p, size_t size)
+{
+    kpmtest::probeCountAllocation();
+    return __libc_realloc(p, size);
+}
+
+extern "C" void free(void* p)
+{
+    kpmtest::probeCountFree(p);
+    __libc_free(p);
+}
+#endif

@@ -1,8 +1,10 @@
 #pragma once
 
-// Counts heap allocations made on the calling thread while armed, including
-// those inside loaded bundles. Works in the sanitizer build (through the
-// sanitizer's allocation hooks); elsewhere available() is false.
+// Counts heap allocations and frees made on the calling thread while armed,
+// including those inside loaded bundles. In the sanitizer builds it listens
+// through the sanitizer's allocation hooks; in every other build the test
+// program's own malloc, calloc, realloc and free (forwarding to the C
+// library's) count them.
 namespace kpmtest
 {
 class AllocationProbe
@@ -12,5 +14,10 @@ public:
     void arm();
     // Stops counting and gives the number of allocations seen.
     int disarm();
+    // The frees seen between arm() and disarm().
+    int frees() const { return freed; }
+
+private:
+    int freed = 0;
 };
 } // namespace kpmtest

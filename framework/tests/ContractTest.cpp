@@ -162,14 +162,24 @@ TEST(Harness, FlushRestoresParameterZeroAroundASilentBlock)
     EXPECT_FLOAT_EQ(m->object->getParameter(0), 1.0f);
 }
 
-TEST(AllocationProbe, SeesAllocationsInsideABundle)
+TEST(AllocationProbe, SeesAllocationsAndFreesInsideABundle)
 {
-    if (!AllocationProbe::available())
-        GTEST_SKIP() << "needs the sanitizer build";
+    ASSERT_TRUE(AllocationProbe::available()) << "the probe works in every build";
+    auto m = Module::load("LevelMeter");
+    ASSERT_TRUE(m && m->object);
     AllocationProbe probe;
     probe.arm();
-    auto m = Module::load("InStage");
+    // Preparing a rate sizes the meter's window inside the bundle; closing
+    // the module frees it.
+    m->object->setSampleRate(48000.0f);
+    m.reset();
     const int seen = probe.disarm();
-    ASSERT_TRUE(m && m->object);
     EXPECT_GT(seen, 0);
+    EXPECT_GT(probe.frees(), 0);
+
+    // Nothing counted while disarmed, and none on other threads.
+    AllocationProbe idle;
+    idle.arm();
+    EXPECT_EQ(idle.disarm(), 0);
+    EXPECT_EQ(idle.frees(), 0);
 }

@@ -281,8 +281,7 @@ TEST_P(Conformance, BeforeAnyRateTheBlockIsInertAndTheFpuModeIsKept)
 // turns between them, run on what the set-up path built.
 TEST_P(Conformance, BlocksAndKnobTurnsAllocateNothing)
 {
-    if (!kpmtest::AllocationProbe::available())
-        GTEST_SKIP() << "no allocation probe in this build";
+    ASSERT_TRUE(kpmtest::AllocationProbe::available());
     Rig rig(GetParam());
     ASSERT_TRUE(rig.ok());
     rig.run(0.05);
@@ -296,6 +295,7 @@ TEST_P(Conformance, BlocksAndKnobTurnsAllocateNothing)
             rig.object().setParameter(i, 0.1f * static_cast<float>((round + i) % 10));
         rig.module->process(rig.in, rig.out, n);
         EXPECT_EQ(probe.disarm(), 0) << "block of " << n;
+        EXPECT_EQ(probe.frees(), 0) << "block of " << n;
         ++round;
     }
 }

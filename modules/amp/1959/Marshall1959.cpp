@@ -2,19 +2,18 @@
 
 namespace
 {
-constexpr ParamSpec kParams[] = {
-    {"", "", 0.0f, nullptr},
-    {"PRESENCE", "", 0.5f, ampKnobDisplay},
-    {"BASS", "", 0.5f, ampKnobDisplay},
-    {"MIDDLE", "", 0.5f, ampKnobDisplay},
-    {"TREBLE", "", 0.5f, ampKnobDisplay},
-    {"HI TREB", "", 0.5f, ampKnobDisplay},
-    {"NORMAL", "", 0.5f, ampKnobDisplay},
+constexpr AmpParam kParams[] = {
+    {"", "", AmpParamKind::reserved, 0.0f, nullptr},
+    {"PRESENCE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"BASS", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"MIDDLE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"TREBLE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"HI TREB", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"NORMAL", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
 };
-constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::knob, AmpParamKind::knob, AmpParamKind::knob,
-                                   AmpParamKind::knob,     AmpParamKind::knob, AmpParamKind::knob};
-constexpr ModuleInfo kInfo = makeModuleInfo("NEW Marshall1959", kpmFourCC("1959"), 1, 1, kParams);
-static_assert(kInfo.numParams == Marshall1959::kNumParams, "one row per parameter");
+constexpr AmpParamTable kTable(kParams);
+constexpr AmpInfo kInfo = makeAmpInfo("NEW Marshall1959", kpmFourCC("1959"), kTable);
+static_assert(kInfo.module.numParams == Marshall1959::kNumParams, "one row per parameter");
 
 using ampshaper::th;
 
@@ -49,7 +48,7 @@ const Clipper* shaperTable(int index, int factor)
 } // namespace
 
 Marshall1959::Marshall1959(audioMasterCallback audioMaster)
-    : K_AmpFrame(audioMaster, kInfo, kKinds)
+    : K_AmpFrame(audioMaster, kInfo)
 {
     addRamp(normalRamp);
     addRamp(highTrebleRamp);
@@ -68,33 +67,33 @@ void Marshall1959::design()
     // Both targets come from the knobs in the first block.
     normalRamp.reset(0.875, 0.0);
     highTrebleRamp.reset(0.0, 0.0);
-    brightFreq = makePowerCurve(2000.0, 70.0, 2.0f);
-    brightGain = makePowerCurve(Marshall1959branchScale * 0.263026799, 0.0, 4.0f);
-    normalGain = makePowerCurve(Marshall1959branchScale * 0.50699 * 0.263026799, 0.0, 3.0f);
 
     const double fs = currentRate;
     const double fsOver = fs * oversamplingFactor;
-    first.build(num_First, freq_First, q_First, gain_First, 2, fs);
-    highTreble.build(num_HighTreble, freq_HighTreble, q_HighTreble, gain_HighTreble, 1, fs);
-    normal.build(num_Normal, freq_Normal, q_Normal, gain_Normal, 1, fs);
-    highRevise.build(num_HighRevise, freq_HighRevise, q_HighRevise, gain_HighRevise, 3, fs);
-    eq.build(num_EQ, freq_EQ, q_EQ, gain_EQ, 5, fsOver);
-    presence.build(num_Presence, freq_Presence, q_Presence, gain_Presence, 4, fsOver);
-    revise.build(num_Revise, freq_Revise, q_Revise, gain_Revise, 2, fs);
+    first.build(stageTable(num_First, freq_First, q_First, gain_First), fs, StageCascade::Start::gliding);
+    highTreble.build(stageTable(num_HighTreble, freq_HighTreble, q_HighTreble, gain_HighTreble), fs,
+                     StageCascade::Start::gliding);
+    normal.build(stageTable(num_Normal, freq_Normal, q_Normal, gain_Normal), fs, StageCascade::Start::gliding);
+    highRevise.build(stageTable(num_HighRevise, freq_HighRevise, q_HighRevise, gain_HighRevise), fs,
+                     StageCascade::Start::gliding);
+    eq.build(stageTable(num_EQ, freq_EQ, q_EQ, gain_EQ), fsOver, StageCascade::Start::gliding);
+    presence.build(stageTable(num_Presence, freq_Presence, q_Presence, gain_Presence), fsOver,
+                   StageCascade::Start::gliding);
+    revise.build(stageTable(num_Revise, freq_Revise, q_Revise, gain_Revise), fs, StageCascade::Start::gliding);
     dcFilter = makeDcBlocker(fs);
 }
 
-void Marshall1959::designBass(double fsOver, int nOver)
+void Marshall1959::designBass(int nOver)
 {
     const double b = param(kBass);
-    eq.glideTo(0, 11, 20.0, 1.0, ((21.088 * b - 46.41) * b + 35.297) * b - 11.065, fsOver, nOver);
-    eq.glideTo(1, 10, ((-126.78 * b + 285.44) * b - 218.59) * b + 79.756,
-               ((-0.2921 * b + 0.6881) * b - 0.6098) * b + 0.3833, ((8.343 * b - 18.345) * b + 13.025) * b + 2.8821,
-               fsOver, nOver);
-    eq.glideTo(4, 10, 120.0, 1.0, 12.0 * b - 6.0, fsOver, nOver);
+    eq.glide(0, 11, 20.0, 1.0, ((21.088 * b - 46.41) * b + 35.297) * b - 11.065, nOver);
+    eq.glide(1, 10, ((-126.78 * b + 285.44) * b - 218.59) * b + 79.756,
+             ((-0.2921 * b + 0.6881) * b - 0.6098) * b + 0.3833, ((8.343 * b - 18.345) * b + 13.025) * b + 2.8821,
+             nOver);
+    eq.glide(4, 10, 120.0, 1.0, 12.0 * b - 6.0, nOver);
 }
 
-void Marshall1959::designMiddleTreble(double fsOver, int nOver)
+void Marshall1959::designMiddleTreble(int nOver)
 {
     const double m = param(kMiddle);
     const double t = param(kTreble);
@@ -102,43 +101,41 @@ void Marshall1959::designMiddleTreble(double fsOver, int nOver)
     const double g2 = ((2.0436 * t - 5.1617) * t + 2.4122) * t - 3.2963 + 3.125175 - 8.3691 +
                       ((7.4101 * m - 17.812) * m + 17.475) * m;
     const double q2 = ((-0.6015 * t + 1.3327) * t + 0.894925) + ((-1.4474 * m + 3.0779) * m - 2.4432) * m;
-    eq.glideTo(2, 10, f2, q2, g2, fsOver, nOver);
+    eq.glide(2, 10, f2, q2, g2, nOver);
     const double f3 =
         (((10827.0 * t - 15548.0) * t + 2250.3) * t + 7628.6) + ((-10872.0 * m + 22964.0) * m - 16177.0) * m;
     const double g3 = (((3.8132 * t - 11.671) * t + 18.274) * t - 4.4187) +
                       (m * ((2.6892 * m - 6.6791) * m + 7.3061) - 0.0658 - 2.253625) * ((2.8 * t - 6.8) * t + 4.0);
-    eq.glideTo(3, 12, f3, 1.0, g3, fsOver, nOver);
+    eq.glide(3, 12, f3, 1.0, g3, nOver);
 }
 
-void Marshall1959::designPresence(double fsOver, int nOver)
+void Marshall1959::designPresence(int nOver)
 {
     const double p = param(kPresence);
-    presence.glideTo(2, 12, (907.92 * p - 1885.1) * p + 1377.0, 1.0, 1.9803 * p - 0.1385, fsOver, nOver);
-    presence.glideTo(3, 10, 8000.0, 1.0, 12.0 * p - 6.0, fsOver, nOver);
+    presence.glide(2, 12, (907.92 * p - 1885.1) * p + 1377.0, 1.0, 1.9803 * p - 0.1385, nOver);
+    presence.glide(3, 10, 8000.0, 1.0, 12.0 * p - 6.0, nOver);
 }
 
 void Marshall1959::startBlock(int n)
 {
-    const double fs = currentRate;
-    const double fsOver = fs * oversamplingFactor;
     const int nOver = n * oversampling;
     if (changed(kBass))
-        designBass(fsOver, nOver);
+        designBass(nOver);
     if (changed(kMiddle) || changed(kTreble))
-        designMiddleTreble(fsOver, nOver);
+        designMiddleTreble(nOver);
     if (changed(kPresence))
-        designPresence(fsOver, nOver);
+        designPresence(nOver);
     if (changed(kHiTreb))
     {
-        highTreble.glideTo(0, 1, brightFreq->editProcessing(param(kHiTreb)), 1.0, 0.0, fs, n);
-        highTrebleRamp.target = brightGain->editProcessing(param(kHiTreb));
+        highTreble.glide(0, 1, brightFreq.editProcessing(param(kHiTreb)), 1.0, 0.0, n);
+        highTrebleRamp.target = brightGain.editProcessing(param(kHiTreb));
     }
     if (changed(kNormal))
     {
         const double v = param(kNormal);
-        normal.glideTo(0, 10, 27.397 * v + 3.6849, (0.0565 * v - 0.0389) * v + 0.1444,
-                       (-15.533 * v + 35.134) * v - 13.701, fs, n);
-        normalRamp.target = normalGain->editProcessing(param(kNormal));
+        normal.glide(0, 10, 27.397 * v + 3.6849, (0.0565 * v - 0.0389) * v + 0.1444,
+                     (-15.533 * v + 35.134) * v - 13.701, n);
+        normalRamp.target = normalGain.editProcessing(param(kNormal));
     }
 }
 
@@ -147,9 +144,9 @@ void Marshall1959::startBlock(int n)
 void Marshall1959::shapeSubSamples(double* sub, int R)
 {
     ampshaper::shapeEach(clip[0], sub, R);
-    eq.glideEach(sub, R);
+    eq.processEach(sub, R);
     presence.runEach(sub, R, 0, 2);
-    presence.glideEach(sub, R, 2, 4);
+    presence.processEach(sub, R, 2, 4);
     ampshaper::shapeEach(clip[1], sub, R);
     const double k = crossoverCoefficient;
     for (int r = 0; r < R; ++r)
@@ -172,9 +169,9 @@ void Marshall1959::runBlock(const double* in, double* out, int n)
         const double x = ampInput(in[j]);
         double bright = x;
         first.run(bright);
-        highTreble.glide(bright);
+        bright = highTreble.process(bright);
         double plain = x;
-        normal.glide(plain);
+        plain = normal.process(plain);
         double s = bright * highTrebleRamp.at(j) + plain * normalRamp.at(j);
         highRevise.run(s);
         upsample(s, R, up, sub);

@@ -32,17 +32,19 @@ protected:
     void runBlock(const double* in, double* out, int n) override;
 
 private:
-    void designBass(double fsOver, int nOver);
-    void designMiddleTreble(double fsOver, int nOver);
-    void designPresence(double fsOver, int nOver);
+    void designBass(int nOver);
+    void designMiddleTreble(int nOver);
+    void designPresence(int nOver);
     void shapeSubSamples(double* sub, int R);
 
-    StageGroup first, highTreble, normal, highRevise, eq, presence, revise;
+    StageCascade first, highTreble, normal, highRevise, eq, presence, revise;
     std::optional<IIRFilter> dcFilter;
     FifthOrderResampler up, down;
     const Clipper* clip[3] = {};
     GainRamp normalRamp, highTrebleRamp;
-    std::unique_ptr<edit<double>> brightFreq, brightGain, normalGain;
+    const KnobLaw brightFreq = powerLaw(2000.0, 70.0, 2.0f);
+    const KnobLaw brightGain = powerLaw(Marshall1959branchScale * 0.263026799, 0.0, 4.0f);
+    const KnobLaw normalGain = powerLaw(Marshall1959branchScale * 0.50699 * 0.263026799, 0.0, 3.0f);
     double crossoverLow = 0.0;
     double crossoverHigh = 0.0;
     double crossoverCoefficient = Marshall1959crossoverOther;

@@ -2,19 +2,18 @@
 
 namespace
 {
-constexpr ParamSpec kParams[] = {
-    {"", "", 0.0f, nullptr},
-    {"PRESENCE", "", 0.5f, ampKnobDisplay},
-    {"BASS", "", 0.5f, ampKnobDisplay},
-    {"MIDDLE", "", 0.5f, ampKnobDisplay},
-    {"TREBLE", "", 0.5f, ampKnobDisplay},
-    {"MASTER", "", 0.5f, ampKnobDisplay},
-    {"PRE-AMP", "", 0.5f, ampKnobDisplay},
+constexpr AmpParam kParams[] = {
+    {"", "", AmpParamKind::reserved, 0.0f, nullptr},
+    {"PRESENCE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"BASS", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"MIDDLE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"TREBLE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"MASTER", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"PRE-AMP", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
 };
-constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::knob, AmpParamKind::knob, AmpParamKind::knob,
-                                   AmpParamKind::knob,     AmpParamKind::knob, AmpParamKind::knob};
-constexpr ModuleInfo kInfo = makeModuleInfo("NEW JCM800", kpmFourCC("MJCM"), 1, 1, kParams);
-static_assert(kInfo.numParams == JCM800::kNumParams, "one row per parameter");
+constexpr AmpParamTable kTable(kParams);
+constexpr AmpInfo kInfo = makeAmpInfo("NEW JCM800", kpmFourCC("MJCM"), kTable);
+static_assert(kInfo.module.numParams == JCM800::kNumParams, "one row per parameter");
 
 void fillShaper(Clipper& t, int index)
 {
@@ -31,10 +30,11 @@ const Clipper* shaperTable(int index)
 } // namespace
 
 JCM800::JCM800(audioMasterCallback audioMaster)
-    : K_AmpFrame(audioMaster, kInfo, kKinds)
+    : K_AmpFrame(audioMaster, kInfo)
 {
     addRamp(masterRamp);
     addRamp(driveRamp);
+    masterRamp.curve = powerLaw(1.0, 0.0, 2.0f);
     initPrograms();
 }
 
@@ -46,34 +46,27 @@ void JCM800::design()
     for (int i = 0; i < 3; ++i)
         clip[i] = shaperTable(i);
     crossoverLow = crossoverHigh = 0.0;
-
-    masterRamp.curve = makePowerCurve(1.0, 0.0, 2.0f);
-    driveRamp.curve = makePowerCurve(oversamplingFactor * JCM800driveScale, 0.0, 3.0f);
+    driveRamp.curve = powerLaw(oversamplingFactor * JCM800driveScale, 0.0, 3.0f);
     masterRamp.reset(1.0, 0.0);
     driveRamp.reset(1.0, 0.0);
-    bassAmount = makePowerCurve(1.0, 0.0, 0.5f);
-    middleAmount = makePowerCurve(1.0, 0.0, 1.0f);
-    trebleAmount = makePowerCurve(1.0, 0.0, 1.0f);
-    presenceAmount = makePowerCurve(1.0, 0.0, 2.0f);
-    bassShelfGain = makeShapeCurve(3.8, -3.0, -1.0f, 1.0f, 1.0f, 2.0f);
-    bassHighPass = makeShapeCurve(100.0, 7.0, -1.0f, 1.0f, 0.0f, 5.0f);
-    middleQ = makeShapeCurve(1.4, 0.55, -1.0f, 1.0f, 0.0f, 3.0f);
 
     const double fs = currentRate;
-    pre.build(JCM800preNum, JCM800preFrq, JCM800preQ, JCM800preGain, 2, fs);
-    post.build(JCM800postNum, JCM800postFrq, JCM800postQ, JCM800postGain, 3, fs);
-    eq.build(JCM800eqNum, JCM800eqFrq, JCM800eqQ, nullptr, 7, fs);
-    power.build(JCM800powerNum, JCM800powerFrq, JCM800powerQ, JCM800powerGain, 1, fs * oversamplingFactor);
-    revise.build(JCM800reviseNum, JCM800reviseFrq, JCM800reviseQ, JCM800reviseGain, 1, fs);
+    pre.build(stageTable(JCM800preNum, JCM800preFrq, JCM800preQ, JCM800preGain), fs, StageCascade::Start::gliding);
+    post.build(stageTable(JCM800postNum, JCM800postFrq, JCM800postQ, JCM800postGain), fs, StageCascade::Start::gliding);
+    eq.build(stageTable(JCM800eqNum, JCM800eqFrq, JCM800eqQ), fs, StageCascade::Start::gliding);
+    power.build(stageTable(JCM800powerNum, JCM800powerFrq, JCM800powerQ, JCM800powerGain), fs * oversamplingFactor,
+                StageCascade::Start::gliding);
+    revise.build(stageTable(JCM800reviseNum, JCM800reviseFrq, JCM800reviseQ, JCM800reviseGain), fs,
+                 StageCascade::Start::gliding);
     dcFilter = makeDcBlocker(fs);
 }
 
 void JCM800::designToneStack(int n)
 {
-    const double b = bassAmount->editProcessing(param(kBass));
-    const double m = middleAmount->editProcessing(param(kMiddle));
-    const double t = trebleAmount->editProcessing(param(kTreble));
-    const double p = presenceAmount->editProcessing(param(kPresence));
+    const double b = bassAmount.editProcessing(param(kBass));
+    const double m = middleAmount.editProcessing(param(kMiddle));
+    const double t = trebleAmount.editProcessing(param(kTreble));
+    const double p = presenceAmount.editProcessing(param(kPresence));
     const double f2 =
         ((711.9 * m - 592.86) * m - 219.55) * m + 1596.2124999999999 + ((-2761.9 * t + 5567.7) * t - 3685.8) * t;
     const double g2 =
@@ -81,13 +74,12 @@ void JCM800::designToneStack(int n)
     const double f3 = ((1904.8 * t - 3737.0) * t + 2232.2) * t + 802.1;
     const double g3 =
         ((14.286 * t - 32.427) * t + 31.141) * t - 8.9737 - 0.2758 - 2.0 + ((7.1429 * m - 10.714) * m + 7.5714) * m;
-    const double fs = currentRate;
-    eq.glideTo(0, 11, 200.0, 1.0, bassShelfGain->editProcessing(param(kBass)), fs, n);
-    eq.glideTo(1, 10, f2, middleQ->editProcessing(param(kMiddle)), g2, fs, n);
-    eq.glideTo(2, 12, f3, 1.0, g3, fs, n);
-    eq.glideTo(3, 1, bassHighPass->editProcessing(param(kBass)), 1.0, 0.0, fs, n);
-    eq.glideTo(4, 10, 120.0, 0.8, 12.0 * b - 6.0, fs, n);
-    eq.glideTo(5, 10, 6000.0, 0.8, 10.0 * p, fs, n);
+    eq.glide(0, 11, 200.0, 1.0, bassShelfGain.editProcessing(param(kBass)), n);
+    eq.glide(1, 10, f2, middleQ.editProcessing(param(kMiddle)), g2, n);
+    eq.glide(2, 12, f3, 1.0, g3, n);
+    eq.glide(3, 1, bassHighPass.editProcessing(param(kBass)), 1.0, 0.0, n);
+    eq.glide(4, 10, 120.0, 0.8, 12.0 * b - 6.0, n);
+    eq.glide(5, 10, 6000.0, 0.8, 10.0 * p, n);
 }
 
 void JCM800::startBlock(int n)
@@ -126,7 +118,7 @@ void JCM800::runBlock(const double* in, double* out, int n)
             crossoverHigh = newHigh;
         }
         x = downsample(sub, R, down);
-        eq.glide(x, 0, 6);
+        eq.process(x, 0, 6);
         eq.run(x, 6, 7);
         revise.run(x);
         dcFilter->iirProcessing(&x);

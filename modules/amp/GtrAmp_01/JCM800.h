@@ -33,13 +33,18 @@ protected:
 private:
     void designToneStack(int n);
 
-    StageGroup pre, post, eq, power, revise;
+    StageCascade pre, post, eq, power, revise;
     std::optional<IIRFilter> dcFilter;
     FifthOrderResampler up, down;
     const Clipper* clip[3] = {};
     GainRamp masterRamp, driveRamp;
-    std::unique_ptr<edit<double>> bassAmount, middleAmount, trebleAmount, presenceAmount;
-    std::unique_ptr<edit<double>> bassShelfGain, bassHighPass, middleQ;
+    const KnobLaw bassAmount = powerLaw(1.0, 0.0, 0.5f);
+    const KnobLaw middleAmount = powerLaw(1.0, 0.0, 1.0f);
+    const KnobLaw trebleAmount = powerLaw(1.0, 0.0, 1.0f);
+    const KnobLaw presenceAmount = powerLaw(1.0, 0.0, 2.0f);
+    const KnobLaw bassShelfGain = shapeLaw(3.8, -3.0, -1.0f, 1.0f, 1.0f, 2.0f);
+    const KnobLaw bassHighPass = shapeLaw(100.0, 7.0, -1.0f, 1.0f, 0.0f, 5.0f);
+    const KnobLaw middleQ = shapeLaw(1.4, 0.55, -1.0f, 1.0f, 0.0f, 3.0f);
     double crossoverLow = 0.0;
     double crossoverHigh = 0.0;
     double crossoverCoefficient = JCM800crossoverOther;

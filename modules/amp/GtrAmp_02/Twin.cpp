@@ -5,19 +5,18 @@ namespace
 // BASS .. VOLUME read 1 .. 10.
 void twinKnobDisplay(float value, char* text) { float2string(9.0f * value + 1.0f, text, kVstMaxParamStrLen); }
 
-constexpr ParamSpec kParams[] = {
-    {"", "", 0.0f, nullptr},
-    {"BRIGHT", "", 0.0f, ampSwitchDisplay},
-    {"BASS", "", 0.5f, twinKnobDisplay},
-    {"MIDDLE", "", 0.5f, twinKnobDisplay},
-    {"TREBLE", "", 0.5f, twinKnobDisplay},
-    {"MASTER", "", 0.5f, twinKnobDisplay},
-    {"VOLUME", "", 0.5f, twinKnobDisplay},
+constexpr AmpParam kParams[] = {
+    {"", "", AmpParamKind::reserved, 0.0f, nullptr},
+    {"BRIGHT", "", AmpParamKind::toggle, 0.0f, ampSwitchDisplay},
+    {"BASS", "", AmpParamKind::knob, 0.5f, twinKnobDisplay},
+    {"MIDDLE", "", AmpParamKind::knob, 0.5f, twinKnobDisplay},
+    {"TREBLE", "", AmpParamKind::knob, 0.5f, twinKnobDisplay},
+    {"MASTER", "", AmpParamKind::knob, 0.5f, twinKnobDisplay},
+    {"VOLUME", "", AmpParamKind::knob, 0.5f, twinKnobDisplay},
 };
-constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::toggle, AmpParamKind::knob, AmpParamKind::knob,
-                                   AmpParamKind::knob,     AmpParamKind::knob,   AmpParamKind::knob};
-constexpr ModuleInfo kInfo = makeModuleInfo("NEW Twin", kpmFourCC("MJCM"), 1, 1, kParams);
-static_assert(kInfo.numParams == Twin::kNumParams, "one row per parameter");
+constexpr AmpParamTable kTable(kParams);
+constexpr AmpInfo kInfo = makeAmpInfo("NEW Twin", kpmFourCC("MJCM"), kTable);
+static_assert(kInfo.module.numParams == Twin::kNumParams, "one row per parameter");
 
 // tanh(m+ x) above zero, -0.519 tanh(m- |x|) below; m+ and m- grow with R.
 void fillShaper(Clipper& t, double r)
@@ -37,11 +36,12 @@ const Clipper* shaperTable(int factor)
 } // namespace
 
 Twin::Twin(audioMasterCallback audioMaster)
-    : K_AmpFrame(audioMaster, kInfo, kKinds)
+    : K_AmpFrame(audioMaster, kInfo)
 {
     addRamp(driveRamp);
     addRamp(outputRamp);
     outputRamp.target = 0.5;
+    driveRamp.curve = powerLaw(4.0, 0.0, 2.0f);
     initPrograms();
 }
 
@@ -50,34 +50,27 @@ void Twin::design()
     const bool at48 = sampleRateInt == 48000;
     startResamplers(up, down, at48 ? kAmpResampler48000 : kAmpResamplerOther);
     clip = shaperTable(oversampling);
-
-    driveRamp.curve = makePowerCurve(4.0, 0.0, 2.0f);
     driveRamp.reset(1.0, 0.0);
     outputRamp.reset(0.5, 0.0);
-    bassAmount = makePowerCurve(1.0, 0.0, 1.0f);
-    middleAmount = makePowerCurve(1.0, 0.0, 1.0f);
-    trebleAmount = makePowerCurve(1.0, 0.0, 1.0f);
-    brightFreq = makePolynomialCurve(TwinbrightFreq, 4);
-    brightGain = makePolynomialCurve(TwinbrightGain, 4);
 
     const double fs = currentRate;
-    pre.build(TwinpreNum, TwinpreFrq, TwinpreQ, TwinpreGain, 1, fs);
-    eq.build(TwineqNum, TwineqFrq, TwineqQ, nullptr, 5, fs);
-    revise.build(TwinreviseNum, TwinreviseFrq, TwinreviseQ, TwinreviseGain, 1, fs);
+    pre.build(stageTable(TwinpreNum, TwinpreFrq, TwinpreQ, TwinpreGain), fs, StageCascade::Start::gliding);
+    eq.build(stageTable(TwineqNum, TwineqFrq, TwineqQ), fs, StageCascade::Start::gliding);
+    revise.build(stageTable(TwinreviseNum, TwinreviseFrq, TwinreviseQ, TwinreviseGain), fs,
+                 StageCascade::Start::gliding);
     dcFilter = makeDcBlocker(fs);
 }
 
 void Twin::startBlock(int n)
 {
-    const double fs = currentRate;
     if (changed(kBass) || changed(kMiddle) || changed(kTreble))
     {
-        const double b = bassAmount->editProcessing(param(kBass));
-        const double m = middleAmount->editProcessing(param(kMiddle));
-        const double t = trebleAmount->editProcessing(param(kTreble));
-        eq.glideTo(0, 10, (((45.635 * b - 218.85) * b + 358.0) * b - 251.57) * b + 81.792,
-                   ((-0.377 * b + 0.8565) * b - 0.646) * b + 0.4565,
-                   ((26.31 * b - 59.726) * b + 48.254) * b - 3.7249999999999996, fs, n);
+        const double b = bassAmount.editProcessing(param(kBass));
+        const double m = middleAmount.editProcessing(param(kMiddle));
+        const double t = trebleAmount.editProcessing(param(kTreble));
+        eq.glide(0, 10, (((45.635 * b - 218.85) * b + 358.0) * b - 251.57) * b + 81.792,
+                 ((-0.377 * b + 0.8565) * b - 0.646) * b + 0.4565,
+                 ((26.31 * b - 59.726) * b + 48.254) * b - 3.7249999999999996, n);
         const double f2 = ((-246.68 * b + 482.24) * b - 312.23) * b + 982.4300000000001 + (-12.475 * m - 25.456) * m +
                           ((-972.07 * t + 2259.2) * t - 1894.2) * t;
         const double q2 = ((0.5362 * t - 1.5978) * t + 2.0509) * t - 0.6889 + 1.6465 + 1.15 +
@@ -85,17 +78,16 @@ void Twin::startBlock(int n)
                           (1 - m) * ((((-0.7937 * b + 3.3532) * b - 4.4325) * b + 2.3688) * b - 0.4458);
         const double g2 = (((13.228 * b - 41.997) * b + 48.876) * b - 25.62) * b - 11.117999999999999 +
                           (-10.03 * m + 22.254) * m + (0.6284 * t - 3.4525) * t;
-        eq.glideTo(1, 10, f2, q2, g2, fs, n);
-        eq.glideTo(2, 12, 2600.0, 1.0, ((21.646 * t - 52.061) * t + 51.005) * t - 5.5809999999999995, fs, n);
-        eq.glideTo(4, 10, 120.0, 0.8, 6.0 * b - 3.0, fs, n);
+        eq.glide(1, 10, f2, q2, g2, n);
+        eq.glide(2, 12, 2600.0, 1.0, ((21.646 * t - 52.061) * t + 51.005) * t - 5.5809999999999995, n);
+        eq.glide(4, 10, 120.0, 0.8, 6.0 * b - 3.0, n);
     }
     if (changed(kVolume) || changed(kBright))
     {
         const float volume = param(kVolume);
         const bool bright = param(kBright) == 1.0f;
         driveRamp.aim(volume);
-        eq.glideTo(3, 11, brightFreq->editProcessing(volume), 1.0, bright ? brightGain->editProcessing(volume) : 0.0,
-                   fs, n);
+        eq.glide(3, 11, brightFreq.editProcessing(volume), 1.0, bright ? brightGain.editProcessing(volume) : 0.0, n);
         outputRamp.target = bright ? 1.0 : 0.5;
     }
 }
@@ -108,7 +100,7 @@ void Twin::runBlock(const double* in, double* out, int n)
     {
         double x = ampInput(in[j]);
         pre.run(x);
-        eq.glide(x);
+        x = eq.process(x);
         upsample(x * driveRamp.at(j), R, up, sub);
         ampshaper::shapeEach(clip, sub, R);
         x = downsample(sub, R, down);

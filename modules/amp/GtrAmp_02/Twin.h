@@ -30,10 +30,14 @@ protected:
     void runBlock(const double* in, double* out, int n) override;
 
 private:
-    StageGroup pre, eq, revise;
+    StageCascade pre, eq, revise;
     std::optional<IIRFilter> dcFilter;
     FifthOrderResampler up, down;
     const Clipper* clip = nullptr;
     GainRamp driveRamp, outputRamp;
-    std::unique_ptr<edit<double>> bassAmount, middleAmount, trebleAmount, brightFreq, brightGain;
+    const KnobLaw bassAmount = powerLaw(1.0, 0.0, 1.0f);
+    const KnobLaw middleAmount = powerLaw(1.0, 0.0, 1.0f);
+    const KnobLaw trebleAmount = powerLaw(1.0, 0.0, 1.0f);
+    const KnobLaw brightFreq = polynomialLaw(TwinbrightFreq, 4);
+    const KnobLaw brightGain = polynomialLaw(TwinbrightGain, 4);
 };

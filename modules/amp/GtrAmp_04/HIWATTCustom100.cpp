@@ -2,19 +2,18 @@
 
 namespace
 {
-constexpr ParamSpec kParams[] = {
-    {"", "", 0.0f, nullptr},
-    {"PRESENCE", "", 0.5f, ampKnobDisplay},
-    {"BASS", "", 0.5f, ampKnobDisplay},
-    {"MIDDLE", "", 0.5f, ampKnobDisplay},
-    {"TREBLE", "", 0.5f, ampKnobDisplay},
-    {"MASTER", "", 0.5f, ampKnobDisplay},
-    {"NORMAL", "", 0.5f, ampKnobDisplay},
+constexpr AmpParam kParams[] = {
+    {"", "", AmpParamKind::reserved, 0.0f, nullptr},
+    {"PRESENCE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"BASS", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"MIDDLE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"TREBLE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"MASTER", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"NORMAL", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
 };
-constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::knob, AmpParamKind::knob, AmpParamKind::knob,
-                                   AmpParamKind::knob,     AmpParamKind::knob, AmpParamKind::knob};
-constexpr ModuleInfo kInfo = makeModuleInfo("NEW HIWATTCustom100", kpmFourCC("HIWT"), 1, 1, kParams);
-static_assert(kInfo.numParams == HIWATTCustom100::kNumParams, "one row per parameter");
+constexpr AmpParamTable kTable(kParams);
+constexpr AmpInfo kInfo = makeAmpInfo("NEW HIWATTCustom100", kpmFourCC("HIWT"), kTable);
+static_assert(kInfo.module.numParams == HIWATTCustom100::kNumParams, "one row per parameter");
 
 void fillFirst(Clipper& t, double r)
 {
@@ -40,11 +39,14 @@ const Clipper* shaperTable(int index, int factor)
 } // namespace
 
 HIWATTCustom100::HIWATTCustom100(audioMasterCallback audioMaster)
-    : K_AmpFrame(audioMaster, kInfo, kKinds)
+    : K_AmpFrame(audioMaster, kInfo)
 {
     addRamp(masterRamp);
     addRamp(normalRamp);
     addRamp(presenceRamp);
+    masterRamp.curve = powerLaw(HIWATTCustom100masterMax, 0.0, 1.0f);
+    normalRamp.curve = powerLaw(HIWATTCustom100normalMax, 0.0, 3.0f);
+    presenceRamp.curve = powerLaw(1.0, 0.0, 1.0f);
     initPrograms();
 }
 
@@ -54,24 +56,21 @@ void HIWATTCustom100::design()
     startResamplers(up, down, set);
     clip[0] = shaperTable(0, oversampling);
     clip[1] = shaperTable(1, oversampling);
-
-    masterRamp.curve = makePowerCurve(HIWATTCustom100masterMax, 0.0, 1.0f);
-    normalRamp.curve = makePowerCurve(HIWATTCustom100normalMax, 0.0, 3.0f);
-    presenceRamp.curve = makePowerCurve(1.0, 0.0, 1.0f);
-    bassCurve = makePowerCurve(1.0, 0.0, 1.0f);
-    middleCurve = makePowerCurve(1.0, 0.0, 1.0f);
-    trebleCurve = makePowerCurve(1.0, 0.0, 1.0f);
     masterRamp.reset(1.0, 0.0);
     normalRamp.reset(1.0, 0.0);
     presenceRamp.reset(1.0, 0.0);
 
     const double fs = currentRate;
-    pre.build(HIWATTCustom100preNum, HIWATTCustom100preFrq, HIWATTCustom100preQ, HIWATTCustom100preGain, 1, fs);
-    eq.build(HIWATTCustom100eqNum, HIWATTCustom100eqFrq, HIWATTCustom100eqQ, nullptr, 5, fs * oversamplingFactor);
-    power.build(HIWATTCustom100powerNum, HIWATTCustom100powerFrq, HIWATTCustom100powerQ, HIWATTCustom100powerGain, 1,
-                fs);
-    revise.build(HIWATTCustom100reviseNum, HIWATTCustom100reviseFrq, HIWATTCustom100reviseQ, HIWATTCustom100reviseGain,
-                 1, fs);
+    pre.build(stageTable(HIWATTCustom100preNum, HIWATTCustom100preFrq, HIWATTCustom100preQ, HIWATTCustom100preGain), fs,
+              StageCascade::Start::gliding);
+    eq.build(stageTable(HIWATTCustom100eqNum, HIWATTCustom100eqFrq, HIWATTCustom100eqQ), fs * oversamplingFactor,
+             StageCascade::Start::gliding);
+    power.build(
+        stageTable(HIWATTCustom100powerNum, HIWATTCustom100powerFrq, HIWATTCustom100powerQ, HIWATTCustom100powerGain),
+        fs, StageCascade::Start::gliding);
+    revise.build(stageTable(HIWATTCustom100reviseNum, HIWATTCustom100reviseFrq, HIWATTCustom100reviseQ,
+                            HIWATTCustom100reviseGain),
+                 fs, StageCascade::Start::gliding);
     filterPrm_tag prm = stageRequest(10, 8000.0, 1.0, 0.0, fs);
     presenceFilter.emplace(&prm);
     dcFilter = makeDcBlocker(fs);
@@ -79,22 +78,21 @@ void HIWATTCustom100::design()
 
 void HIWATTCustom100::designToneStack(int n)
 {
-    const double B = bassCurve->editProcessing(param(kBass));
-    const double M = middleCurve->editProcessing(param(kMiddle));
-    const double T = trebleCurve->editProcessing(param(kTreble));
-    const double fsOver = currentRate * oversamplingFactor;
+    const double B = bassCurve.editProcessing(param(kBass));
+    const double M = middleCurve.editProcessing(param(kMiddle));
+    const double T = trebleCurve.editProcessing(param(kTreble));
     const int nOver = n * oversampling;
-    eq.glideTo(0, 11, 20.0, 1.0, 48.81 * B * B * B - 106.54 * B * B + 81.727 * B - 19.965, fsOver, nOver);
-    eq.glideTo(4, 10, 80.0, 0.8, 12.0 * B - 6.0, fsOver, nOver);
+    eq.glide(0, 11, 20.0, 1.0, 48.81 * B * B * B - 106.54 * B * B + 81.727 * B - 19.965, nOver);
+    eq.glide(4, 10, 80.0, 0.8, 12.0 * B - 6.0, nOver);
     const double f2 = -333.33 * M * M * M + 804.99 * M * M - 741.66 * M + 519.87;
     const double q2 = -1.6667 * T * T * T + 3.0056 * T * T - 0.9389 * T - 0.0923 + 1.998 - 3.5714 * M * M * M +
                       7.432 * M * M - 4.8606 * M;
     const double g2 = 14.286 * M * M * M * M - 33.526 * M * M + 29.741 * M - 23.652 + 1.1905 * T * T * T -
                       3.5093 * T * T - 1.1812 * T;
-    eq.glideTo(1, 10, f2, q2, g2, fsOver, nOver);
-    eq.glideTo(2, 12, 2455.7 * T * T - 7628.1 * T + 5295.3, 1.0,
-               4.7619 * T * T * T - 17.041 * T * T + 25.779 * T - 9.9764, fsOver, nOver);
-    eq.glideTo(3, 10, 1800.0, 0.2381 * T * T * T - 0.6723 * T * T + 0.2342 * T + 0.3978, -2.0, fsOver, nOver);
+    eq.glide(1, 10, f2, q2, g2, nOver);
+    eq.glide(2, 12, 2455.7 * T * T - 7628.1 * T + 5295.3, 1.0,
+             4.7619 * T * T * T - 17.041 * T * T + 25.779 * T - 9.9764, nOver);
+    eq.glide(3, 10, 1800.0, 0.2381 * T * T * T - 0.6723 * T * T + 0.2342 * T + 0.3978, -2.0, nOver);
 }
 
 void HIWATTCustom100::startBlock(int n)
@@ -122,7 +120,7 @@ void HIWATTCustom100::runBlock(const double* in, double* out, int n)
         pre.run(x);
         upsample(x * normalRamp.at(j), R, up, sub);
         ampshaper::shapeEach(clip[0], sub, R);
-        eq.glideEach(sub, R);
+        eq.processEach(sub, R);
         ampshaper::shapeEach(clip[1], sub, R);
         x = downsample(sub, R, down);
         power.run(x);

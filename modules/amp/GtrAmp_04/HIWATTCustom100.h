@@ -32,11 +32,13 @@ protected:
 private:
     void designToneStack(int n);
 
-    StageGroup pre, eq, power, revise;
+    StageCascade pre, eq, power, revise;
     std::optional<IIRFilter> presenceFilter;
     std::optional<IIRFilter> dcFilter;
     FifthOrderResampler up, down;
     const Clipper* clip[2] = {};
     GainRamp masterRamp, normalRamp, presenceRamp;
-    std::unique_ptr<edit<double>> bassCurve, middleCurve, trebleCurve;
+    const KnobLaw bassCurve = powerLaw(1.0, 0.0, 1.0f);
+    const KnobLaw middleCurve = powerLaw(1.0, 0.0, 1.0f);
+    const KnobLaw trebleCurve = powerLaw(1.0, 0.0, 1.0f);
 };

@@ -2,18 +2,17 @@
 
 namespace
 {
-constexpr ParamSpec kParams[] = {
-    {"", "", 0.0f, nullptr},
-    {"BRIGHT", "", 0.0f, ampSwitchDisplay},
-    {"BASS", "", 0.5f, ampKnobDisplay},
-    {"MIDDLE", "", 0.5f, ampKnobDisplay},
-    {"TREBLE", "", 0.5f, ampKnobDisplay},
-    {"VOLUME", "", 0.5f, ampKnobDisplay},
+constexpr AmpParam kParams[] = {
+    {"", "", AmpParamKind::reserved, 0.0f, nullptr},
+    {"BRIGHT", "", AmpParamKind::toggle, 0.0f, ampSwitchDisplay},
+    {"BASS", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"MIDDLE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"TREBLE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"VOLUME", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
 };
-constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::toggle, AmpParamKind::knob,
-                                   AmpParamKind::knob,     AmpParamKind::knob,   AmpParamKind::knob};
-constexpr ModuleInfo kInfo = makeModuleInfo("NEW JazzClean", kpmFourCC("JZCN"), 1, 1, kParams);
-static_assert(kInfo.numParams == JazzClean::kNumParams, "one row per parameter");
+constexpr AmpParamTable kTable(kParams);
+constexpr AmpInfo kInfo = makeAmpInfo("NEW JazzClean", kpmFourCC("JZCN"), kTable);
+static_assert(kInfo.module.numParams == JazzClean::kNumParams, "one row per parameter");
 
 // tanh(70 R x) on both sides: one table per oversampling factor.
 const Clipper* shaperTable(int factor)
@@ -25,10 +24,11 @@ const Clipper* shaperTable(int factor)
 } // namespace
 
 JazzClean::JazzClean(audioMasterCallback audioMaster)
-    : K_AmpFrame(audioMaster, kInfo, kKinds)
+    : K_AmpFrame(audioMaster, kInfo)
 {
     addRamp(volumeRamp);
     addRamp(levelRamp);
+    volumeRamp.curve = powerLaw(2.0, 0.0, 2.0f);
     initPrograms();
 }
 
@@ -37,18 +37,17 @@ void JazzClean::design()
     const ResamplerCoefficients& set = sampleRateInt == 48000 ? JazzCleanresampler48000 : JazzCleanresamplerOther;
     startResamplers(up, down, set);
     clip = shaperTable(oversampling);
-
-    volumeRamp.curve = makePowerCurve(2.0, 0.0, 2.0f);
     volumeRamp.reset(1.0, 0.0);
     levelRamp.reset(0.0, 0.0);
-    brightFreqCurve = makePolynomialCurve(JazzCleanbrightFreq, 4);
-    brightGainCurve = makePolynomialCurve(JazzCleanbrightGain, 4);
 
     const double fs = currentRate;
-    pre.build(JazzCleanpreNum, JazzCleanpreFrq, JazzCleanpreQ, JazzCleanpreGain, 1, fs);
-    eq.build(JazzCleaneqNum, JazzCleaneqFrq, JazzCleaneqQ, nullptr, 8, fs);
-    post.build(JazzCleanpostNum, JazzCleanpostFrq, JazzCleanpostQ, JazzCleanpostGain, 3, fs);
-    revise.build(JazzCleanreviseNum, JazzCleanreviseFrq, JazzCleanreviseQ, JazzCleanreviseGain, 2, fs);
+    pre.build(stageTable(JazzCleanpreNum, JazzCleanpreFrq, JazzCleanpreQ, JazzCleanpreGain), fs,
+              StageCascade::Start::gliding);
+    eq.build(stageTable(JazzCleaneqNum, JazzCleaneqFrq, JazzCleaneqQ), fs, StageCascade::Start::gliding);
+    post.build(stageTable(JazzCleanpostNum, JazzCleanpostFrq, JazzCleanpostQ, JazzCleanpostGain), fs,
+               StageCascade::Start::gliding);
+    revise.build(stageTable(JazzCleanreviseNum, JazzCleanreviseFrq, JazzCleanreviseQ, JazzCleanreviseGain), fs,
+                 StageCascade::Start::gliding);
 }
 
 void JazzClean::designToneStack(int n)
@@ -56,12 +55,11 @@ void JazzClean::designToneStack(int n)
     const double B = param(kBass);
     const double M = param(kMiddle);
     const double T = param(kTreble);
-    const double fs = currentRate;
-    eq.glideTo(1, 11, 800.0, 1.0, B * ((27.35 * B - 62.499) * B + 51.279) - 24.702, fs, n);
-    eq.glideTo(2, 10, (-25.272 * M - 19.155) * M + 522.17, M * ((-2.4031 * M + 6.1957) * M - 5.8454) + 2.6179,
-               (-9.8006 * M + 23.175) * M - 25.302, fs, n);
-    eq.glideTo(3, 12, 2500.0, 1.0, T * (-14.648 * T + 32.962) - 19.525, fs, n);
-    eq.glideTo(4, 10, 12.0, 0.8, 12.0 * B - 6.0, fs, n);
+    eq.glide(1, 11, 800.0, 1.0, B * ((27.35 * B - 62.499) * B + 51.279) - 24.702, n);
+    eq.glide(2, 10, (-25.272 * M - 19.155) * M + 522.17, M * ((-2.4031 * M + 6.1957) * M - 5.8454) + 2.6179,
+             (-9.8006 * M + 23.175) * M - 25.302, n);
+    eq.glide(3, 12, 2500.0, 1.0, T * (-14.648 * T + 32.962) - 19.525, n);
+    eq.glide(4, 10, 12.0, 0.8, 12.0 * B - 6.0, n);
 }
 
 // The bright shelf follows VOLUME; with the switch on it lifts by the
@@ -70,14 +68,12 @@ void JazzClean::designBright(int n, bool shelfOnly)
 {
     const float volume = param(kVolume);
     const bool on = param(kBright) == 1.0f;
-    const double fs = currentRate;
-    eq.glideTo(5, 11, brightFreqCurve->editProcessing(volume), 1.0, on ? brightGainCurve->editProcessing(volume) : 0.0,
-               fs, n);
+    eq.glide(5, 11, brightFreqCurve.editProcessing(volume), 1.0, on ? brightGainCurve.editProcessing(volume) : 0.0, n);
     if (shelfOnly)
         return;
     const JazzCleanBrightStages& s = on ? JazzCleanbrightOn : JazzCleanbrightOff;
-    eq.glideTo(6, 10, s.peakFreq, s.peakQ, s.peakGain, fs, n);
-    eq.glideTo(7, 12, 1850.0, 1.0, s.shelfGain, fs, n);
+    eq.glide(6, 10, s.peakFreq, s.peakQ, s.peakGain, n);
+    eq.glide(7, 12, 1850.0, 1.0, s.shelfGain, n);
 }
 
 void JazzClean::startBlock(int n)
@@ -108,7 +104,7 @@ void JazzClean::runBlock(const double* in, double* out, int n)
         double x = ampInput(in[j]);
         pre.run(x);
         eq.run(x, 0, 1);
-        eq.glide(x, 1, 8);
+        eq.process(x, 1, 8);
         post.run(x);
         upsample(x * volumeRamp.at(j), R, up, sub);
         ampshaper::shapeEach(clip, sub, R);

@@ -31,9 +31,10 @@ private:
     void designToneStack(int n);
     void designBright(int n, bool shelfOnly);
 
-    StageGroup pre, eq, post, revise;
+    StageCascade pre, eq, post, revise;
     FifthOrderResampler up, down;
     const Clipper* clip = nullptr;
     GainRamp volumeRamp, levelRamp;
-    std::unique_ptr<edit<double>> brightFreqCurve, brightGainCurve;
+    const KnobLaw brightFreqCurve = polynomialLaw(JazzCleanbrightFreq, 4);
+    const KnobLaw brightGainCurve = polynomialLaw(JazzCleanbrightGain, 4);
 };

@@ -2,17 +2,14 @@
 
 namespace
 {
-constexpr ParamSpec kParams[] = {
-    {"", "", 0.0f, nullptr},
-    {"BRILL", "", 0.5f, ampKnobDisplay},
-    {"TREBLE", "", 0.5f, ampKnobDisplay},
-    {"BASS", "", 0.5f, ampKnobDisplay},
-    {"CUT", "", 0.5f, ampKnobDisplay},
+constexpr AmpParam kParams[] = {
+    {"", "", AmpParamKind::reserved, 0.0f, nullptr},          {"BRILL", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"TREBLE", "", AmpParamKind::knob, 0.5f, ampKnobDisplay}, {"BASS", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
+    {"CUT", "", AmpParamKind::knob, 0.5f, ampKnobDisplay},
 };
-constexpr AmpParamKind kKinds[] = {AmpParamKind::reserved, AmpParamKind::knob, AmpParamKind::knob, AmpParamKind::knob,
-                                   AmpParamKind::knob};
-constexpr ModuleInfo kInfo = makeModuleInfo("NEW VOX_AC30TBX", kpmFourCC("MJCM"), 1, 1, kParams);
-static_assert(kInfo.numParams == VOX_AC30TBX::kNumParams, "one row per parameter");
+constexpr AmpParamTable kTable(kParams);
+constexpr AmpInfo kInfo = makeAmpInfo("NEW VOX_AC30TBX", kpmFourCC("MJCM"), kTable);
+static_assert(kInfo.module.numParams == VOX_AC30TBX::kNumParams, "one row per parameter");
 
 using ampshaper::th;
 
@@ -52,9 +49,10 @@ const Clipper* shaperTable(int index, int factor)
 } // namespace
 
 VOX_AC30TBX::VOX_AC30TBX(audioMasterCallback audioMaster)
-    : K_AmpFrame(audioMaster, kInfo, kKinds)
+    : K_AmpFrame(audioMaster, kInfo)
 {
     addRamp(driveRamp);
+    driveRamp.curve = powerLaw(0.5, 0.0, 2.0f);
     initPrograms();
 }
 
@@ -64,47 +62,44 @@ void VOX_AC30TBX::design()
     startResamplers(up, down, at48 ? kAmpResampler48000 : kAmpResamplerOther);
     clip[0] = shaperTable(0, oversampling);
     clip[1] = shaperTable(1, oversampling);
-
-    driveRamp.curve = makePowerCurve(0.5, 0.0, 2.0f);
     driveRamp.reset(1.0, 0.0);
-    trebleCurve = makePowerCurve(1.0, 0.0, 1.0f);
-    bassCurve = makePowerCurve(1.0, 0.0, 0.5f);
-    cutCurve = makePowerCurve(1.0, 0.0, 1.0f);
 
     const double fs = currentRate;
-    pre.build(VOX_AC30TBXpreNum, VOX_AC30TBXpreFrq, VOX_AC30TBXpreQ, VOX_AC30TBXpreGain, 3, fs);
-    post.build(VOX_AC30TBXpostNum, VOX_AC30TBXpostFrq, VOX_AC30TBXpostQ, VOX_AC30TBXpostGain, 2, fs);
-    eq.build(VOX_AC30TBXeqNum, VOX_AC30TBXeqFrq, VOX_AC30TBXeqQ, nullptr, 4, fs * oversamplingFactor);
-    revise.build(VOX_AC30TBXreviseNum, VOX_AC30TBXreviseFrq, VOX_AC30TBXreviseQ, VOX_AC30TBXreviseGain, 5, fs);
+    pre.build(stageTable(VOX_AC30TBXpreNum, VOX_AC30TBXpreFrq, VOX_AC30TBXpreQ, VOX_AC30TBXpreGain), fs,
+              StageCascade::Start::gliding);
+    post.build(stageTable(VOX_AC30TBXpostNum, VOX_AC30TBXpostFrq, VOX_AC30TBXpostQ, VOX_AC30TBXpostGain), fs,
+               StageCascade::Start::gliding);
+    eq.build(stageTable(VOX_AC30TBXeqNum, VOX_AC30TBXeqFrq, VOX_AC30TBXeqQ), fs * oversamplingFactor,
+             StageCascade::Start::gliding);
+    revise.build(stageTable(VOX_AC30TBXreviseNum, VOX_AC30TBXreviseFrq, VOX_AC30TBXreviseQ, VOX_AC30TBXreviseGain), fs,
+                 StageCascade::Start::gliding);
     dcFilter = makeDcBlocker(fs);
 }
 
 void VOX_AC30TBX::designToneStack(int n)
 {
-    const double t = trebleCurve->editProcessing(param(kTreble));
-    const double b = bassCurve->editProcessing(param(kBass));
-    const double fsOver = currentRate * oversamplingFactor;
+    const double t = trebleCurve.editProcessing(param(kTreble));
+    const double b = bassCurve.editProcessing(param(kBass));
     const int nOver = n * oversampling;
-    eq.glideTo(0, 12, ((6190.5 * t + 4834.4) * t - 1724.9) * t + 702.1, 1.0,
-               ((27.381 * t - 46.242) * t + 48.361) * t - 15.443, fsOver, nOver);
+    eq.glide(0, 12, ((6190.5 * t + 4834.4) * t - 1724.9) * t + 702.1, 1.0,
+             ((27.381 * t - 46.242) * t + 48.361) * t - 15.443, nOver);
     const double f1 = ((-1190.5 * t + 2360.6) * t - 1720.1) * t + 998.03;
     const double q1 =
         ((11.905 * b - 14.558) * b + 5.153) * b + 0.19707499999999994 + ((-1.4286 * t + 2.3628) * t - 0.2342) * t;
     const double g1 = (((-45.238 * t + 99.206) * t - 70.468) * t - 0.0092 + 16.09645 - 9.9606) +
                       ((-69.048 * b + 92.074) * b - 40.027) * b;
-    eq.glideTo(1, 10, f1, q1, g1, fsOver, nOver);
-    eq.glideTo(2, 11, ((-1904.8 * b + 2857.1) * b - 352.38) * b + 100.0, 1.0,
-               ((71.19 * b - 144.32) * b + 92.326) * b - 17.949, fsOver, nOver);
+    eq.glide(1, 10, f1, q1, g1, nOver);
+    eq.glide(2, 11, ((-1904.8 * b + 2857.1) * b - 352.38) * b + 100.0, 1.0,
+             ((71.19 * b - 144.32) * b + 92.326) * b - 17.949, nOver);
     interStageGain = VOX_AC30TBXinterStageGain;
 }
 
 void VOX_AC30TBX::designCut(int n)
 {
-    const double u = cutCurve->editProcessing(param(kCut));
-    const double fs = currentRate;
-    post.glideTo(0, 3, ((-16.751 * u + 20.9) * u - 16.858) * u + 17.548, 1.0, 0.0, fs, n);
-    post.glideTo(1, 12, ((810.3 * u - 1116.0) * u + 414.47) * u + 18.148, 1.0,
-                 ((-47.883 * u + 59.713) * u - 22.776) * u + 0.9361, fs, n);
+    const double u = cutCurve.editProcessing(param(kCut));
+    post.glide(0, 3, ((-16.751 * u + 20.9) * u - 16.858) * u + 17.548, 1.0, 0.0, n);
+    post.glide(1, 12, ((810.3 * u - 1116.0) * u + 414.47) * u + 18.148, 1.0,
+               ((-47.883 * u + 59.713) * u - 22.776) * u + 0.9361, n);
 }
 
 void VOX_AC30TBX::startBlock(int n)
@@ -130,11 +125,11 @@ void VOX_AC30TBX::runBlock(const double* in, double* out, int n)
         ampshaper::shapeEach(clip[0], sub, R);
         for (int r = 0; r < R; ++r)
             sub[r] *= between;
-        eq.glideEach(sub, R, 0, 3);
+        eq.processEach(sub, R, 0, 3);
         eq.runEach(sub, R, 3, 4);
         ampshaper::shapeEach(clip[1], sub, R);
         x = downsample(sub, R, down);
-        post.glide(x);
+        x = post.process(x);
         revise.run(x);
         dcFilter->iirProcessing(&x);
         out[j] = x * VOX_AC30TBXoutputGain;

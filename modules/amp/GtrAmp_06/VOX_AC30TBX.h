@@ -32,11 +32,13 @@ private:
     void designToneStack(int n);
     void designCut(int n);
 
-    StageGroup pre, post, eq, revise;
+    StageCascade pre, post, eq, revise;
     std::optional<IIRFilter> dcFilter;
     FifthOrderResampler up, down;
     const Clipper* clip[2] = {};
     GainRamp driveRamp;
-    std::unique_ptr<edit<double>> trebleCurve, bassCurve, cutCurve;
+    const KnobLaw trebleCurve = powerLaw(1.0, 0.0, 1.0f);
+    const KnobLaw bassCurve = powerLaw(1.0, 0.0, 0.5f);
+    const KnobLaw cutCurve = powerLaw(1.0, 0.0, 1.0f);
     double interStageGain = VOX_AC30TBXinterStageGain;
 };

@@ -199,6 +199,14 @@ TEST_P(CabinetBundle, IdentityAndCounts)
     EXPECT_EQ(o->getStartNumOutSig(3), 0);
     EXPECT_EQ(o->getDryInSigNum(), -1);
     EXPECT_EQ(o->getHeaderVersion(), 1);
+    // No programs: every program index is refused.
+    for (VstInt32 p : {-1, 0, 3})
+        o->setProgram(p);
+    EXPECT_EQ(o->getProgram(), 0);
+    char text[64] = "unchanged";
+    EXPECT_FALSE(o->getProgramNameIndexed(0, 0, text));
+    EXPECT_FALSE(o->getProgramNameIndexed(0, -1, text));
+    EXPECT_STREQ(text, "unchanged");
     // The voicing has the stage and tap counts of the identity table.
     EXPECT_EQ(bundle().voicing.cabinet.count, bundle().cabinetStages);
     EXPECT_EQ(bundle().voicing.revise.count, bundle().reviseStages);

@@ -135,3 +135,20 @@ TEST(AnalogDelay, LongestDelayUsesTheWholeLine)
     const size_t echoPeak = peakIndex(out.left, at + 220000, at + 221000);
     EXPECT_NEAR(static_cast<double>(echoPeak - dryPeak), 220500.0, 3.0);
 }
+
+// After every rate change the delay starts settled at the "Time" length: the
+// first echoes come at that delay, not on a glide up from 0.
+TEST(AnalogDelay, ARateChangeStartsTheDelaySettled)
+{
+    auto m = echo(0.1f, 0.0f);
+    run(*m, std::vector<double>(20000, 0.0), 512);
+    m->object->setSampleRate(48000.0f);
+    const int delay = static_cast<int>(480.0f + 0.1f * 0.1f * static_cast<float>(240000 - 480));
+    const size_t at = 8000; // after the warm-up of one delay and the fade-in
+    std::vector<double> in(at + 2 * static_cast<size_t>(delay), 0.0);
+    addBurst(in, at, 300.0, 1);
+    const Stereo out = run(*m, in, 512);
+    const size_t dryPeak = peakIndex(in, at, at + 200);
+    const size_t echoPeak = peakIndex(out.left, at + static_cast<size_t>(delay) / 2, in.size());
+    EXPECT_NEAR(static_cast<double>(echoPeak - dryPeak), static_cast<double>(delay), 3.0);
+}

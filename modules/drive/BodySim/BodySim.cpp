@@ -22,12 +22,6 @@ double curve(int i)
     return (1.0 - e) / (1.0 + e);
 }
 
-const Clipper* clipTable()
-{
-    static ClipperCache cache;
-    return cache.get(BodySimTables::oversampling,
-                     [](Clipper& t) { fillClipTable(t, curve, -0.8, curve(Clipper::kHalfSize)); });
-}
 } // namespace
 
 BodySim::BodySim(audioMasterCallback audioMaster)
@@ -55,9 +49,7 @@ void BodySim::prepare(double fs)
     attackFactor = gainExponent / (attack * attack);
     env = attackCount = holdCount = gain = 0.0;
     above = false;
-    clip = clipTable();
-    levelCurve = std::make_unique<edit<double>>(0, 4.0, 0.0, 1.0f, 0.0f, 0.0f, 2.0f);
-    topCurve = std::make_unique<edit<double>>(0, 0.48, 0.0, 1.0f, 0.0f, 0.0f, 1.0f);
+    clip = clipTableOf<curve>(BodySimTables::oversampling, -0.8);
     level.reset(0.0, 0.0);
     top.reset(0.0, 0.0);
     lastBody.reset();
@@ -145,9 +137,9 @@ void BodySim::render(double** in, double** out, int n)
     const float bodyValue = values[kBody];
     const float levelValue = values[kLevel];
     if (lastTop.changed(topValue))
-        top.target = topCurve->editProcessing(topValue);
+        top.target = topCurve.editProcessing(topValue);
     if (lastLevel.changed(levelValue))
-        level.target = levelCurve->editProcessing(levelValue);
+        level.target = levelCurve.editProcessing(levelValue);
     // Processed without the glide: the new body gain applies from the first sample.
     if (lastBody.changed(bodyValue))
         body.redesign(0, 10, 120.0, 1.4, 10.0 * bodyValue - 2.0);

@@ -42,13 +42,13 @@ private:
 
     const Clipper* clip = nullptr;
     Oversampler<oversampling> oversampler;
-    StageChain pre;
-    StageChain body;
-    StageChain post;
-    StageChain reflectionLowPass;
-    StageChain detectorShelves;
-    StageChain envelopeSmoother;
-    StageChain gainSmoother;
+    StageCascade pre;
+    StageCascade body;
+    StageCascade post;
+    StageCascade reflectionLowPass;
+    StageCascade detectorShelves;
+    StageCascade envelopeSmoother;
+    StageCascade gainSmoother;
     std::vector<double> line;
     int writePos = 0;
     int tap[3] = {};
@@ -64,8 +64,8 @@ private:
     double attackFactor = 0.0;
     bool above = false;
 
-    std::unique_ptr<edit<double>> levelCurve;
-    std::unique_ptr<edit<double>> topCurve;
+    const KnobLaw levelCurve = KnobLaw(0, 4.0, 0.0, 1.0f, 0.0f, 0.0f, 2.0f);
+    const KnobLaw topCurve = KnobLaw(0, 0.48, 0.0, 1.0f, 0.0f, 0.0f, 1.0f);
     BlockRamp level;
     BlockRamp top;
     KnobMemory lastBody;

@@ -29,8 +29,8 @@ void Booster::resizeBlockBuffers(int capacity) { typeGain.assign(static_cast<siz
 void Booster::selectType()
 {
     selectedType = typeOf(values[kType]);
-    boostCurve->valueAt1 = boostAt1[selectedType];
-    boostCurve->valueAt0 = boostAt0[selectedType];
+    boostCurve.valueAt1 = boostAt1[selectedType];
+    boostCurve.valueAt0 = boostAt0[selectedType];
 }
 
 void Booster::prepare(double fs)
@@ -38,8 +38,6 @@ void Booster::prepare(double fs)
     boost.reset(0.0, 0.0);
     tone.reset(0.0, 0.0);
     toneMemory = 0.0;
-    boostCurve = std::make_unique<edit<double>>(0, boostAt1[0], boostAt0[0], 1.0f, 0.0f, 0.0f, 1.0f);
-    toneCurve = std::make_unique<edit<double>>(0, 0.0, toneAt0, 1.0f, 0.0f, 0.0f, 1.0f);
     lastBoost.reset();
     lastTone.reset();
     resume();
@@ -52,7 +50,7 @@ void Booster::firstBlock()
 {
     typeFade.setLastValue(values[kType]);
     selectType();
-    boost.target = boostCurve->editProcessing(values[kBoost]);
+    boost.target = boostCurve.editProcessing(values[kBoost]);
 }
 
 void Booster::render(double** in, double** out, int n)
@@ -60,9 +58,9 @@ void Booster::render(double** in, double** out, int n)
     const float toneValue = values[kTone];
     const float boostValue = values[kBoost];
     if (lastTone.changed(toneValue))
-        tone.target = toneCurve->editProcessing(toneValue);
+        tone.target = toneCurve.editProcessing(toneValue);
     if (lastBoost.changed(boostValue) || typeChanged)
-        boost.target = boostCurve->editProcessing(boostValue);
+        boost.target = boostCurve.editProcessing(boostValue);
     typeChanged = false;
     boost.begin(n);
     tone.begin(n);

@@ -37,8 +37,8 @@ protected:
 private:
     void selectType();
 
-    std::unique_ptr<edit<double>> boostCurve;
-    std::unique_ptr<edit<double>> toneCurve;
+    KnobLaw boostCurve = KnobLaw(0, boostAt1[0], boostAt0[0], 1.0f, 0.0f, 0.0f, 1.0f);
+    const KnobLaw toneCurve = KnobLaw(0, 0.0, toneAt0, 1.0f, 0.0f, 0.0f, 1.0f);
     BlockRamp boost;
     BlockRamp tone;
     KnobMemory lastBoost;

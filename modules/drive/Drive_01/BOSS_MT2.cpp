@@ -41,11 +41,6 @@ double curve(int i)
     return 0.8 * (1.0 - e) / (1.0 + e);
 }
 
-const Clipper* clipTable()
-{
-    static ClipperCache cache;
-    return cache.get(4.0, [](Clipper& t) { fillClipTable(t, curve, -1.0, curve(Clipper::kHalfSize)); });
-}
 } // namespace
 
 BOSS_MT2::BOSS_MT2(audioMasterCallback audioMaster)
@@ -82,13 +77,11 @@ void BOSS_MT2::prepare(double fs)
     oversampler.setCoefficients(resamplerFor(getIntegerRate(), resampler48k, resamplerOther));
     oversampler.clear();
     InitializeFilters(fs);
-    clip = clipTable();
+    clip = clipTableOf<curve>(4.0);
     for (KnobMemory* k : {&lastLevel, &lastLow, &lastHigh, &lastMidFreq, &lastMiddle, &lastDist})
         k->reset();
     level.reset(0.0, 0.0);
     dist.reset(0.0, 0.0);
-    levelCurve = std::make_unique<edit<double>>(0, levelAt1, 0.0, 1.0f, 0.0f, 0.0f, 1.0f);
-    midFreqCurve = std::make_unique<edit<double>>(0, 5000.0, 200.0, 1.0f, 0.0f, 0.0f, 4.0f);
 }
 
 void BOSS_MT2::redesignKnobStages(int n)
@@ -108,7 +101,7 @@ void BOSS_MT2::redesignKnobStages(int n)
     if (lastMidFreq.changed(values[kMidFreq]) || lastMiddle.changed(values[kMiddle]))
     {
         const double m = values[kMiddle];
-        middle.glide(0, 10, midFreqCurve->editProcessing(values[kMidFreq]), (4.2306 * m - 4.2306) * m + 1.4566,
+        middle.glide(0, 10, midFreqCurve.editProcessing(values[kMidFreq]), (4.2306 * m - 4.2306) * m + 1.4566,
                      30.0 * m - 15.0, n);
     }
     if (lastDist.changed(values[kDist]))
@@ -122,7 +115,7 @@ void BOSS_MT2::redesignKnobStages(int n)
 void BOSS_MT2::render(double** in, double** out, int n)
 {
     if (lastLevel.changed(values[kLevel]))
-        level.target = levelCurve->editProcessing(values[kLevel]);
+        level.target = levelCurve.editProcessing(values[kLevel]);
     level.begin(n);
     dist.target = values[kDist];
     dist.begin(n);

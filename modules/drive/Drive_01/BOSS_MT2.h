@@ -41,17 +41,17 @@ private:
 
     const Clipper* clip = nullptr;
     Oversampler<4> oversampler;
-    StageChain beforeClipper;
-    StageChain clipper;
-    StageChain afterClipper;
-    StageChain low;
-    StageChain high;
-    StageChain afterHigh;
-    StageChain middle;
-    StageChain afterMiddle;
-    StageChain adjust;
-    std::unique_ptr<edit<double>> levelCurve;
-    std::unique_ptr<edit<double>> midFreqCurve;
+    StageCascade beforeClipper;
+    StageCascade clipper;
+    StageCascade afterClipper;
+    StageCascade low;
+    StageCascade high;
+    StageCascade afterHigh;
+    StageCascade middle;
+    StageCascade afterMiddle;
+    StageCascade adjust;
+    const KnobLaw levelCurve = KnobLaw(0, levelAt1, 0.0, 1.0f, 0.0f, 0.0f, 1.0f);
+    const KnobLaw midFreqCurve = KnobLaw(0, 5000.0, 200.0, 1.0f, 0.0f, 0.0f, 4.0f);
     BlockRamp level;
     BlockRamp dist;
     KnobMemory lastLevel;

@@ -20,11 +20,6 @@ double curve(int i)
     return (1.0 - e) / (1.0 + e);
 }
 
-const Clipper* clipTable()
-{
-    static ClipperCache cache;
-    return cache.get(4.0, [](Clipper& t) { fillClipTable(t, curve, -1.0, curve(Clipper::kHalfSize)); });
-}
 } // namespace
 
 ibanezTS808::ibanezTS808(audioMasterCallback audioMaster)
@@ -33,29 +28,13 @@ ibanezTS808::ibanezTS808(audioMasterCallback audioMaster)
     initPrograms();
 }
 
-ibanezTS808::Curve ibanezTS808::polynomial(const float* table, int count)
-{
-    auto curve = std::make_unique<edit<double>>(3, 1.0, 0.0, 0.0f, 0.0f, 0.0f, 0.0f);
-    curve->polyTable = table;
-    curve->polyCount = count;
-    return curve;
-}
-
 void ibanezTS808::prepare(double fs)
 {
     drive.reset(1.0, 0.0);
     level.reset(0.0, 0.0);
     oversampler.setCoefficients(resamplerFor(getIntegerRate(), resampler48k, resamplerOther));
     oversampler.clear();
-    clip = clipTable();
-    driveCurve = std::make_unique<edit<double>>(0, 1.0, 0.01, 1.0f, 0.0f, 0.0f, 1.0f);
-    levelCurve = std::make_unique<edit<double>>(0, 0.31622777, 0.0, 1.0f, 0.0f, 0.0f, 2.0f);
-    toneShelfFreq = std::make_unique<edit<double>>(0, 3300.0, 170.0, 4315.0f, 0.45f, 0.0f, 14.0f);
-    toneShelfGain = std::make_unique<edit<double>>(2, 26.0, -5.0, 2.0f, 1.0f, 0.0f, 0.0f);
-    toneLowCut = polynomial(toneLowCutPoly, 6);
-    inputShelfFreq = polynomial(inputShelfFreqPoly, 7);
-    inputShelfGain = polynomial(inputShelfGainPoly, 4);
-    inputTopGain = polynomial(inputTopGainPoly, 3);
+    clip = clipTableOf<curve>(4.0);
     lastDrive.reset();
     lastTone.reset();
     lastLevel.reset();
@@ -63,8 +42,8 @@ void ibanezTS808::prepare(double fs)
     revise.build(stageTable(ibanezTS808reviseNum, ibanezTS808reviseFrq, ibanezTS808reviseQ, ibanezTS808reviseGain), fs);
     power.build(stageTable(ibanezTS808powerNum, ibanezTS808powerFrq, ibanezTS808powerQ, ibanezTS808powerGain), fs);
     // The input voicing sits at its mid setting.
-    pre.redesign(2, 11, inputShelfFreq->editProcessing(0.5f), 1.0, inputShelfGain->editProcessing(0.5f));
-    pre.redesign(3, 12, 20000.0, 1.0, inputTopGain->editProcessing(0.5f));
+    pre.redesign(2, 11, inputShelfFreq.editProcessing(0.5f), 1.0, inputShelfGain.editProcessing(0.5f));
+    pre.redesign(3, 12, 20000.0, 1.0, inputTopGain.editProcessing(0.5f));
 }
 
 void ibanezTS808::render(double** in, double** out, int n)
@@ -73,15 +52,15 @@ void ibanezTS808::render(double** in, double** out, int n)
     const float tone = values[kTone];
     const float levelValue = values[kLevel];
     if (lastDrive.changed(driveValue))
-        drive.target = driveCurve->editProcessing(driveValue);
+        drive.target = driveCurve.editProcessing(driveValue);
     if (lastLevel.changed(levelValue))
-        level.target = levelCurve->editProcessing(levelValue);
+        level.target = levelCurve.editProcessing(levelValue);
     level.begin(n);
     drive.begin(n);
     if (lastTone.changed(tone))
     {
-        power.glide(0, 12, toneShelfFreq->editProcessing(tone), 1.0, toneShelfGain->editProcessing(tone), n);
-        power.glide(1, 1, toneLowCut->editProcessing(tone), 1.0, 0.0, n);
+        power.glide(0, 12, toneShelfFreq.editProcessing(tone), 1.0, toneShelfGain.editProcessing(tone), n);
+        power.glide(1, 1, toneLowCut.editProcessing(tone), 1.0, 0.0, n);
     }
     for (int i = 0; i < n; ++i)
     {

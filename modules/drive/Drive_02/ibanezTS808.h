@@ -28,16 +28,19 @@ protected:
     void render(double** in, double** out, int n) override;
 
 private:
-    using Curve = std::unique_ptr<edit<double>>;
-    static Curve polynomial(const float* table, int count);
-
     const Clipper* clip = nullptr;
     Oversampler<4> oversampler;
-    StageChain pre;
-    StageChain revise;
-    StageChain power;
-    Curve driveCurve, levelCurve, toneShelfFreq, toneShelfGain, toneLowCut, inputShelfFreq, inputShelfGain,
-        inputTopGain;
+    StageCascade pre;
+    StageCascade revise;
+    StageCascade power;
+    const KnobLaw driveCurve = KnobLaw(0, 1.0, 0.01, 1.0f, 0.0f, 0.0f, 1.0f);
+    const KnobLaw levelCurve = KnobLaw(0, 0.31622777, 0.0, 1.0f, 0.0f, 0.0f, 2.0f);
+    const KnobLaw toneShelfFreq = KnobLaw(0, 3300.0, 170.0, 4315.0f, 0.45f, 0.0f, 14.0f);
+    const KnobLaw toneShelfGain = KnobLaw(2, 26.0, -5.0, 2.0f, 1.0f, 0.0f, 0.0f);
+    const KnobLaw toneLowCut = polynomialLaw(toneLowCutPoly, 6);
+    const KnobLaw inputShelfFreq = polynomialLaw(inputShelfFreqPoly, 7);
+    const KnobLaw inputShelfGain = polynomialLaw(inputShelfGainPoly, 4);
+    const KnobLaw inputTopGain = polynomialLaw(inputTopGainPoly, 3);
     BlockRamp drive;
     BlockRamp level;
     KnobMemory lastDrive;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stomp/StageChain.h"
+#include "dsp/StageCascade.h"
 #include "stomp/StompDsp.h"
 
 // The voicing of the ibanezTS808 overdrive.

@@ -20,11 +20,6 @@ double curve(int i)
     return (1.0 - e) / (1.0 + e);
 }
 
-const Clipper* clipTable()
-{
-    static ClipperCache cache;
-    return cache.get(4.0, [](Clipper& t) { fillClipTable(t, curve, -1.0, curve(Clipper::kHalfSize)); });
-}
 } // namespace
 
 BIGMUFF::BIGMUFF(audioMasterCallback audioMaster)
@@ -38,18 +33,12 @@ void BIGMUFF::prepare(double fs)
     sustain.reset(1.0, 0.0);
     toneGain.reset(1.0, 0.0);
     volume.reset(1.0, 0.0);
-    volumeCurve = std::make_unique<edit<double>>(0, 1.0, 0.0, 1.0f, 0.0f, 0.0f, 3.0f);
-    sustainCurve = std::make_unique<edit<double>>(0, 1.0, 0.1, 1.0f, 0.0f, 0.0f, 2.0f);
-    toneGainCurve = std::make_unique<edit<double>>(0, toneGainHigh, toneGainLow, -1.0f, 0.0f, 1.0f, 1.0f);
-    midCutFreqCurve = std::make_unique<edit<double>>(0, midCutHigh, midCutLow, 1.0f, 1.0f, 0.0f, 2.0f);
-    midCutGainCurve = std::make_unique<edit<double>>(0, 0.0, -6.0, 1.0f, 1.0f, 0.0f, 2.0f);
-    trebleGainCurve = std::make_unique<edit<double>>(0, 37.0, 0.0, -1.0f, 1.0f, 1.0f, 2.0f);
     lastVolume.reset();
     lastTone.reset();
     lastSustain.reset();
     oversampler.setCoefficients(resamplerFor(getIntegerRate(), resampler48k, resamplerOther));
     oversampler.clear();
-    clip = clipTable();
+    clip = clipTableOf<curve>(4.0);
     pre.build(stageTable(BIGMUFFpreNum, BIGMUFFpreFrq, BIGMUFFpreQ, BIGMUFFpreGain), fs);
     post.build(stageTable(BIGMUFFpostNum, BIGMUFFpostFrq, BIGMUFFpostQ, BIGMUFFpostGain), 4.0 * fs);
     power.build(stageTable(BIGMUFFpowerNum, BIGMUFFpowerFrq, BIGMUFFpowerQ, BIGMUFFpowerGain), fs);
@@ -69,14 +58,14 @@ void BIGMUFF::render(double** in, double** out, int n)
     const float t = values[kTone];
     const float s = values[kSustain];
     if (lastVolume.changed(v))
-        volume.target = volumeCurve->editProcessing(v);
+        volume.target = volumeCurve.editProcessing(v);
     if (lastSustain.changed(s))
-        sustain.target = sustainCurve->editProcessing(s);
+        sustain.target = sustainCurve.editProcessing(s);
     if (lastTone.changed(t))
     {
-        toneGain.target = toneGainCurve->editProcessing(t);
-        power.glide(2, 10, midCutFreqCurve->editProcessing(t), 0.8, midCutGainCurve->editProcessing(t), n);
-        power.glide(3, 12, 12000.0, 1.0, trebleGainCurve->editProcessing(t), n);
+        toneGain.target = toneGainCurve.editProcessing(t);
+        power.glide(2, 10, midCutFreqCurve.editProcessing(t), 0.8, midCutGainCurve.editProcessing(t), n);
+        power.glide(3, 12, 12000.0, 1.0, trebleGainCurve.editProcessing(t), n);
     }
     volume.begin(n);
     sustain.begin(n);

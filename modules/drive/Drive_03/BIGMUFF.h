@@ -29,16 +29,20 @@ protected:
     void render(double** in, double** out, int n) override;
 
 private:
-    using Curve = std::unique_ptr<edit<double>>;
     double clipStage(double y);
 
     const Clipper* clip = nullptr;
     Oversampler<4> oversampler;
-    StageChain pre;
-    StageChain post;
-    StageChain power;
-    StageChain revise;
-    Curve volumeCurve, sustainCurve, toneGainCurve, midCutFreqCurve, midCutGainCurve, trebleGainCurve;
+    StageCascade pre;
+    StageCascade post;
+    StageCascade power;
+    StageCascade revise;
+    const KnobLaw volumeCurve = KnobLaw(0, 1.0, 0.0, 1.0f, 0.0f, 0.0f, 3.0f);
+    const KnobLaw sustainCurve = KnobLaw(0, 1.0, 0.1, 1.0f, 0.0f, 0.0f, 2.0f);
+    const KnobLaw toneGainCurve = KnobLaw(0, toneGainHigh, toneGainLow, -1.0f, 0.0f, 1.0f, 1.0f);
+    const KnobLaw midCutFreqCurve = KnobLaw(0, midCutHigh, midCutLow, 1.0f, 1.0f, 0.0f, 2.0f);
+    const KnobLaw midCutGainCurve = KnobLaw(0, 0.0, -6.0, 1.0f, 1.0f, 0.0f, 2.0f);
+    const KnobLaw trebleGainCurve = KnobLaw(0, 37.0, 0.0, -1.0f, 1.0f, 1.0f, 2.0f);
     BlockRamp volume;
     BlockRamp sustain;
     BlockRamp toneGain;

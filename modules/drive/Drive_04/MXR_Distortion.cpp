@@ -19,11 +19,6 @@ double curve(int i)
     return (1.0 - e) / (1.0 + e);
 }
 
-const Clipper* clipTable()
-{
-    static ClipperCache cache;
-    return cache.get(4.0, [](Clipper& t) { fillClipTable(t, curve, -1.0, curve(Clipper::kHalfSize)); });
-}
 } // namespace
 
 MXR_Distortion::MXR_Distortion(audioMasterCallback audioMaster)
@@ -42,12 +37,7 @@ void MXR_Distortion::prepare(double fs)
     inputGain.reset(0.0, 0.0);
     lastOutput.reset();
     lastDist.reset();
-    clip = clipTable();
-    driveCurve = std::make_unique<edit<double>>(0, 1.0, 0.01, 1.0f, 0.0f, 0.0f, 2.0f);
-    outputCurve = std::make_unique<edit<double>>(0, outputAt1, outputAt0, 1.0f, 0.0f, 0.0f, 3.0f);
-    highPassCurve = std::make_unique<edit<double>>(0, 11.5, 750.0, 1.0f, 0.0f, 0.0f, 20.0f);
-    shelfGainCurve = std::make_unique<edit<double>>(0, -8.0, -1.0, 1.0f, 0.0f, 0.0f, 2.0f);
-    inputGainCurve = std::make_unique<edit<double>>(0, 1.0, 0.5, 1.0f, 0.0f, 0.0f, 2.0f);
+    clip = clipTableOf<curve>(4.0);
     pre.build(stageTable(MXR_DistortionpreNum, MXR_DistortionpreFrq, MXR_DistortionpreQ, MXR_DistortionpreGain), fs);
     power.build(
         stageTable(MXR_DistortionpowerNum, MXR_DistortionpowerFrq, MXR_DistortionpowerQ, MXR_DistortionpowerGain), fs);
@@ -58,13 +48,13 @@ void MXR_Distortion::prepare(double fs)
 
 void MXR_Distortion::applyDist(int n)
 {
-    const float g = driveCurve->editProcessing(values[kDist]);
+    const float g = driveCurve.editProcessing(values[kDist]);
     const double gd = g;
     makeUp.target = ((-0.5767 * gd + 1.3974) * gd - 1.1068) * gd + 0.8828;
     clipDrive.target = (3.6313 * gd + 0.7332) * 0.5;
-    power.glide(0, 12, 18000.0, 1.0, shelfGainCurve->editProcessing(g), n);
-    power.glide(1, 1, highPassCurve->editProcessing(1.0f - g), 1.0, 0.0, n);
-    inputGain.target = inputGainCurve->editProcessing(g);
+    power.glide(0, 12, 18000.0, 1.0, shelfGainCurve.editProcessing(g), n);
+    power.glide(1, 1, highPassCurve.editProcessing(1.0f - g), 1.0, 0.0, n);
+    inputGain.target = inputGainCurve.editProcessing(g);
 }
 
 void MXR_Distortion::render(double** in, double** out, int n)
@@ -72,7 +62,7 @@ void MXR_Distortion::render(double** in, double** out, int n)
     const float output = values[kOutput];
     const float dist = values[kDist];
     if (lastOutput.changed(output))
-        level.target = outputCurve->editProcessing(output);
+        level.target = outputCurve.editProcessing(output);
     if (lastDist.changed(dist))
         applyDist(n);
     for (BlockRamp* r : {&level, &makeUp, &clipDrive, &inputGain})

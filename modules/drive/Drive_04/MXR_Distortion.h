@@ -28,15 +28,18 @@ protected:
     void render(double** in, double** out, int n) override;
 
 private:
-    using Curve = std::unique_ptr<edit<double>>;
     void applyDist(int n);
 
     const Clipper* clip = nullptr;
     Oversampler<4> oversampler;
-    StageChain pre;
-    StageChain power;
-    StageChain revise;
-    Curve driveCurve, outputCurve, highPassCurve, shelfGainCurve, inputGainCurve;
+    StageCascade pre;
+    StageCascade power;
+    StageCascade revise;
+    const KnobLaw driveCurve = KnobLaw(0, 1.0, 0.01, 1.0f, 0.0f, 0.0f, 2.0f);
+    const KnobLaw outputCurve = KnobLaw(0, outputAt1, outputAt0, 1.0f, 0.0f, 0.0f, 3.0f);
+    const KnobLaw highPassCurve = KnobLaw(0, 11.5, 750.0, 1.0f, 0.0f, 0.0f, 20.0f);
+    const KnobLaw shelfGainCurve = KnobLaw(0, -8.0, -1.0, 1.0f, 0.0f, 0.0f, 2.0f);
+    const KnobLaw inputGainCurve = KnobLaw(0, 1.0, 0.5, 1.0f, 0.0f, 0.0f, 2.0f);
     BlockRamp level;
     BlockRamp makeUp;
     BlockRamp clipDrive;

@@ -19,11 +19,6 @@ double curve(int i)
     return (1.0 - e) / (1.0 + e);
 }
 
-const Clipper* clipTable()
-{
-    static ClipperCache cache;
-    return cache.get(4.0, [](Clipper& t) { fillClipTable(t, curve, -1.0, curve(Clipper::kHalfSize)); });
-}
 } // namespace
 
 FuzzFace::FuzzFace(audioMasterCallback audioMaster)
@@ -40,13 +35,12 @@ void FuzzFace::prepare(double fs)
     w1 = w2 = 0.0;
     oversampler.setCoefficients(resamplerFor(getIntegerRate(), resampler48k, resamplerOther));
     oversampler.clear();
-    clip = clipTable();
+    clip = clipTableOf<curve>(4.0);
     clipHigh = 0.0025;
     clipGain = 400.0;
     clipLow = -0.002;
     lastFuzz.reset();
     level.reset(0.0, 0.0);
-    fuzzCurve = std::make_unique<edit<double>>(0, 18.0, 6.0, 1.0f, 0.0f, 0.0f, 1.0f);
     adjust.build(stageTable(num_Adjust, freq_Adjust, q_Adjust, gain_Adjust), fs);
     rev.build(stageTable(num_Rev, freq_Rev, q_Rev, gain_Rev), fs);
     inputPeak.reset(fs);
@@ -64,7 +58,7 @@ void FuzzFace::setGain()
     const double f = values[kFuzz];
     clipHigh = 0.01 * (1.0 - f) * (1.0 - f) + 0.001;
     clipLow = -0.8 * clipHigh;
-    clipGain = fuzzCurve->editProcessing(values[kFuzz]) / (18.0 * clipHigh);
+    clipGain = fuzzCurve.editProcessing(values[kFuzz]) / (18.0 * clipHigh);
     inputPeak.redesign(0, 10, 110.0, 0.8, 0.8 * f * f * f * f);
     fuzzLowCut.redesign(0, 7, (-31.02 * f + 73.9) * f + 10.0, 0.5 * f + 0.05, 0.0);
 }

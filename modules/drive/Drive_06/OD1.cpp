@@ -19,11 +19,6 @@ double curve(int i)
     return (1.0 - e) / (1.0 + e);
 }
 
-const Clipper* clipTable()
-{
-    static ClipperCache cache;
-    return cache.get(4.0, [](Clipper& t) { fillClipTable(t, curve, -1.0, curve(Clipper::kHalfSize + 1)); });
-}
 } // namespace
 
 OD1::OD1(audioMasterCallback audioMaster)
@@ -39,8 +34,7 @@ void OD1::prepare(double fs)
     oversampler.clear();
     memory = rate == 48000 ? memory48k : memoryOther;
     u = v = 0.0;
-    clip = clipTable();
-    levelCurve = std::make_unique<edit<double>>(0, levelBound, 0.0, 1.0f, 0.0f, 0.0f, 2.0f);
+    clip = clipTableOf<curve>(4.0, -1.0, Clipper::kHalfSize + 1);
     level.reset(0.0, 0.0);
     lastLevel.reset();
     lastDrive.reset();
@@ -67,7 +61,7 @@ void OD1::render(double** in, double** out, int n)
     const float levelValue = values[kLevel];
     const float drive = values[kDrive];
     if (lastLevel.changed(levelValue))
-        level.target = levelCurve->editProcessing(levelValue);
+        level.target = levelCurve.editProcessing(levelValue);
     if (lastDrive.changed(drive))
     {
         const double d = drive;

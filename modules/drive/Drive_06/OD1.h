@@ -34,10 +34,10 @@ private:
     double memory = memoryOther;
     double u = 0.0;
     double v = 0.0;
-    StageChain first;
-    StageChain afterClipper;
-    StageChain dcBlock;
-    std::unique_ptr<edit<double>> levelCurve;
+    StageCascade first;
+    StageCascade afterClipper;
+    StageCascade dcBlock;
+    const KnobLaw levelCurve = KnobLaw(0, levelBound, 0.0, 1.0f, 0.0f, 0.0f, 2.0f);
     BlockRamp level;
     KnobMemory lastLevel;
     KnobMemory lastDrive;

@@ -1,6 +1,7 @@
 // What every drive bundle shares: identity, texts, properties, programs,
 // the crossfade's bypass, and robust block handling.
 
+#include "AllocationProbe.h"
 #include "DriveTestTools.h"
 
 #include <gtest/gtest.h>
@@ -14,36 +15,8 @@
 
 using kpmtest::Module;
 
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                         void (*free_hook)(const volatile void*));
-#endif
-
 namespace
 {
-// Counts the allocations made while `counting` is set (sanitizer builds).
-struct AllocationCounter
-{
-    static inline bool counting = false;
-    static inline int count = 0;
-
-    static bool install()
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        static const bool installed = __sanitizer_install_malloc_and_free_hooks(
-                                          [](const volatile void*, size_t)
-                                          {
-                                              if (counting)
-                                                  ++count;
-                                          },
-                                          [](const volatile void*) {}) != 0;
-        return installed;
-#else
-        return false;
-#endif
-    }
-};
-
 enum Kind
 {
     Switch,
@@ -394,8 +367,6 @@ TEST_P(DriveBundle, InstancesAtDifferentRatesDoNotDisturbEachOther)
 
 TEST_P(DriveBundle, BlocksOfAnyLengthAllocateNothing)
 {
-    if (!AllocationCounter::install())
-        GTEST_SKIP() << "allocations are counted in the sanitizer build";
     const BundleRow& b = GetParam();
     auto m = make(b, 256);
     ASSERT_TRUE(m && m->object);
@@ -410,11 +381,11 @@ TEST_P(DriveBundle, BlocksOfAnyLengthAllocateNothing)
         m->object->setParameter(0, round % 3 == 0 ? 0.0f : 1.0f);
         for (int i = 1; i < m->numParams; ++i)
             m->object->setParameter(i, 0.1f * static_cast<float>((round + i) % 10));
-        AllocationCounter::count = 0;
-        AllocationCounter::counting = true;
+        kpmtest::AllocationProbe probe;
+        probe.arm();
         m->process(block, n);
-        AllocationCounter::counting = false;
-        EXPECT_EQ(AllocationCounter::count, 0) << "block of " << n;
+        EXPECT_EQ(probe.disarm(), 0) << "block of " << n;
+        EXPECT_EQ(probe.frees(), 0) << "block of " << n;
         ++round;
     }
 }

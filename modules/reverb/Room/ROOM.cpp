@@ -244,22 +244,17 @@ void ROOM::render(double** out, int n)
         const double inL = fxIn[0][t];
         const double inR = fxIn[1][t];
 
-        // Early reflections. Every read lies less than a third of the input
-        // line behind the write position (the bounds of the geometry
-        // knobs scale with the rate), so one turn brings it into the line.
+        // Early reflections: 44 reads behind the write position.
         double a[kTapColumns] = {};
-        const int base = inputLine.position - dimension;
+        const int base = dimension;
         for (int k = 0; k < kTapRows; ++k)
         {
             const int even = (k & 1) == 0 ? diffusion : 0;
             const int odd = (k & 1) != 0 ? diffusion : 0;
-            const int reads[kTapColumns] = {base - taps[k][0] - even, base - taps[k][1] - odd, base - taps[k][2],
-                                            base - taps[k][3]};
+            const int lags[kTapColumns] = {base + taps[k][0] + even, base + taps[k][1] + odd, base + taps[k][2],
+                                           base + taps[k][3]};
             for (int m = 0; m < kTapColumns; ++m)
-            {
-                const int i = reads[m] < 0 ? reads[m] + inputLength : reads[m];
-                a[m] += tapGains[k] * inputLine.data[static_cast<size_t>(i)];
-            }
+                a[m] += tapGains[k] * inputLine.behind(lags[m]);
         }
         const double erL = 0.36 * a[0] + 0.14 * (a[2] + a[3]);
         const double erR = 0.36 * a[1] + 0.14 * (a[2] + a[3]);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/IIRFilter.h"
+#include "fx/EchoParts.h"
 #include "fx/K_FxFrame.h"
 
 #include <memory>
@@ -60,12 +61,8 @@ private:
             position = 0;
         }
         void clear() { std::fill(data.begin(), data.end(), 0.0); }
-        // The sample `lag` behind the position (0 <= lag < length).
-        double behind(int lag) const
-        {
-            const int i = position - lag;
-            return data[static_cast<size_t>(i < 0 ? i + length : i)];
-        }
+        // The sample `lag` behind the position.
+        double behind(int lag) const { return data[static_cast<size_t>(kpm::fx::wrapIndex(position - lag, length))]; }
         // The sample written length - 1 samples ago.
         double oldest() const { return data[static_cast<size_t>(position + 1 < length ? position + 1 : 0)]; }
         void push(double v)

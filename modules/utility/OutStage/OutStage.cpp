@@ -33,7 +33,6 @@ void OutStage::setSampleRate(float rate)
                          lastMaster = -1.0f;
                          gain.reset(0.0, 0.0);
                          // Type 0 with shape 1, 0, 0, 1 is the straight line: gain = 2 x master.
-                         masterCurve = std::make_unique<edit<double>>(0, 2.0, gainFloor, 1.0f, 0.0f, 0.0f, 1.0f);
                          resume();
                      });
 }
@@ -54,7 +53,7 @@ void OutStage::processDoubleReplacing(double** in, double** out, VstInt32 n)
     ScopedFlushToZero ftz;
     const float master = values[kMaster];
     if (master != lastMaster)
-        gain.target = masterCurve->editProcessing(master);
+        gain.target = masterCurve.editProcessing(master);
 
     gain.begin(n);
     for (VstInt32 i = 0; i < n; ++i)

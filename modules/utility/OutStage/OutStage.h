@@ -28,7 +28,7 @@ public:
 
 private:
     PeakHold peaks;
-    std::unique_ptr<edit<double>> masterCurve;
+    const KnobLaw masterCurve = KnobLaw(0, 2.0, gainFloor, 1.0f, 0.0f, 0.0f, 1.0f);
     BlockRamp gain;
     float lastMaster = -1.0f;
 };

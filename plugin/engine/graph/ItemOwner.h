@@ -93,7 +93,7 @@ public:
     // 4 amp model, any other: an effect).
     virtual ItemUI* createUI(NetListItem& item, juce::XmlElement* description, ItemOwner* owner, int kind) = 0;
     // A control for one description; null for a type it does not know.
-    virtual ItemControl* createCtrl(const CtrlSpec& spec) = 0;
+    virtual ItemControl* createCtrl(const CtrlSpec& desc) = 0;
 
     static void install(ItemEditorFactory* factory);
     static ItemEditorFactory* get();

@@ -257,15 +257,18 @@ bool NetList::efx_move(int to, int from)
         return false;
 
     const bool deleted = efx_delete(from, false, false);
-    const bool inserted = deleted && efx_insert(to <= from ? to : to - 1, item, false);
+    if (!deleted)
+        return false;
+    bool inserted = efx_insert(to <= from ? to : to - 1, item, false);
+    // A move that cannot land puts the item back where it was rather than
+    // dropping it.
+    if (!inserted)
+        efx_insert(from, item, false);
     // The insert took a reference of its own; the delete left the graph's
     // old one with us.
-    if (inserted)
-        item->release();
-    if (!deleted || !inserted)
-        return false;
+    item->release();
     rechain();
-    return true;
+    return inserted;
 }
 
 bool NetList::efx_chain(int fromEntry, int fromJack, int toEntry, int toJack)
@@ -511,12 +514,22 @@ void NetList::make_sig_netList()
         }
     }
 
-    for (auto& node : nodes)
+    schedule.clear();
+    dryNodes.clear();
+    const int lastNode = 3 * count + 2;
+    for (int k = 1; k <= lastNode; ++k)
+    {
+        SigNode& node = nodes[k];
         if (node.active && node.module != nullptr)
         {
             const int dry = node.module->getDryInSigNum();
             node.dry = dry >= 0 && dry < maxInSignals ? dry : -1;
+            if (node.dry >= 0)
+                dryNodes.push_back(k);
         }
+        if (node.active || (k % 3 == 0 && rows[k / 3].item != nullptr))
+            schedule.push_back(k);
+    }
 }
 
 void NetList::sig_proc_buf_init()
@@ -751,18 +764,16 @@ void NetList::processNetwork(double** in, double** out, int offset, int frames)
             inputs[next][input.inIndex[s]] = src[s];
     }
 
-    const int lastNode = 3 * count + 2;
     const bool inputFeedsNode = input.next[0] != 0 && !direct;
     double* dryBuffer = inputFeedsNode ? src[0] : zeroBlock.data();
-    for (int k = 1; k <= lastNode; ++k)
-        if (nodes[k].active && nodes[k].dry >= 0)
-            inputs[k][nodes[k].dry] = dryBuffer;
+    for (const int k : dryNodes)
+        inputs[k][nodes[k].dry] = dryBuffer;
 
     if (!direct && !mapFailed)
         for (int c = 0; c < 2; ++c)
             outputs[outNode[c]][outSignal[c]] = dst[c];
 
-    for (int k = 1; k <= lastNode; ++k)
+    for (const int k : schedule)
     {
         const SigNode& node = nodes[k];
         if (node.active)

@@ -175,6 +175,11 @@ private:
     // The caller's input, copied here when it shares memory with the output.
     std::vector<double> inputCopy[2];
     std::vector<std::unique_ptr<double[]>> linkBuffers;
+    // The nodes a block visits, in node order: the active ones and the
+    // entries of items that are not wired (an amp model runs all the same),
+    // and the active nodes that take the graph input as their dry signal.
+    std::vector<int> schedule;
+    std::vector<int> dryNodes;
     // Per output channel: the node and output signal that reach it.
     int outNode[2] = {0, 0};
     int outSignal[2] = {0, 1};

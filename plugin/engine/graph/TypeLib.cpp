@@ -147,8 +147,9 @@ TypeLib::TypeLib(const char* record, ItemOwner* itemOwner, bool withGui)
         initDSP();
         for (int index = 0; index < maxModuleParameters; ++index)
         {
+            const juce::uint32 bits = juce::ByteOrder::littleEndianInt(record + valuesOffset + 4 * index);
             float value;
-            std::memcpy(&value, record + valuesOffset + 4 * index, 4);
+            std::memcpy(&value, &bits, 4);
             // Stored values come from files and host state: a value that is
             // not a number goes back to the module's default, any other is
             // kept within 0..1.
@@ -465,7 +466,7 @@ bool TypeLib::appendChunk(juce::MemoryBlock& dest)
     return true;
 }
 
-bool TypeLib::describeCtrl(int ctrlIndex, CtrlSpec& spec)
+bool TypeLib::describeCtrl(int ctrlIndex, CtrlSpec& desc)
 {
     juce::XmlElement* root = getDescription();
     if (root == nullptr)
@@ -477,53 +478,53 @@ bool TypeLib::describeCtrl(int ctrlIndex, CtrlSpec& spec)
     auto childInt = [element](const char* name, int fallback)
     { return KXMLLib::searchGetInt(element, name, fallback); };
 
-    spec = CtrlSpec();
-    spec.key = key;
-    spec.index = ctrlIndex;
-    spec.prm = element->getIntAttribute("prm", 0);
+    desc = CtrlSpec();
+    desc.key = key;
+    desc.index = ctrlIndex;
+    desc.prm = element->getIntAttribute("prm", 0);
     const int prm2 = element->getIntAttribute("prm2", -1);
     // The description's parameter numbers index 32-entry tables.
-    if (spec.prm < 0 || spec.prm >= maxModuleParameters)
+    if (desc.prm < 0 || desc.prm >= maxModuleParameters)
         return false;
 
-    spec.type = KXMLLib::searchGetString(element, "Type");
-    if (spec.type.isEmpty() || !isKnownCtrlType(spec.type))
+    desc.type = KXMLLib::searchGetString(element, "Type");
+    if (desc.type.isEmpty() || !isKnownCtrlType(desc.type))
         return false;
-    spec.img = KXMLLib::searchGetString(element, "Img");
+    desc.img = KXMLLib::searchGetString(element, "Img");
 
     const bool hasTable = !table.empty();
-    spec.defaultStep = hasTable ? stepOf(spec.prm, defaults[spec.prm]) : 0;
-    spec.value = hasTable ? stepOf(spec.prm, current[spec.prm]) : 0;
-    spec.max = getPrmMaxInt(spec.prm);
+    desc.defaultStep = hasTable ? stepOf(desc.prm, defaults[desc.prm]) : 0;
+    desc.value = hasTable ? stepOf(desc.prm, current[desc.prm]) : 0;
+    desc.max = getPrmMaxInt(desc.prm);
 
-    spec.onIfNotMin = childInt("OnIfNotMin", 0) != 0;
-    spec.delta = childInt("Delta", 0);
-    spec.slWidth = childInt("SlWidth", 0);
-    spec.slHeight = childInt("SlHeight", 0);
-    spec.paramOfIndex = childInt("ParamOfIndex", 0);
+    desc.onIfNotMin = childInt("OnIfNotMin", 0) != 0;
+    desc.delta = childInt("Delta", 0);
+    desc.slWidth = childInt("SlWidth", 0);
+    desc.slHeight = childInt("SlHeight", 0);
+    desc.paramOfIndex = childInt("ParamOfIndex", 0);
 
-    spec.x = childInt("PosX", 0);
-    spec.y = childInt("PosY", 0);
-    spec.width = childInt("Width", 0);
-    spec.height = childInt("Height", 0);
+    desc.x = childInt("PosX", 0);
+    desc.y = childInt("PosY", 0);
+    desc.width = childInt("Width", 0);
+    desc.height = childInt("Height", 0);
 
     if (prm2 >= 0 && prm2 < maxModuleParameters)
     {
-        spec.hasSub = true;
-        spec.subPrm = prm2;
-        spec.subMax = getPrmMaxInt(prm2);
-        spec.subValue = hasTable ? stepOf(prm2, current[prm2]) : 0;
+        desc.hasSub = true;
+        desc.subPrm = prm2;
+        desc.subMax = getPrmMaxInt(prm2);
+        desc.subValue = hasTable ? stepOf(prm2, current[prm2]) : 0;
     }
 
     const int frames = childInt("Max", -1);
     if (frames != -1)
-        spec.frameMax = frames - 1;
+        desc.frameMax = frames - 1;
 
-    spec.centreX = static_cast<float>(childInt("CenterX", 0));
-    spec.centreY = static_cast<float>(childInt("CenterY", 0));
-    spec.subCtrl = childInt("SubCtrl", 0) != 0;
-    spec.noTooltip = childInt("DisableToolTip", 0) != 0;
-    spec.initable = childInt("InitWhenCtrlClick", 0) != 0;
+    desc.centreX = static_cast<float>(childInt("CenterX", 0));
+    desc.centreY = static_cast<float>(childInt("CenterY", 0));
+    desc.subCtrl = childInt("SubCtrl", 0) != 0;
+    desc.noTooltip = childInt("DisableToolTip", 0) != 0;
+    desc.initable = childInt("InitWhenCtrlClick", 0) != 0;
 
     if (auto* areas = element->getChildByName("CollisionAreas"))
     {
@@ -542,7 +543,7 @@ bool TypeLib::describeCtrl(int ctrlIndex, CtrlSpec& spec)
                 collision.width = KXMLLib::searchGetInt(area, "Rect/Width", 0);
                 collision.height = KXMLLib::searchGetInt(area, "Rect/Height", 0);
             }
-            spec.collisions.push_back(collision);
+            desc.collisions.push_back(collision);
         }
     }
     return true;
@@ -550,9 +551,9 @@ bool TypeLib::describeCtrl(int ctrlIndex, CtrlSpec& spec)
 
 ItemControl* TypeLib::createCtrl(int ctrlIndex)
 {
-    CtrlSpec spec;
-    if (!describeCtrl(ctrlIndex, spec))
+    CtrlSpec desc;
+    if (!describeCtrl(ctrlIndex, desc))
         return nullptr;
     auto* factory = ItemEditorFactory::get();
-    return factory != nullptr ? factory->createCtrl(spec) : nullptr;
+    return factory != nullptr ? factory->createCtrl(desc) : nullptr;
 }

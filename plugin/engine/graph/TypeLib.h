@@ -107,7 +107,7 @@ public:
 
     // Reads control description `ctrlIndex` with the parameter values filled
     // in; false when there is none or it makes no control.
-    bool describeCtrl(int ctrlIndex, CtrlSpec& spec);
+    bool describeCtrl(int ctrlIndex, CtrlSpec& desc);
 
     K_TypeBase* getModule() const { return module; }
     TypeListner* getListener() const { return listener.get(); }

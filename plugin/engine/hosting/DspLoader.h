@@ -21,7 +21,12 @@ public:
     // A new module instance of the type, or null (see ModuleLoaderCore).
     K_TypeBase* create(const juce::String& typeName);
 
+    // Loads one bundle of the resources folder and warms it up (see
+    // ModuleLoaderCore::initOne).
+    FxInstance* _initOne(const juce::String& typeName) { return core.initOne(typeName.toStdString()); }
+
     ModuleLoaderCore& getCore() { return core; }
+    using juce::Thread::getThreadName;
     // True once the scan thread has begun.
     bool hasStarted() const { return started.load(); }
     // Waits until the scan has ended (tests).

@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <random>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -37,20 +41,34 @@ std::vector<double> testSignal(int frames, int channel)
     return signal;
 }
 
+// Every staged bundle that is not one of the fixed signal-path stages: the
+// drives, amps and whatever else has landed, in name order.
+std::vector<std::string> effectBundles()
+{
+    static const std::set<std::string> fixed = {"RateStageIn", "RateStageOut", "InStage",  "OutStage", "LevelMeter",
+                                                "PatchGain",   "PickupSel",    "MonoToSt", "StToMono"};
+    std::vector<std::string> types;
+    for (const auto& entry : std::filesystem::directory_iterator(GraphTest::stagedResources()))
+        if (entry.path().extension() == ".kpm" && fixed.count(entry.path().stem().string()) == 0)
+            types.push_back(entry.path().stem().string());
+    std::sort(types.begin(), types.end());
+    return types;
+}
+
 // Owns the graph's items and clears the graph before it goes.
 struct Floor
 {
-    explicit Floor(TestOwner& o, std::initializer_list<const char*> types)
+    Floor(TestOwner& o, const std::vector<std::string>& types)
         : owner(o)
     {
         graph->setSampleRate(o.sampleRate);
         graph->setBlockSize(o.blockSize);
-        for (const char* type : types)
+        for (const auto& type : types)
             add(type);
     }
     ~Floor() { graph->efx_clear(true); }
 
-    TypeLib* add(const char* type)
+    TypeLib* add(const std::string& type)
     {
         auto* item = new TypeLib(type, &owner, true, false);
         EXPECT_TRUE(TypeLib::isDspValid(item)) << type;
@@ -127,7 +145,7 @@ struct Road
 std::vector<double> runCut(double hostRate, const std::vector<int>& sizes, int frames)
 {
     TestOwner owner(512, hostRate);
-    Floor floor(owner, {"Drive_01", "Drive_03", "Booster", "GtrAmp_02", "BodySim", "Drive_06", "GtrAmp_05"});
+    Floor floor(owner, effectBundles());
     Road road(owner);
     // At a converting host rate the floor runs at the internal rate.
     floor.graph->setSampleRate(road.rateIn.getRealFreq());
@@ -239,6 +257,7 @@ TEST(GraphAudio, OutputDoesNotDependOnHowTheStreamIsCut)
             energy += x * x;
         }
         EXPECT_GT(energy, 1e-3) << hostRate;
+        EXPECT_GE(effectBundles().size(), 13u) << "the drives and amps that exist";
 
         const std::pair<const char*, std::vector<int>> cuts[] = {
             {"64 then 96", {64, 96}}, {"64 then 100", {64, 100}}, {"64 then random 1..512", randomSizes}};
@@ -320,6 +339,25 @@ TEST(GraphAudio, FadeOutRampsTheRealChainOverItsLength)
     }
 }
 
+TEST(GraphAudio, LoaderWarmsUpTheInstalledBundlesOnItsThread)
+{
+    DspLoader::deleteInstance();
+    DspLoader* loader = DspLoader::getInstance();
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->getThreadName(), "Dsp Module Loading Thread");
+    ASSERT_TRUE(loader->waitForScan(20000));
+    EXPECT_TRUE(loader->hasStarted());
+    const size_t installed = loader->getCore().listBundles().size();
+    EXPECT_GE(installed, 9u);
+    EXPECT_EQ(loader->getCore().triedCount(), installed);
+
+    K_TypeBase* module = loader->create("GtrAmp_01");
+    ASSERT_NE(module, nullptr);
+    FxInstance::dispose(module);
+    EXPECT_EQ(loader->create("Tuner"), nullptr) << "not delivered with the suite";
+    EXPECT_EQ(loader->getCore().triedCount(), installed) << "a request finds what the scan loaded";
+}
+
 TEST(GraphAudio, LoaderEditorAndAudioThreadsAtOnce)
 {
     // A fresh loader scans on its own thread while a message thread edits a
@@ -382,5 +420,43 @@ TEST(GraphAudio, LoaderEditorAndAudioThreadsAtOnce)
     audio.join();
     EXPECT_TRUE(finite);
     EXPECT_GT(blocks, 0);
+}
+
+TEST(GraphAudio, AmpModelInsideTheFloorSoundsLikeItsChain)
+{
+    TestOwner owner(128, 44100.0);
+    Floor flat(owner, {"GtrAmp_01", "Drive_02"});
+    Floor nested(owner, {});
+    auto* model = new NetList(&owner);
+    model->setKind(NetListItem::kindAmpModel);
+    model->setBlockSize(128);
+    for (const char* type : {"GtrAmp_01", "Drive_02"})
+        ASSERT_TRUE(model->efx_insert(model->efx_size(), new TypeLib(type, &owner, true, false), true));
+    ASSERT_TRUE(nested.graph->efx_insert(0, model, true));
+
+    std::vector<double> left = testSignal(2048, 0), right = testSignal(2048, 1);
+    for (int done = 0; done < 2048; done += 128)
+    {
+        std::vector<double> aL(left.begin() + done, left.begin() + done + 128);
+        std::vector<double> aR(right.begin() + done, right.begin() + done + 128);
+        std::vector<double> bL = aL, bR = aR;
+        double* a[2] = {aL.data(), aR.data()};
+        double* b[2] = {bL.data(), bR.data()};
+        flat.graph->processReplacing(a, a, 128);
+        nested.graph->processReplacing(b, b, 128);
+        ASSERT_EQ(aL, bL) << "block at " << done;
+        ASSERT_EQ(aR, bR) << "block at " << done;
+    }
+
+    // An amp model runs even while its output is not wired.
+    GraphTest::FakeItem* probe = new GraphTest::FakeItem("Probe");
+    ASSERT_TRUE(model->efx_insert(0, probe, true));
+    ASSERT_TRUE(nested.graph->efx_deleteChain(1, 0));
+    EXPECT_FALSE(nested.graph->isNodeActive(3));
+    const int before = probe->processed;
+    std::vector<double> l(128, 0.1), r(128, 0.1);
+    double* io[2] = {l.data(), r.data()};
+    nested.graph->processReplacing(io, io, 128);
+    EXPECT_EQ(probe->processed, before + 1);
 }
 } // namespace

@@ -107,10 +107,10 @@ class RecordingControl : public ItemControl
 {
 public:
     explicit RecordingControl(const CtrlSpec& s)
-        : spec(s)
+        : desc(s)
     {
     }
-    CtrlSpec spec;
+    CtrlSpec desc;
 };
 
 class RecordingFactory : public ItemEditorFactory
@@ -123,7 +123,7 @@ public:
         kinds.push_back(kind);
         return new RecordingUI;
     }
-    ItemControl* createCtrl(const CtrlSpec& spec) override { return new RecordingControl(spec); }
+    ItemControl* createCtrl(const CtrlSpec& desc) override { return new RecordingControl(desc); }
     std::vector<int> kinds;
 };
 } // namespace GraphTest

@@ -352,7 +352,7 @@ TEST_F(TypeLibTest, DescriptionLinksAndControls)
     item.setPrm(3, 77, true);
     std::unique_ptr<ItemControl> knob(item.createCtrl(1));
     ASSERT_NE(knob, nullptr);
-    const CtrlSpec& k = static_cast<GraphTest::RecordingControl&>(*knob).spec;
+    const CtrlSpec& k = static_cast<GraphTest::RecordingControl&>(*knob).desc;
     EXPECT_EQ(k.type, "Knob");
     EXPECT_EQ(k.key, "Drive_02");
     EXPECT_EQ(k.img, "knob");
@@ -377,7 +377,7 @@ TEST_F(TypeLibTest, DescriptionLinksAndControls)
 
     std::unique_ptr<ItemControl> slider(item.createCtrl(2));
     ASSERT_NE(slider, nullptr);
-    const CtrlSpec& s = static_cast<GraphTest::RecordingControl&>(*slider).spec;
+    const CtrlSpec& s = static_cast<GraphTest::RecordingControl&>(*slider).desc;
     EXPECT_TRUE(s.hasSub);
     EXPECT_EQ(s.subPrm, 2);
     EXPECT_EQ(s.subValue, 30);
@@ -387,8 +387,8 @@ TEST_F(TypeLibTest, DescriptionLinksAndControls)
 
     std::unique_ptr<ItemControl> led(item.createCtrl(7));
     ASSERT_NE(led, nullptr);
-    EXPECT_TRUE(static_cast<GraphTest::RecordingControl&>(*led).spec.onIfNotMin);
-    EXPECT_FALSE(static_cast<GraphTest::RecordingControl&>(*led).spec.hasSub) << "prm2 77 is no parameter";
+    EXPECT_TRUE(static_cast<GraphTest::RecordingControl&>(*led).desc.onIfNotMin);
+    EXPECT_FALSE(static_cast<GraphTest::RecordingControl&>(*led).desc.hasSub) << "prm2 77 is no parameter";
 
     for (int index : {3, 4, 5, 6, 99})
         EXPECT_EQ(std::unique_ptr<ItemControl>(item.createCtrl(index)), nullptr) << index;

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "dsp/IIRFilter.h"
+
+#include <cstddef>
+#include <vector>
+
+// A voicing table of filter stages, one entry per stage: design code,
+// frequency (Hz), Q and gain (dB); no gains designs every stage flat (the
+// tone stacks, redesigned from the knobs before they sound).
+struct StageTable
+{
+    const int* num;
+    const double* freq;
+    const double* q;
+    const double* gain;
+    int count;
+};
+
+// The table of four (or three) rows of one length: the compiler checks that
+// the rows agree and counts the stages.
+template <std::size_t N>
+constexpr StageTable stageTable(const int (&num)[N], const double (&freq)[N], const double (&q)[N],
+                                const double (&gain)[N])
+{
+    return StageTable{num, freq, q, gain, static_cast<int>(N)};
+}
+
+template <std::size_t N>
+constexpr StageTable stageTable(const int (&num)[N], const double (&freq)[N], const double (&q)[N])
+{
+    return StageTable{num, freq, q, nullptr, static_cast<int>(N)};
+}
+
+// A cascade of IIRFilter stages run in table order, the one every family's
+// models build their filter chains from. A stage redesigned with a glide
+// runs through the gliding processing until the glide has landed on the new
+// design (n + 1 samples), then through the plain one: from there on both give
+// the same samples.
+class StageCascade
+{
+public:
+    // How the stages of a fresh build take their first sample.
+    enum class Start
+    {
+        settled, // on their design
+        gliding, // ramping in from zero over one sample, as a stage that never glided
+    };
+
+    // Builds every stage of the table at fs, replacing the previous ones
+    // (allocates: call on the set-up path).
+    void build(const StageTable& table, double fs, Start start = Start::settled);
+    // Drops every stage; add() appends stages designed at fs.
+    void reset(double fs);
+    void add(int type, double freq, double q, double gainDb);
+
+    int size() const { return static_cast<int>(stages.size()); }
+    IIRFilter& stage(int i) { return stages[static_cast<std::size_t>(i)]; }
+    IIRFilter& operator[](int i) { return stage(i); }
+
+    // Glides stage i to a new design at the cascade's rate over n samples (n >= 1).
+    void glide(int i, int type, double freq, double q, double gainDb, int n);
+    // Redesigns stage i at once.
+    void redesign(int i, int type, double freq, double q, double gainDb);
+    void refresh(int i) { stage(i).refresh(); }
+
+    // Every stage, gliding ones on their gliding coefficients.
+    double process(double x)
+    {
+        process(x, 0, size());
+        return x;
+    }
+    // Stages from .. to - 1, gliding ones on their gliding coefficients.
+    void process(double& x, int from, int to)
+    {
+        IIRFilter* f = stages.data();
+        int* left = glideLeft.data();
+        for (int i = from; i < to; ++i)
+        {
+            if (left[i] > 0)
+            {
+                f[i].ipIirProcessing(&x);
+                --left[i];
+            }
+            else
+                f[i].iirProcessing(&x);
+        }
+    }
+    // Stages from .. to - 1 on their fixed coefficients.
+    void run(double& x, int from, int to)
+    {
+        IIRFilter* f = stages.data();
+        for (int i = from; i < to; ++i)
+            f[i].iirProcessing(&x);
+    }
+    void run(double& x) { run(x, 0, size()); }
+
+    // The same over count consecutive samples, one stage at a time.
+    void runEach(double* x, int count, int from, int to)
+    {
+        IIRFilter* f = stages.data();
+        for (int i = from; i < to; ++i)
+            for (int r = 0; r < count; ++r)
+                f[i].iirProcessing(&x[r]);
+    }
+    void runEach(double* x, int count) { runEach(x, count, 0, size()); }
+    void processEach(double* x, int count, int from, int to)
+    {
+        IIRFilter* f = stages.data();
+        int* left = glideLeft.data();
+        for (int i = from; i < to; ++i)
+        {
+            int r = 0;
+            for (; r < count && left[i] > 0; ++r, --left[i])
+                f[i].ipIirProcessing(&x[r]);
+            for (; r < count; ++r)
+                f[i].iirProcessing(&x[r]);
+        }
+    }
+    void processEach(double* x, int count) { processEach(x, count, 0, size()); }
+
+private:
+    filterPrm_tag request(int type, double freq, double q, double gainDb) const;
+
+    double rate = 44100.0;
+    std::vector<IIRFilter> stages;
+    // Samples until each stage's glide has landed.
+    std::vector<int> glideLeft;
+};
+
+// The DC blocker at the end of a chain: first-order high-pass at 20 Hz.
+IIRFilter makeDcBlocker(double fs);
