@@ -103,8 +103,9 @@ endfunction()
 # kpm_join_conformance([MODULATED] <type> ...): the bundles a family puts
 # through the conformance table every bundle answers to
 # (framework/tests/ModuleConformanceTest.cpp). MODULATED bundles run a
-# free LFO, whose phase a detour of a knob changes for good: their sound is
-# compared over whole sweeps.
+# free LFO or clock, whose phase a detour of a knob changes for good: after a
+# bad value their sound is compared with a detour through the value stored
+# for it.
 function(kpm_join_conformance)
     cmake_parse_arguments(J "MODULATED" "" "" ${ARGN})
     set_property(GLOBAL APPEND PROPERTY KPM_CONFORMANCE_BUNDLES ${J_UNPARSED_ARGUMENTS})

@@ -6,6 +6,7 @@
 
 #include "AllocationProbe.h"
 #include "ConformanceRig.h"
+#include "module/ModulePolicy.h"
 
 #include <gtest/gtest.h>
 
@@ -112,15 +113,15 @@ TEST_P(Conformance, StoredValuesStayInTheKnobRangeAndEveryValueHasAText)
 // and silence after it is silence.
 TEST_P(Conformance, APoisonedKnobEndsWithTheSoundOfAFreshInstance)
 {
-    // The last 0.2 s; over 1.5 s (whole sweeps) where a detour leaves an
-    // LFO at another phase.
+    const size_t window = 8820; // the last 0.2 s
+    // A free-running LFO or clock keeps the phase a detour gave it: such a
+    // bundle is compared with one that made the same detour with the value
+    // the policy stores for the bad one.
     const bool modulated = kpmtest::isModulated(GetParam());
-    const size_t window = modulated ? 66150 : 8820;
-    const double settle = modulated ? 2.0 : 0.5;
     Rig reference(GetParam());
     ASSERT_TRUE(reference.ok());
     Channels expected = reference.run(0.2);
-    Rig::append(expected, reference.run(settle));
+    Rig::append(expected, reference.run(0.5));
     const std::vector<float> expectedValues = valuesOf(reference);
     const Channels expectedSilence = reference.run(0.5, true);
 
@@ -128,17 +129,30 @@ TEST_P(Conformance, APoisonedKnobEndsWithTheSoundOfAFreshInstance)
         for (float bad : {kNaN, kInf, -kInf, -5.0f, 100.0f})
         {
             const std::string what = "parameter " + std::to_string(i) + " at " + describe(bad);
+            auto detour = [&](Rig& rig, float value)
+            {
+                rig.run(0.1);
+                const float good = rig.object().getParameter(i);
+                rig.object().setParameter(i, value);
+                const Channels during = rig.run(0.1);
+                rig.object().setParameter(i, good);
+                return during;
+            };
             Rig rig(GetParam());
             ASSERT_TRUE(rig.ok());
-            rig.run(0.1);
-            const float good = rig.object().getParameter(i);
-            rig.object().setParameter(i, bad);
-            const Channels during = rig.run(0.1);
+            const Channels during = detour(rig, bad);
             ASSERT_EQ(kpmtest::firstNonFinite(during), -1) << what << ", while set";
-            rig.object().setParameter(i, good);
-            const Channels after = rig.run(settle);
+            const Channels after = rig.run(0.5);
             ASSERT_EQ(kpmtest::firstNonFinite(after), -1) << what << ", after";
-            expectSameLevel(after, expected, window, what);
+            if (modulated)
+            {
+                Rig valid(GetParam());
+                ASSERT_TRUE(valid.ok());
+                detour(valid, kpm::storedParameter(bad));
+                expectSameLevel(after, valid.run(0.5), window, what);
+            }
+            else
+                expectSameLevel(after, expected, window, what);
             expectSameValues(rig, expectedValues, what);
             const Channels silence = rig.run(0.5, true);
             for (size_t c = 0; c < silence.size(); ++c)

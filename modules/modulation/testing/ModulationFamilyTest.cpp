@@ -10,6 +10,21 @@ namespace
 const std::vector<BundleRow>& bundles()
 {
     static const std::vector<BundleRow> rows = {
+        {"Step",
+         "Step",
+         "STEP",
+         1,
+         1,
+         1,
+         1,
+         {{"On/Off", "", Switch, 0.0f, "on"},
+          {"Depth", "", Knob, 0.01f, "8.210000"},
+          {"Rate", "Hz", Knob, 0.01f, "7.260000"},
+          {"Reso", "", Knob, 0.01f, "8.500000"},
+          {"Mix", "", Knob, 0.01f, "5.000000"},
+          {"BPM Sync", "", Switch, 0.0f, "off"},
+          {"Sync", "", Selector, 27.0f, "8"}},
+         {{6, 0.0f, "32"}, {6, 1.0f, "4*20"}, {6, 0.5f, "4*7"}, {6, 0.25f, "4"}, {5, 1.0f, "on"}}},
         {"ModFx_01",
          "CE1",
          "CHRS",
