@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 namespace kpm::pitch
 {
@@ -105,6 +106,60 @@ struct ToneCurves
 
 // Semitones of a Shift value: +24 at exactly 1.0, else -12 .. +12.
 inline int shiftSemitones(float value) { return value == 1.0f ? 24 : static_cast<int>(value * 25.0) - 12; }
+// The window of the monophonic shifters: a whole multiple of the played
+// note's period near the previous window (about 25 ms), so the taps' jumps
+// fall on whole periods.
+struct PeriodWindow
+{
+    static constexpr double kSpan = 0.025; // seconds
+
+    int window = 1;
+    int defaultWindow = 1;
+    int windowLimit = 1;
+    int lastWindow = 1;
+    int lastPeriod = 0;
+    double maxPeriod = 1.0;
+
+    void prepare(double fs)
+    {
+        window = static_cast<int>(fs * kSpan);
+        maxPeriod = fs * kSpan;
+        defaultWindow = lastWindow = static_cast<int>(maxPeriod);
+        windowLimit = static_cast<int>((kSpan + 0.0001666666666) * fs);
+        lastPeriod = 0;
+    }
+
+    // A period estimate (samples; 0 while the detector knows none). Returns
+    // true when it chose a window. With `fractional` the nearness test uses
+    // the estimate itself, else its whole part. An estimate below 2 samples
+    // is no usable period: its multiples would make a window of 0.
+    bool adapt(float estimate, bool fractional)
+    {
+        if (!(estimate >= 2.0f) || static_cast<int>(estimate) == lastPeriod)
+            return false;
+        const int p = static_cast<int>(estimate);
+        if (estimate <= maxPeriod)
+        {
+            const int step = 2 * p;
+            int length = step;
+            auto nearer = [&](int l)
+            {
+                if (fractional)
+                    return std::abs(static_cast<int>(l - lastWindow + 2.0 * estimate)) < std::abs(l - lastWindow);
+                return std::abs(l - lastWindow + step) < std::abs(l - lastWindow);
+            };
+            while (nearer(length))
+                length += step;
+            window = length > windowLimit ? static_cast<int>(length * 0.5) : length;
+        }
+        else
+            window = defaultWindow;
+        lastWindow = window;
+        lastPeriod = p;
+        return true;
+    }
+};
+
 // The pedal shifters' Color presets: the shift at the heel and at the toe
 // (cents) and how the input and the shifted signal are mixed.
 struct ColorPreset

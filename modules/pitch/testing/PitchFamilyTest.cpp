@@ -10,6 +10,21 @@ namespace
 const std::vector<BundleRow>& bundles()
 {
     static const std::vector<BundleRow> rows = {
+        {"ModFx_03",
+         "NEW MonoPitch",
+         "MNPT",
+         1,
+         1,
+         1,
+         1,
+         {{"On/Off", "", Switch, 0.0f, "on"},
+          {"Mode", "", Switch, 0.0f, "Bass"},
+          {"Shift", "", Knob, 0.01f, "-7"},
+          {"Fine", "cent", Knob, 0.01f, "0"},
+          {"Tone", "", Knob, 0.01f, "4.000000"},
+          {"Balance", "", Knob, 0.01f, "4.000000"}},
+         // Fine shows the cents it plays: 0.7 plays and shows +10.
+         {{1, 1.0f, "Guitar"}, {2, 1.0f, "24"}, {2, 0.5f, "0"}, {3, 0.0f, "-25"}, {3, 0.7f, "10"}, {3, 0.9f, "20"}}},
         {"ModFx_04",
          "NEW PedalPitch",
          "PMNP",
