@@ -10,6 +10,19 @@ namespace
 const std::vector<BundleRow>& bundles()
 {
     static const std::vector<BundleRow> rows = {
+        {"ModFx_02",
+         "NEW PedalMonoPitch",
+         "PMNP",
+         1,
+         1,
+         1,
+         1,
+         {{"On/Off", "", Switch, 0.0f, "on"},
+          {"Mode", "", Switch, 0.0f, "Guitar"},
+          {"Tone", "", Knob, 0.01f, "8.000000"},
+          {"Color", "", Selector, 7.0f, "4"},
+          {"PedalPos", "", Knob, 0.01f, "0.000000"}},
+         {{1, 1.0f, "Bass"}, {3, 0.124f, "0"}, {3, 0.875f, "7"}, {3, 0.8749f, "6"}}},
         {"ModFx_03",
          "NEW MonoPitch",
          "MNPT",
