@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <type_traits>
 
 // A knob law: maps a normalised value x (0..1) onto a physical range.
@@ -101,7 +102,8 @@ constexpr KnobLaw shapeLaw(double maxValue, double minValue, float a, float b, f
     return KnobLaw(0, maxValue, minValue, a, b, c, d);
 }
 
-constexpr KnobLaw polynomialLaw(const float* coefficients, int count)
+// The compiler counts the coefficients.
+template <std::size_t N> constexpr KnobLaw polynomialLaw(const float (&coefficients)[N])
 {
-    return KnobLaw::polynomial(coefficients, count);
+    return KnobLaw::polynomial(coefficients, static_cast<int>(N));
 }

@@ -224,8 +224,15 @@ TEST_P(Conformance, HostileRatesLeaveNoTrace)
         Rig rig(GetParam());
         ASSERT_TRUE(rig.ok());
         rig.run(0.1);
-        rig.setRate(rate);
         const bool usable = rate >= 1000.0f && rate <= 768000.0f;
+        kpmtest::AllocationProbe probe;
+        probe.arm();
+        rig.setRate(rate);
+        const int allocations = probe.disarm();
+        if (!usable)
+        {
+            EXPECT_EQ(allocations, 0) << what << ": a refused rate sizes nothing";
+        }
         const Channels during = rig.run(0.2);
         ASSERT_EQ(kpmtest::firstNonFinite(during), -1) << what;
         if (!usable && !rateIndependent)

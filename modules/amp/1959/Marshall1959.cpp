@@ -1,5 +1,7 @@
 #include "Marshall1959.h"
 
+namespace tables = voicing::Marshall1959;
+
 namespace
 {
 constexpr AmpParam kParams[] = {
@@ -20,20 +22,20 @@ using ampshaper::th;
 void fillTable0(Clipper& t, double r)
 {
     ampshaper::fillSides(
-        t, [r](double i) { return th(Marshall1959clip0Plus * r * (i / 20000.0)); },
-        [r](double i) { return Marshall1959clip0NegativeScale * th(Marshall1959clip0Minus * r * (i / 20000.0)); });
+        t, [r](double i) { return th(tables::clip0Plus * r * (i / 20000.0)); },
+        [r](double i) { return tables::clip0NegativeScale * th(tables::clip0Minus * r * (i / 20000.0)); });
 }
 
 void fillTable1(Clipper& t)
 {
     ampshaper::fillSides(
-        t, [](double i) { return th(30.0 * 0.426 * th(Marshall1959clip1Plus * (i / 20000.0))); },
-        [](double i) { return -0.9 * th(30.0 * th(Marshall1959clip1Minus * (i / 20000.0))); });
+        t, [](double i) { return th(30.0 * 0.426 * th(tables::clip1Plus * (i / 20000.0))); },
+        [](double i) { return -0.9 * th(30.0 * th(tables::clip1Minus * (i / 20000.0))); });
 }
 
 void fillTable2(Clipper& t)
 {
-    ampshaper::fillTanhPair(t, 1.0, Marshall1959clip2Rate, Marshall1959clip2NegativeScale, Marshall1959clip2Rate);
+    ampshaper::fillTanhPair(t, 1.0, tables::clip2Rate, tables::clip2NegativeScale, tables::clip2Rate);
 }
 
 // Table 0 is built per oversampling factor; tables 1 and 2 once.
@@ -59,7 +61,7 @@ void Marshall1959::design()
 {
     const bool at48 = sampleRateInt == 48000;
     startResamplers(up, down, at48 ? kAmpResampler48000 : kAmpResamplerOther);
-    crossoverCoefficient = at48 ? Marshall1959crossover48000 : Marshall1959crossoverOther;
+    crossoverCoefficient = at48 ? tables::crossover48000 : tables::crossoverOther;
     for (int i = 0; i < 3; ++i)
         clip[i] = shaperTable(i, oversampling);
     crossoverLow = crossoverHigh = 0.0;
@@ -70,16 +72,22 @@ void Marshall1959::design()
 
     const double fs = currentRate;
     const double fsOver = fs * oversamplingFactor;
-    first.build(stageTable(num_First, freq_First, q_First, gain_First), fs, StageCascade::Start::gliding);
-    highTreble.build(stageTable(num_HighTreble, freq_HighTreble, q_HighTreble, gain_HighTreble), fs,
-                     StageCascade::Start::gliding);
-    normal.build(stageTable(num_Normal, freq_Normal, q_Normal, gain_Normal), fs, StageCascade::Start::gliding);
-    highRevise.build(stageTable(num_HighRevise, freq_HighRevise, q_HighRevise, gain_HighRevise), fs,
-                     StageCascade::Start::gliding);
-    eq.build(stageTable(num_EQ, freq_EQ, q_EQ, gain_EQ), fsOver, StageCascade::Start::gliding);
-    presence.build(stageTable(num_Presence, freq_Presence, q_Presence, gain_Presence), fsOver,
-                   StageCascade::Start::gliding);
-    revise.build(stageTable(num_Revise, freq_Revise, q_Revise, gain_Revise), fs, StageCascade::Start::gliding);
+    first.build(stageTable(tables::firstNum, tables::firstFreq, tables::firstQ, tables::firstGain), fs,
+                StageCascade::Start::gliding);
+    highTreble.build(
+        stageTable(tables::highTrebleNum, tables::highTrebleFreq, tables::highTrebleQ, tables::highTrebleGain), fs,
+        StageCascade::Start::gliding);
+    normal.build(stageTable(tables::normalNum, tables::normalFreq, tables::normalQ, tables::normalGain), fs,
+                 StageCascade::Start::gliding);
+    highRevise.build(
+        stageTable(tables::highReviseNum, tables::highReviseFreq, tables::highReviseQ, tables::highReviseGain), fs,
+        StageCascade::Start::gliding);
+    eq.build(stageTable(tables::eQNum, tables::eQFreq, tables::eQQ, tables::eQGain), fsOver,
+             StageCascade::Start::gliding);
+    presence.build(stageTable(tables::presenceNum, tables::presenceFreq, tables::presenceQ, tables::presenceGain),
+                   fsOver, StageCascade::Start::gliding);
+    revise.build(stageTable(tables::reviseNum, tables::reviseFreq, tables::reviseQ, tables::reviseGain), fs,
+                 StageCascade::Start::gliding);
     dcFilter = makeDcBlocker(fs);
 }
 
@@ -179,7 +187,7 @@ void Marshall1959::runBlock(const double* in, double* out, int n)
         s = downsample(sub, R, down);
         revise.run(s);
         dcFilter->iirProcessing(&s);
-        out[j] = s * Marshall1959outputLevel;
+        out[j] = s * tables::outputLevel;
     }
 }
 

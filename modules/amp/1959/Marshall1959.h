@@ -43,9 +43,9 @@ private:
     const Clipper* clip[3] = {};
     GainRamp normalRamp, highTrebleRamp;
     const KnobLaw brightFreq = powerLaw(2000.0, 70.0, 2.0f);
-    const KnobLaw brightGain = powerLaw(Marshall1959branchScale * 0.263026799, 0.0, 4.0f);
-    const KnobLaw normalGain = powerLaw(Marshall1959branchScale * 0.50699 * 0.263026799, 0.0, 3.0f);
+    const KnobLaw brightGain = powerLaw(voicing::Marshall1959::branchScale * 0.263026799, 0.0, 4.0f);
+    const KnobLaw normalGain = powerLaw(voicing::Marshall1959::branchScale * 0.50699 * 0.263026799, 0.0, 3.0f);
     double crossoverLow = 0.0;
     double crossoverHigh = 0.0;
-    double crossoverCoefficient = Marshall1959crossoverOther;
+    double crossoverCoefficient = voicing::Marshall1959::crossoverOther;
 };

@@ -1,5 +1,7 @@
 #include "JCM800.h"
 
+namespace tables = voicing::JCM800;
+
 namespace
 {
 constexpr AmpParam kParams[] = {
@@ -17,7 +19,7 @@ static_assert(kInfo.module.numParams == JCM800::kNumParams, "one row per paramet
 
 void fillShaper(Clipper& t, int index)
 {
-    const JCM800ShaperConstants& k = JCM800clip[index];
+    const tables::ShaperConstants& k = tables::clip[index];
     ampshaper::fillTanhPair(t, k.sPlus, k.cPlus, k.sMinus, k.cMinus);
 }
 
@@ -42,21 +44,23 @@ void JCM800::design()
 {
     const bool at48 = sampleRateInt == 48000;
     startResamplers(up, down, at48 ? kAmpResampler48000 : kAmpResamplerOther);
-    crossoverCoefficient = at48 ? JCM800crossover48000 : JCM800crossoverOther;
+    crossoverCoefficient = at48 ? tables::crossover48000 : tables::crossoverOther;
     for (int i = 0; i < 3; ++i)
         clip[i] = shaperTable(i);
     crossoverLow = crossoverHigh = 0.0;
-    driveRamp.curve = powerLaw(oversamplingFactor * JCM800driveScale, 0.0, 3.0f);
+    driveRamp.curve = powerLaw(oversamplingFactor * tables::driveScale, 0.0, 3.0f);
     masterRamp.reset(1.0, 0.0);
     driveRamp.reset(1.0, 0.0);
 
     const double fs = currentRate;
-    pre.build(stageTable(JCM800preNum, JCM800preFrq, JCM800preQ, JCM800preGain), fs, StageCascade::Start::gliding);
-    post.build(stageTable(JCM800postNum, JCM800postFrq, JCM800postQ, JCM800postGain), fs, StageCascade::Start::gliding);
-    eq.build(stageTable(JCM800eqNum, JCM800eqFrq, JCM800eqQ), fs, StageCascade::Start::gliding);
-    power.build(stageTable(JCM800powerNum, JCM800powerFrq, JCM800powerQ, JCM800powerGain), fs * oversamplingFactor,
-                StageCascade::Start::gliding);
-    revise.build(stageTable(JCM800reviseNum, JCM800reviseFrq, JCM800reviseQ, JCM800reviseGain), fs,
+    pre.build(stageTable(tables::preNum, tables::preFreq, tables::preQ, tables::preGain), fs,
+              StageCascade::Start::gliding);
+    post.build(stageTable(tables::postNum, tables::postFreq, tables::postQ, tables::postGain), fs,
+               StageCascade::Start::gliding);
+    eq.build(stageTable(tables::eqNum, tables::eqFreq, tables::eqQ), fs, StageCascade::Start::gliding);
+    power.build(stageTable(tables::powerNum, tables::powerFreq, tables::powerQ, tables::powerGain),
+                fs * oversamplingFactor, StageCascade::Start::gliding);
+    revise.build(stageTable(tables::reviseNum, tables::reviseFreq, tables::reviseQ, tables::reviseGain), fs,
                  StageCascade::Start::gliding);
     dcFilter = makeDcBlocker(fs);
 }

@@ -47,5 +47,5 @@ private:
     const KnobLaw middleQ = shapeLaw(1.4, 0.55, -1.0f, 1.0f, 0.0f, 3.0f);
     double crossoverLow = 0.0;
     double crossoverHigh = 0.0;
-    double crossoverCoefficient = JCM800crossoverOther;
+    double crossoverCoefficient = voicing::JCM800::crossoverOther;
 };

@@ -1,5 +1,7 @@
 #include "Twin.h"
 
+namespace tables = voicing::Twin;
+
 namespace
 {
 // BASS .. VOLUME read 1 .. 10.
@@ -21,9 +23,9 @@ static_assert(kInfo.module.numParams == Twin::kNumParams, "one row per parameter
 // tanh(m+ x) above zero, -0.519 tanh(m- |x|) below; m+ and m- grow with R.
 void fillShaper(Clipper& t, double r)
 {
-    const double plus = TwinclipPlus * r * TwinclipScale;
-    const double minus = TwinclipMinus * r * TwinclipScale;
-    ampshaper::fillTanhPair(t, 1.0, -(2.0 * plus) / 20000.0, TwinclipNegativeScale, -(2.0 * minus) / 20000.0);
+    const double plus = tables::clipPlus * r * tables::clipScale;
+    const double minus = tables::clipMinus * r * tables::clipScale;
+    ampshaper::fillTanhPair(t, 1.0, -(2.0 * plus) / 20000.0, tables::clipNegativeScale, -(2.0 * minus) / 20000.0);
 }
 
 // One table per oversampling factor.
@@ -54,9 +56,10 @@ void Twin::design()
     outputRamp.reset(0.5, 0.0);
 
     const double fs = currentRate;
-    pre.build(stageTable(TwinpreNum, TwinpreFrq, TwinpreQ, TwinpreGain), fs, StageCascade::Start::gliding);
-    eq.build(stageTable(TwineqNum, TwineqFrq, TwineqQ), fs, StageCascade::Start::gliding);
-    revise.build(stageTable(TwinreviseNum, TwinreviseFrq, TwinreviseQ, TwinreviseGain), fs,
+    pre.build(stageTable(tables::preNum, tables::preFreq, tables::preQ, tables::preGain), fs,
+              StageCascade::Start::gliding);
+    eq.build(stageTable(tables::eqNum, tables::eqFreq, tables::eqQ), fs, StageCascade::Start::gliding);
+    revise.build(stageTable(tables::reviseNum, tables::reviseFreq, tables::reviseQ, tables::reviseGain), fs,
                  StageCascade::Start::gliding);
     dcFilter = makeDcBlocker(fs);
 }

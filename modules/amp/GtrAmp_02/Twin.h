@@ -38,6 +38,6 @@ private:
     const KnobLaw bassAmount = powerLaw(1.0, 0.0, 1.0f);
     const KnobLaw middleAmount = powerLaw(1.0, 0.0, 1.0f);
     const KnobLaw trebleAmount = powerLaw(1.0, 0.0, 1.0f);
-    const KnobLaw brightFreq = polynomialLaw(TwinbrightFreq, 4);
-    const KnobLaw brightGain = polynomialLaw(TwinbrightGain, 4);
+    const KnobLaw brightFreq = polynomialLaw(voicing::Twin::brightFreq);
+    const KnobLaw brightGain = polynomialLaw(voicing::Twin::brightGain);
 };

@@ -1,5 +1,7 @@
 #include "HIWATTCustom100.h"
 
+namespace tables = voicing::HIWATTCustom100;
+
 namespace
 {
 constexpr AmpParam kParams[] = {
@@ -17,13 +19,13 @@ static_assert(kInfo.module.numParams == HIWATTCustom100::kNumParams, "one row pe
 
 void fillFirst(Clipper& t, double r)
 {
-    ampshaper::fillTanhPair(t, 1.0, -(2.0 * HIWATTCustom100clip0Plus * r) / 20000.0, HIWATTCustom100clip0NegativeScale,
-                            -(2.0 * HIWATTCustom100clip0Minus * r) / 20000.0);
+    ampshaper::fillTanhPair(t, 1.0, -(2.0 * tables::clip0Plus * r) / 20000.0, tables::clip0NegativeScale,
+                            -(2.0 * tables::clip0Minus * r) / 20000.0);
 }
 
 void fillSecond(Clipper& t)
 {
-    const double* k = HIWATTCustom100clip1;
+    const double* k = tables::clip1;
     ampshaper::fillTanhPair(t, k[0], k[1], k[2], k[3]);
 }
 
@@ -44,15 +46,15 @@ HIWATTCustom100::HIWATTCustom100(audioMasterCallback audioMaster)
     addRamp(masterRamp);
     addRamp(normalRamp);
     addRamp(presenceRamp);
-    masterRamp.curve = powerLaw(HIWATTCustom100masterMax, 0.0, 1.0f);
-    normalRamp.curve = powerLaw(HIWATTCustom100normalMax, 0.0, 3.0f);
+    masterRamp.curve = powerLaw(tables::masterMax, 0.0, 1.0f);
+    normalRamp.curve = powerLaw(tables::normalMax, 0.0, 3.0f);
     presenceRamp.curve = powerLaw(1.0, 0.0, 1.0f);
     initPrograms();
 }
 
 void HIWATTCustom100::design()
 {
-    const ResamplerCoefficients& set = sampleRateInt == 48000 ? HIWATTCustom100resampler48000 : kAmpResamplerOther;
+    const ResamplerCoefficients& set = sampleRateInt == 48000 ? tables::resampler48000 : kAmpResamplerOther;
     startResamplers(up, down, set);
     clip[0] = shaperTable(0, oversampling);
     clip[1] = shaperTable(1, oversampling);
@@ -61,16 +63,14 @@ void HIWATTCustom100::design()
     presenceRamp.reset(1.0, 0.0);
 
     const double fs = currentRate;
-    pre.build(stageTable(HIWATTCustom100preNum, HIWATTCustom100preFrq, HIWATTCustom100preQ, HIWATTCustom100preGain), fs,
+    pre.build(stageTable(tables::preNum, tables::preFreq, tables::preQ, tables::preGain), fs,
               StageCascade::Start::gliding);
-    eq.build(stageTable(HIWATTCustom100eqNum, HIWATTCustom100eqFrq, HIWATTCustom100eqQ), fs * oversamplingFactor,
+    eq.build(stageTable(tables::eqNum, tables::eqFreq, tables::eqQ), fs * oversamplingFactor,
              StageCascade::Start::gliding);
-    power.build(
-        stageTable(HIWATTCustom100powerNum, HIWATTCustom100powerFrq, HIWATTCustom100powerQ, HIWATTCustom100powerGain),
-        fs, StageCascade::Start::gliding);
-    revise.build(stageTable(HIWATTCustom100reviseNum, HIWATTCustom100reviseFrq, HIWATTCustom100reviseQ,
-                            HIWATTCustom100reviseGain),
-                 fs, StageCascade::Start::gliding);
+    power.build(stageTable(tables::powerNum, tables::powerFreq, tables::powerQ, tables::powerGain), fs,
+                StageCascade::Start::gliding);
+    revise.build(stageTable(tables::reviseNum, tables::reviseFreq, tables::reviseQ, tables::reviseGain), fs,
+                 StageCascade::Start::gliding);
     filterPrm_tag prm = stageRequest(10, 8000.0, 1.0, 0.0, fs);
     presenceFilter.emplace(&prm);
     dcFilter = makeDcBlocker(fs);

@@ -1,5 +1,7 @@
 #include "JazzClean.h"
 
+namespace tables = voicing::JazzClean;
+
 namespace
 {
 constexpr AmpParam kParams[] = {
@@ -18,7 +20,7 @@ static_assert(kInfo.module.numParams == JazzClean::kNumParams, "one row per para
 const Clipper* shaperTable(int factor)
 {
     static ClipperCache cache;
-    const double rate = -(2.0 * (JazzCleanclipSlope * factor)) / 20000.0;
+    const double rate = -(2.0 * (tables::clipSlope * factor)) / 20000.0;
     return cache.get(factor, [rate](Clipper& t) { ampshaper::fillTanhPair(t, 1.0, rate, -1.0, rate); });
 }
 } // namespace
@@ -34,19 +36,19 @@ JazzClean::JazzClean(audioMasterCallback audioMaster)
 
 void JazzClean::design()
 {
-    const ResamplerCoefficients& set = sampleRateInt == 48000 ? JazzCleanresampler48000 : JazzCleanresamplerOther;
+    const ResamplerCoefficients& set = sampleRateInt == 48000 ? tables::resampler48000 : tables::resamplerOther;
     startResamplers(up, down, set);
     clip = shaperTable(oversampling);
     volumeRamp.reset(1.0, 0.0);
     levelRamp.reset(0.0, 0.0);
 
     const double fs = currentRate;
-    pre.build(stageTable(JazzCleanpreNum, JazzCleanpreFrq, JazzCleanpreQ, JazzCleanpreGain), fs,
+    pre.build(stageTable(tables::preNum, tables::preFreq, tables::preQ, tables::preGain), fs,
               StageCascade::Start::gliding);
-    eq.build(stageTable(JazzCleaneqNum, JazzCleaneqFrq, JazzCleaneqQ), fs, StageCascade::Start::gliding);
-    post.build(stageTable(JazzCleanpostNum, JazzCleanpostFrq, JazzCleanpostQ, JazzCleanpostGain), fs,
+    eq.build(stageTable(tables::eqNum, tables::eqFreq, tables::eqQ), fs, StageCascade::Start::gliding);
+    post.build(stageTable(tables::postNum, tables::postFreq, tables::postQ, tables::postGain), fs,
                StageCascade::Start::gliding);
-    revise.build(stageTable(JazzCleanreviseNum, JazzCleanreviseFrq, JazzCleanreviseQ, JazzCleanreviseGain), fs,
+    revise.build(stageTable(tables::reviseNum, tables::reviseFreq, tables::reviseQ, tables::reviseGain), fs,
                  StageCascade::Start::gliding);
 }
 
@@ -71,7 +73,7 @@ void JazzClean::designBright(int n, bool shelfOnly)
     eq.glide(5, 11, brightFreqCurve.editProcessing(volume), 1.0, on ? brightGainCurve.editProcessing(volume) : 0.0, n);
     if (shelfOnly)
         return;
-    const JazzCleanBrightStages& s = on ? JazzCleanbrightOn : JazzCleanbrightOff;
+    const tables::BrightStages& s = on ? tables::brightOn : tables::brightOff;
     eq.glide(6, 10, s.peakFreq, s.peakQ, s.peakGain, n);
     eq.glide(7, 12, 1850.0, 1.0, s.shelfGain, n);
 }
@@ -92,7 +94,7 @@ void JazzClean::startBlock(int n)
         if (!toneChanged)
             designBright(n, true);
     }
-    levelRamp.target = param(kBright) == 1.0f ? JazzCleanlevelConstant : 0.5 * JazzCleanlevelConstant;
+    levelRamp.target = param(kBright) == 1.0f ? tables::levelConstant : 0.5 * tables::levelConstant;
 }
 
 void JazzClean::runBlock(const double* in, double* out, int n)

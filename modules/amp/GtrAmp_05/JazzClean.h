@@ -35,6 +35,6 @@ private:
     FifthOrderResampler up, down;
     const Clipper* clip = nullptr;
     GainRamp volumeRamp, levelRamp;
-    const KnobLaw brightFreqCurve = polynomialLaw(JazzCleanbrightFreq, 4);
-    const KnobLaw brightGainCurve = polynomialLaw(JazzCleanbrightGain, 4);
+    const KnobLaw brightFreqCurve = polynomialLaw(voicing::JazzClean::brightFreq);
+    const KnobLaw brightGainCurve = polynomialLaw(voicing::JazzClean::brightGain);
 };

@@ -1,5 +1,7 @@
 #include "VOX_AC30TBX.h"
 
+namespace tables = voicing::VOX_AC30TBX;
+
 namespace
 {
 constexpr AmpParam kParams[] = {
@@ -23,18 +25,18 @@ double nested(const double (&steps)[3][2], double x)
 // clip[0]: the factor R raises both slopes.
 void fillFirst(Clipper& t, double r)
 {
-    const double plus = VOX_AC30TBXclip0Plus * 0.5 * r;
-    const double minus = VOX_AC30TBXclip0Minus * 0.5 * r;
+    const double plus = tables::clip0Plus * 0.5 * r;
+    const double minus = tables::clip0Minus * 0.5 * r;
     ampshaper::fillSides(
         t, [plus](double i) { return th(plus * (i / 20000.0)); },
-        [minus](double i) { return -VOX_AC30TBXclip0NegativeScale * th(minus * (i / 20000.0)); });
+        [minus](double i) { return -tables::clip0NegativeScale * th(minus * (i / 20000.0)); });
 }
 
 void fillSecond(Clipper& t)
 {
     ampshaper::fillSides(
-        t, [](double i) { return nested(VOX_AC30TBXclip1Plus, i / 20000.0); },
-        [](double i) { return -nested(VOX_AC30TBXclip1Minus, i / 20000.0); });
+        t, [](double i) { return nested(tables::clip1Plus, i / 20000.0); },
+        [](double i) { return -nested(tables::clip1Minus, i / 20000.0); });
 }
 
 // clip[0] is built per oversampling factor, clip[1] once.
@@ -65,13 +67,13 @@ void VOX_AC30TBX::design()
     driveRamp.reset(1.0, 0.0);
 
     const double fs = currentRate;
-    pre.build(stageTable(VOX_AC30TBXpreNum, VOX_AC30TBXpreFrq, VOX_AC30TBXpreQ, VOX_AC30TBXpreGain), fs,
+    pre.build(stageTable(tables::preNum, tables::preFreq, tables::preQ, tables::preGain), fs,
               StageCascade::Start::gliding);
-    post.build(stageTable(VOX_AC30TBXpostNum, VOX_AC30TBXpostFrq, VOX_AC30TBXpostQ, VOX_AC30TBXpostGain), fs,
+    post.build(stageTable(tables::postNum, tables::postFreq, tables::postQ, tables::postGain), fs,
                StageCascade::Start::gliding);
-    eq.build(stageTable(VOX_AC30TBXeqNum, VOX_AC30TBXeqFrq, VOX_AC30TBXeqQ), fs * oversamplingFactor,
+    eq.build(stageTable(tables::eqNum, tables::eqFreq, tables::eqQ), fs * oversamplingFactor,
              StageCascade::Start::gliding);
-    revise.build(stageTable(VOX_AC30TBXreviseNum, VOX_AC30TBXreviseFrq, VOX_AC30TBXreviseQ, VOX_AC30TBXreviseGain), fs,
+    revise.build(stageTable(tables::reviseNum, tables::reviseFreq, tables::reviseQ, tables::reviseGain), fs,
                  StageCascade::Start::gliding);
     dcFilter = makeDcBlocker(fs);
 }
@@ -91,7 +93,7 @@ void VOX_AC30TBX::designToneStack(int n)
     eq.glide(1, 10, f1, q1, g1, nOver);
     eq.glide(2, 11, ((-1904.8 * b + 2857.1) * b - 352.38) * b + 100.0, 1.0,
              ((71.19 * b - 144.32) * b + 92.326) * b - 17.949, nOver);
-    interStageGain = VOX_AC30TBXinterStageGain;
+    interStageGain = tables::interStageGain;
 }
 
 void VOX_AC30TBX::designCut(int n)
@@ -132,7 +134,7 @@ void VOX_AC30TBX::runBlock(const double* in, double* out, int n)
         x = post.process(x);
         revise.run(x);
         dcFilter->iirProcessing(&x);
-        out[j] = x * VOX_AC30TBXoutputGain;
+        out[j] = x * tables::outputGain;
     }
 }
 

@@ -40,5 +40,5 @@ private:
     const KnobLaw trebleCurve = powerLaw(1.0, 0.0, 1.0f);
     const KnobLaw bassCurve = powerLaw(1.0, 0.0, 0.5f);
     const KnobLaw cutCurve = powerLaw(1.0, 0.0, 1.0f);
-    double interStageGain = VOX_AC30TBXinterStageGain;
+    double interStageGain = voicing::VOX_AC30TBX::interStageGain;
 };

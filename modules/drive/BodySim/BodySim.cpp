@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace tables = voicing::BodySim;
+
 namespace
 {
 constexpr StompParam kParams[] = {
@@ -15,10 +17,10 @@ constexpr StompParamTable kTable(kParams);
 constexpr StompInfo kInfo = makeStompInfo("BodySim", kpmFourCC("BDYS"), kTable);
 
 // tanh(k x) above zero, -0.8 tanh(k |x|) below: a nearly hard, asymmetric
-// clipper whose steepness k follows the oversampling factor.
+// clipper whose steepness k follows the tables::oversampling factor.
 double curve(int i)
 {
-    const double e = std::exp(-2.0 * BodySimTables::clipSteepness * i / Clipper::kHalfSize);
+    const double e = std::exp(-2.0 * tables::clipSteepness * i / Clipper::kHalfSize);
     return (1.0 - e) / (1.0 + e);
 }
 
@@ -39,27 +41,27 @@ void BodySim::resume()
 void BodySim::prepare(double fs)
 {
     for (int i = 0; i < 3; ++i)
-        tap[i] = static_cast<int>(reflectionDelay[i] * fs);
-    line.assign(static_cast<size_t>(std::max(static_cast<int>(lineLength * fs), tap[2] + 1)), 0.0);
+        tap[i] = static_cast<int>(tables::reflectionDelay[i] * fs);
+    line.assign(static_cast<size_t>(std::max(static_cast<int>(tables::lineLength * fs), tap[2] + 1)), 0.0);
     writePos = 0;
     release = std::pow(0.9998, 44100.0 / fs);
     gainDecay = std::pow(0.99999, 44100.0 / fs);
-    attack = attackTime * fs;
-    hold = holdTime * fs;
-    attackFactor = gainExponent / (attack * attack);
+    attack = tables::attackTime * fs;
+    hold = tables::holdTime * fs;
+    attackFactor = tables::gainExponent / (attack * attack);
     env = attackCount = holdCount = gain = 0.0;
     above = false;
-    clip = clipTableOf<curve>(BodySimTables::oversampling, -0.8);
+    clip = clipTableOf<curve>(tables::oversampling, -0.8);
     level.reset(0.0, 0.0);
     top.reset(0.0, 0.0);
     lastBody.reset();
     lastLevel.reset();
     lastTop.reset();
-    oversampler.setCoefficients(resamplerFor(getIntegerRate(), resampler48k, resamplerOther));
+    oversampler.setCoefficients(resamplerFor(getIntegerRate(), tables::resampler48k, tables::resamplerOther));
     oversampler.clear();
-    pre.build(stageTable(BodySimpreNum, BodySimpreFrq, BodySimpreQ, BodySimpreGain), fs);
-    body.build(stageTable(BodySimeqNum, BodySimeqFrq, BodySimeqQ, BodySimeqtGain), fs);
-    post.build(stageTable(BodySimpostNum, BodySimpostFrq, BodySimpostQ, BodySimpostGain), fs);
+    pre.build(stageTable(tables::preNum, tables::preFreq, tables::preQ, tables::preGain), fs);
+    body.build(stageTable(tables::eqNum, tables::eqFreq, tables::eqQ, tables::eqtGain), fs);
+    post.build(stageTable(tables::postNum, tables::postFreq, tables::postQ, tables::postGain), fs);
     reflectionLowPass.reset(fs);
     reflectionLowPass.add(0, 3000.0, 1.0, 0.0);
     detectorShelves.reset(fs);
@@ -81,7 +83,7 @@ double BodySim::reflect(double p)
         int r = writePos - tap[k];
         if (r < 0)
             r += size;
-        f += reflectionWeight[k] * line[static_cast<size_t>(r)];
+        f += tables::reflectionWeight[k] * line[static_cast<size_t>(r)];
     }
     line[static_cast<size_t>(writePos)] = p;
     if (++writePos >= size)
@@ -90,7 +92,7 @@ double BodySim::reflect(double p)
 }
 
 // A slow detector that lifts the gain by a fraction of a percent while the
-// signal is above the threshold, and dips it just below 1 for a short hold
+// signal is above the tables::threshold, and dips it just below 1 for a short hold
 // after it falls under.
 double BodySim::dynamicGain(double m)
 {
@@ -99,16 +101,16 @@ double BodySim::dynamicGain(double m)
         e = env * release;
     env = e;
     const double level = envelopeSmoother.process(e);
-    if (level >= threshold)
+    if (level >= tables::threshold)
     {
         attackCount += 1.0;
         holdCount = 0.0;
         if (attackCount >= attack)
-            gain = std::pow(detectorScale * level, gainExponent);
+            gain = std::pow(tables::detectorScale * level, tables::gainExponent);
         else if (gain > 1.0)
             gain *= gainDecay;
         else
-            gain = std::pow(detectorScale * level, attackCount * attackCount * attackFactor);
+            gain = std::pow(tables::detectorScale * level, attackCount * attackCount * attackFactor);
         above = true;
     }
     else
@@ -118,7 +120,7 @@ double BodySim::dynamicGain(double m)
         {
             holdCount += 1.0;
             if (holdCount <= hold)
-                gain = 2.0 - std::pow(detectorScale * (2.0 * threshold - level), gainExponent);
+                gain = 2.0 - std::pow(tables::detectorScale * (2.0 * tables::threshold - level), tables::gainExponent);
             else
             {
                 above = false;
@@ -148,14 +150,14 @@ void BodySim::render(double** in, double** out, int n)
     for (int i = 0; i < n; ++i)
     {
         const double x = in[0][i];
-        const double u = pre.process(x) * topInputGain;
+        const double u = pre.process(x) * tables::topInputGain;
         const double p = oversampler.process(u, [this](double y) { return clip->lookup(limit(y, -1.0, 1.0)); });
         const double b = body.process(x);
         const double f = reflect(p);
         double m = 0.4 * b + (0.9 * f + 0.1 * p) * top.at(i);
         const double gs = dynamicGain(m);
         m = post.process(m);
-        out[0][i] = mix(i, m * gs, level.at(i) * outputGain, x);
+        out[0][i] = mix(i, m * gs, level.at(i) * tables::outputGain, x);
     }
     top.end();
     level.end();

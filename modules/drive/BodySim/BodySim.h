@@ -12,7 +12,7 @@
 // eight-times oversampled asymmetric clipper and smeared by three short
 // reflections), mixed by "Top", with a slow level-dependent gain, a voicing
 // cascade and "Level".
-class BodySim : public K_StompFrame, private BodySimTables
+class BodySim : public K_StompFrame
 {
 public:
     enum Param
@@ -41,7 +41,7 @@ private:
     double dynamicGain(double m);
 
     const Clipper* clip = nullptr;
-    Oversampler<oversampling> oversampler;
+    Oversampler<voicing::BodySim::oversampling> oversampler;
     StageCascade pre;
     StageCascade body;
     StageCascade post;

@@ -1,5 +1,7 @@
 #include "Booster.h"
 
+namespace tables = voicing::Booster;
+
 namespace
 {
 void typeText(float value, char* text)
@@ -29,8 +31,8 @@ void Booster::resizeBlockBuffers(int capacity) { typeGain.assign(static_cast<siz
 void Booster::selectType()
 {
     selectedType = typeOf(values[kType]);
-    boostCurve.valueAt1 = boostAt1[selectedType];
-    boostCurve.valueAt0 = boostAt0[selectedType];
+    boostCurve.valueAt1 = tables::boostAt1[selectedType];
+    boostCurve.valueAt0 = tables::boostAt0[selectedType];
 }
 
 void Booster::prepare(double fs)

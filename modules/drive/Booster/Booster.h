@@ -12,7 +12,7 @@
 // range the Type selector (Bass, Mid, Treble) chooses. A Type change fades
 // the old sound out, selects the new range at the silent sample and fades
 // the new sound in.
-class Booster : public K_StompFrame, private BoosterTables
+class Booster : public K_StompFrame
 {
 public:
     enum Param
@@ -26,7 +26,10 @@ public:
 
     explicit Booster(audioMasterCallback audioMaster);
 
-    static int typeOf(float value) { return value < midFrom ? 0 : (value < trebleFrom ? 1 : 2); }
+    static int typeOf(float value)
+    {
+        return value < voicing::Booster::midFrom ? 0 : (value < voicing::Booster::trebleFrom ? 1 : 2);
+    }
 
 protected:
     void prepare(double fs) override;
@@ -37,8 +40,9 @@ protected:
 private:
     void selectType();
 
-    KnobLaw boostCurve = KnobLaw(0, boostAt1[0], boostAt0[0], 1.0f, 0.0f, 0.0f, 1.0f);
-    const KnobLaw toneCurve = KnobLaw(0, 0.0, toneAt0, 1.0f, 0.0f, 0.0f, 1.0f);
+    KnobLaw boostCurve =
+        KnobLaw(0, voicing::Booster::boostAt1[0], voicing::Booster::boostAt0[0], 1.0f, 0.0f, 0.0f, 1.0f);
+    const KnobLaw toneCurve = KnobLaw(0, 0.0, voicing::Booster::toneAt0, 1.0f, 0.0f, 0.0f, 1.0f);
     BlockRamp boost;
     BlockRamp tone;
     KnobMemory lastBoost;

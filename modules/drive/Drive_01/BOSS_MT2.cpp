@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace tables = voicing::BOSS_MT2;
+
 namespace
 {
 void lowText(float value, char* text) { stompNumberText(static_cast<float>(BOSS_MT2::lowGain(value)), text); }
@@ -61,20 +63,26 @@ float BOSS_MT2::midFrequency(float x)
 
 void BOSS_MT2::InitializeFilters(double fs)
 {
-    beforeClipper.build(stageTable(num_BeforeClipper, freq_BeforeClipper, q_BeforeClipper, gain_BeforeClipper), fs);
-    clipper.build(stageTable(num_Clipper, freq_Clipper, q_Clipper, gain_Clipper), fs);
-    afterClipper.build(stageTable(num_AfterClipper, freq_AfterClipper, q_AfterClipper, gain_AfterClipper), fs);
-    low.build(stageTable(num_Low, freq_Low, q_Low, gain_Low), fs);
-    high.build(stageTable(num_High, freq_High, q_High, gain_High), fs);
-    afterHigh.build(stageTable(num_AfterHigh, freq_AfterHigh, q_AfterHigh, gain_AfterHigh), fs);
-    middle.build(stageTable(num_Middle, freq_Middle, q_Middle, gain_Middle), fs);
-    afterMiddle.build(stageTable(num_AfterMiddle, freq_AfterMiddle, q_AfterMiddle, gain_AfterMiddle), fs);
-    adjust.build(stageTable(num_Adjust, freq_Adjust, q_Adjust, gain_Adjust), fs);
+    beforeClipper.build(stageTable(tables::beforeClipperNum, tables::beforeClipperFreq, tables::beforeClipperQ,
+                                   tables::beforeClipperGain),
+                        fs);
+    clipper.build(stageTable(tables::clipperNum, tables::clipperFreq, tables::clipperQ, tables::clipperGain), fs);
+    afterClipper.build(
+        stageTable(tables::afterClipperNum, tables::afterClipperFreq, tables::afterClipperQ, tables::afterClipperGain),
+        fs);
+    low.build(stageTable(tables::lowNum, tables::lowFreq, tables::lowQ, tables::lowGain), fs);
+    high.build(stageTable(tables::highNum, tables::highFreq, tables::highQ, tables::highGain), fs);
+    afterHigh.build(stageTable(tables::afterHighNum, tables::afterHighFreq, tables::afterHighQ, tables::afterHighGain),
+                    fs);
+    middle.build(stageTable(tables::middleNum, tables::middleFreq, tables::middleQ, tables::middleGain), fs);
+    afterMiddle.build(
+        stageTable(tables::afterMiddleNum, tables::afterMiddleFreq, tables::afterMiddleQ, tables::afterMiddleGain), fs);
+    adjust.build(stageTable(tables::adjustNum, tables::adjustFreq, tables::adjustQ, tables::adjustGain), fs);
 }
 
 void BOSS_MT2::prepare(double fs)
 {
-    oversampler.setCoefficients(resamplerFor(getIntegerRate(), resampler48k, resamplerOther));
+    oversampler.setCoefficients(resamplerFor(getIntegerRate(), tables::resampler48k, tables::resamplerOther));
     oversampler.clear();
     InitializeFilters(fs);
     clip = clipTableOf<curve>(4.0);
@@ -123,12 +131,12 @@ void BOSS_MT2::render(double** in, double** out, int n)
     for (int i = 0; i < n; ++i)
     {
         const double dry = in[0][i];
-        const double x = clipper.process(beforeClipper.process(dry * inputGain));
-        const double scale = (1.0 + dist.at(i)) * clipScale;
-        double y =
-            oversampler.process(x, [this, scale](double v)
-                                { return clip->lookup(limit(limit(v, -clipLimit, clipLimit) * scale, -1.0, 1.0)); });
-        y = high.process(low.process(afterClipper.process(y * postGain)));
+        const double x = clipper.process(beforeClipper.process(dry * tables::inputGain));
+        const double scale = (1.0 + dist.at(i)) * tables::clipScale;
+        double y = oversampler.process(
+            x, [this, scale](double v)
+            { return clip->lookup(limit(limit(v, -tables::clipLimit, tables::clipLimit) * scale, -1.0, 1.0)); });
+        y = high.process(low.process(afterClipper.process(y * tables::postGain)));
         y = adjust.process(afterMiddle.process(middle.process(afterHigh.process(y))));
         out[0][i] = mix(i, y, level.at(i), dry);
     }

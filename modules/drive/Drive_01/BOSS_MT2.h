@@ -9,7 +9,7 @@
 // Metal distortion: a pre-emphasis cascade and a DIST-dependent peaking
 // stage into a four-times oversampled soft clipper, a post cascade and a
 // three-band active EQ with a sweepable mid.
-class BOSS_MT2 : public K_StompFrame, private BOSS_MT2Tables
+class BOSS_MT2 : public K_StompFrame
 {
 public:
     enum Param
@@ -50,7 +50,7 @@ private:
     StageCascade middle;
     StageCascade afterMiddle;
     StageCascade adjust;
-    const KnobLaw levelCurve = KnobLaw(0, levelAt1, 0.0, 1.0f, 0.0f, 0.0f, 1.0f);
+    const KnobLaw levelCurve = KnobLaw(0, voicing::BOSS_MT2::levelAt1, 0.0, 1.0f, 0.0f, 0.0f, 1.0f);
     const KnobLaw midFreqCurve = KnobLaw(0, 5000.0, 200.0, 1.0f, 0.0f, 0.0f, 4.0f);
     BlockRamp level;
     BlockRamp dist;

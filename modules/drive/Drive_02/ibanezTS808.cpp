@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace tables = voicing::ibanezTS808;
+
 namespace
 {
 constexpr StompParam kParams[] = {
@@ -32,15 +34,15 @@ void ibanezTS808::prepare(double fs)
 {
     drive.reset(1.0, 0.0);
     level.reset(0.0, 0.0);
-    oversampler.setCoefficients(resamplerFor(getIntegerRate(), resampler48k, resamplerOther));
+    oversampler.setCoefficients(resamplerFor(getIntegerRate(), tables::resampler48k, tables::resamplerOther));
     oversampler.clear();
     clip = clipTableOf<curve>(4.0);
     lastDrive.reset();
     lastTone.reset();
     lastLevel.reset();
-    pre.build(stageTable(ibanezTS808preNum, ibanezTS808preFrq, ibanezTS808preQ, ibanezTS808preGain), fs);
-    revise.build(stageTable(ibanezTS808reviseNum, ibanezTS808reviseFrq, ibanezTS808reviseQ, ibanezTS808reviseGain), fs);
-    power.build(stageTable(ibanezTS808powerNum, ibanezTS808powerFrq, ibanezTS808powerQ, ibanezTS808powerGain), fs);
+    pre.build(stageTable(tables::preNum, tables::preFreq, tables::preQ, tables::preGain), fs);
+    revise.build(stageTable(tables::reviseNum, tables::reviseFreq, tables::reviseQ, tables::reviseGain), fs);
+    power.build(stageTable(tables::powerNum, tables::powerFreq, tables::powerQ, tables::powerGain), fs);
     // The input voicing sits at its mid setting.
     pre.redesign(2, 11, inputShelfFreq.editProcessing(0.5f), 1.0, inputShelfGain.editProcessing(0.5f));
     pre.redesign(3, 12, 20000.0, 1.0, inputTopGain.editProcessing(0.5f));

@@ -9,7 +9,7 @@
 // Green overdrive: an input cascade and a DRIVE-controlled gain into a
 // four-times oversampled hard tanh clipper, a low-pass after it, and a
 // TONE-controlled shelf and low-cut before the output cascade.
-class ibanezTS808 : public K_StompFrame, private ibanezTS808Tables
+class ibanezTS808 : public K_StompFrame
 {
 public:
     enum Param
@@ -37,10 +37,10 @@ private:
     const KnobLaw levelCurve = KnobLaw(0, 0.31622777, 0.0, 1.0f, 0.0f, 0.0f, 2.0f);
     const KnobLaw toneShelfFreq = KnobLaw(0, 3300.0, 170.0, 4315.0f, 0.45f, 0.0f, 14.0f);
     const KnobLaw toneShelfGain = KnobLaw(2, 26.0, -5.0, 2.0f, 1.0f, 0.0f, 0.0f);
-    const KnobLaw toneLowCut = polynomialLaw(toneLowCutPoly, 6);
-    const KnobLaw inputShelfFreq = polynomialLaw(inputShelfFreqPoly, 7);
-    const KnobLaw inputShelfGain = polynomialLaw(inputShelfGainPoly, 4);
-    const KnobLaw inputTopGain = polynomialLaw(inputTopGainPoly, 3);
+    const KnobLaw toneLowCut = polynomialLaw(voicing::ibanezTS808::toneLowCutPoly);
+    const KnobLaw inputShelfFreq = polynomialLaw(voicing::ibanezTS808::inputShelfFreqPoly);
+    const KnobLaw inputShelfGain = polynomialLaw(voicing::ibanezTS808::inputShelfGainPoly);
+    const KnobLaw inputTopGain = polynomialLaw(voicing::ibanezTS808::inputTopGainPoly);
     BlockRamp drive;
     BlockRamp level;
     KnobMemory lastDrive;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace tables = voicing::BIGMUFF;
+
 namespace
 {
 constexpr StompParam kParams[] = {
@@ -36,13 +38,13 @@ void BIGMUFF::prepare(double fs)
     lastVolume.reset();
     lastTone.reset();
     lastSustain.reset();
-    oversampler.setCoefficients(resamplerFor(getIntegerRate(), resampler48k, resamplerOther));
+    oversampler.setCoefficients(resamplerFor(getIntegerRate(), tables::resampler48k, tables::resamplerOther));
     oversampler.clear();
     clip = clipTableOf<curve>(4.0);
-    pre.build(stageTable(BIGMUFFpreNum, BIGMUFFpreFrq, BIGMUFFpreQ, BIGMUFFpreGain), fs);
-    post.build(stageTable(BIGMUFFpostNum, BIGMUFFpostFrq, BIGMUFFpostQ, BIGMUFFpostGain), 4.0 * fs);
-    power.build(stageTable(BIGMUFFpowerNum, BIGMUFFpowerFrq, BIGMUFFpowerQ, BIGMUFFpowerGain), fs);
-    revise.build(stageTable(BIGMUFFreviseNum, BIGMUFFreviseFrq, BIGMUFFreviseQ, BIGMUFFreviseGain), fs);
+    pre.build(stageTable(tables::preNum, tables::preFreq, tables::preQ, tables::preGain), fs);
+    post.build(stageTable(tables::postNum, tables::postFreq, tables::postQ, tables::postGain), 4.0 * fs);
+    power.build(stageTable(tables::powerNum, tables::powerFreq, tables::powerQ, tables::powerGain), fs);
+    revise.build(stageTable(tables::reviseNum, tables::reviseFreq, tables::reviseQ, tables::reviseGain), fs);
 }
 
 double BIGMUFF::clipStage(double y)
@@ -76,7 +78,7 @@ void BIGMUFF::render(double** in, double** out, int n)
         const double u = pre.process(dry) * sustain.at(i);
         const double p = oversampler.process(u, [this](double y) { return clipStage(y); });
         const double y = revise.process(power.process(p * toneGain.at(i)));
-        out[0][i] = mix(i, y, volume.at(i) * outputGain, dry);
+        out[0][i] = mix(i, y, volume.at(i) * tables::outputGain, dry);
     }
     volume.end();
     sustain.end();

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace tables = voicing::MXR_Distortion;
+
 namespace
 {
 constexpr StompParam kParams[] = {
@@ -29,7 +31,7 @@ MXR_Distortion::MXR_Distortion(audioMasterCallback audioMaster)
 
 void MXR_Distortion::prepare(double fs)
 {
-    oversampler.setCoefficients(resamplerFor(getIntegerRate(), resampler48k, resamplerOther));
+    oversampler.setCoefficients(resamplerFor(getIntegerRate(), tables::resampler48k, tables::resamplerOther));
     oversampler.clear();
     makeUp.reset(1.0, 0.0);
     clipDrive.reset(46.0, 0.0);
@@ -38,12 +40,9 @@ void MXR_Distortion::prepare(double fs)
     lastOutput.reset();
     lastDist.reset();
     clip = clipTableOf<curve>(4.0);
-    pre.build(stageTable(MXR_DistortionpreNum, MXR_DistortionpreFrq, MXR_DistortionpreQ, MXR_DistortionpreGain), fs);
-    power.build(
-        stageTable(MXR_DistortionpowerNum, MXR_DistortionpowerFrq, MXR_DistortionpowerQ, MXR_DistortionpowerGain), fs);
-    revise.build(
-        stageTable(MXR_DistortionreviseNum, MXR_DistortionreviseFrq, MXR_DistortionreviseQ, MXR_DistortionreviseGain),
-        fs);
+    pre.build(stageTable(tables::preNum, tables::preFreq, tables::preQ, tables::preGain), fs);
+    power.build(stageTable(tables::powerNum, tables::powerFreq, tables::powerQ, tables::powerGain), fs);
+    revise.build(stageTable(tables::reviseNum, tables::reviseFreq, tables::reviseQ, tables::reviseGain), fs);
 }
 
 void MXR_Distortion::applyDist(int n)

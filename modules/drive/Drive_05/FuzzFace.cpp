@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace tables = voicing::FuzzFace;
+
 namespace
 {
 constexpr StompParam kParams[] = {
@@ -31,9 +33,9 @@ void FuzzFace::prepare(double fs)
 {
     // The rate the engine passed, not the host's: the chain may run at a
     // rate of its own.
-    midK = std::tan(midBandOmega / fs);
+    midK = std::tan(tables::midBandOmega / fs);
     w1 = w2 = 0.0;
-    oversampler.setCoefficients(resamplerFor(getIntegerRate(), resampler48k, resamplerOther));
+    oversampler.setCoefficients(resamplerFor(getIntegerRate(), tables::resampler48k, tables::resamplerOther));
     oversampler.clear();
     clip = clipTableOf<curve>(4.0);
     clipHigh = 0.0025;
@@ -41,8 +43,8 @@ void FuzzFace::prepare(double fs)
     clipLow = -0.002;
     lastFuzz.reset();
     level.reset(0.0, 0.0);
-    adjust.build(stageTable(num_Adjust, freq_Adjust, q_Adjust, gain_Adjust), fs);
-    rev.build(stageTable(num_Rev, freq_Rev, q_Rev, gain_Rev), fs);
+    adjust.build(stageTable(tables::adjustNum, tables::adjustFreq, tables::adjustQ, tables::adjustGain), fs);
+    rev.build(stageTable(tables::revNum, tables::revFreq, tables::revQ, tables::revGain), fs);
     inputPeak.reset(fs);
     inputPeak.add(10, 110.0, 0.8, 0.05);
     fuzzLowCut.reset(fs);
@@ -96,10 +98,10 @@ void FuzzFace::render(double** in, double** out, int n)
     {
         const double dry = in[0][i];
         const double x = adjust.process(inputPeak.process(dry)) * 4.0;
-        double y = oversampler.process(x, [this](double v) { return clipStage(v); }) * postClipGain;
+        double y = oversampler.process(x, [this](double v) { return clipStage(v); }) * tables::postClipGain;
         y = midBand(lowBoost.process(y), level.at(i));
         y = dcBlock.process(rev.process(fuzzLowCut.process(y)));
-        out[0][i] = mix(i, y, level.at(i) * outputTrim, dry);
+        out[0][i] = mix(i, y, level.at(i) * tables::outputTrim, dry);
     }
     level.end();
     lastFuzz.store(fuzz);

@@ -10,7 +10,7 @@
 // oversampled stage that limits asymmetrically at a FUZZ-dependent threshold
 // and bends through a tanh table, then a VOLUME-controlled mid-band section,
 // a FUZZ-controlled resonant low-cut and an output voicing.
-class FuzzFace : public K_StompFrame, private FuzzFaceTables
+class FuzzFace : public K_StompFrame
 {
 public:
     enum Param

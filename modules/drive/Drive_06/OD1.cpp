@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace tables = voicing::OD1;
+
 namespace
 {
 constexpr StompParam kParams[] = {
@@ -30,16 +32,18 @@ OD1::OD1(audioMasterCallback audioMaster)
 void OD1::prepare(double fs)
 {
     const int rate = getIntegerRate();
-    oversampler.setCoefficients(resamplerFor(rate, resampler48k, resamplerOther));
+    oversampler.setCoefficients(resamplerFor(rate, tables::resampler48k, tables::resamplerOther));
     oversampler.clear();
-    memory = rate == 48000 ? memory48k : memoryOther;
+    memory = rate == 48000 ? tables::memory48k : tables::memoryOther;
     u = v = 0.0;
     clip = clipTableOf<curve>(4.0, -1.0, Clipper::kHalfSize + 1);
     level.reset(0.0, 0.0);
     lastLevel.reset();
     lastDrive.reset();
-    first.build(stageTable(num_First, freq_First, q_First, gain_First), fs);
-    afterClipper.build(stageTable(num_AfterClipper, freq_AfterClipper, q_AfterClipper, gain_AfterClipper), fs);
+    first.build(stageTable(tables::firstNum, tables::firstFreq, tables::firstQ, tables::firstGain), fs);
+    afterClipper.build(
+        stageTable(tables::afterClipperNum, tables::afterClipperFreq, tables::afterClipperQ, tables::afterClipperGain),
+        fs);
     dcBlock.reset(fs);
     dcBlock.add(1, 20.0, 1.0, 0.0);
 }
@@ -72,7 +76,7 @@ void OD1::render(double** in, double** out, int n)
     for (int i = 0; i < n; ++i)
     {
         const double dry = in[0][i];
-        const double x = first.process(dry) * inputGain;
+        const double x = first.process(dry) * tables::inputGain;
         double y = oversampler.process(x, [this](double sub) { return clipStage(sub); });
         y = dcBlock.process(afterClipper.process(y));
         out[0][i] = mix(i, y, level.at(i), dry);
