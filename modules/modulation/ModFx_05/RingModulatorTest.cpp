@@ -39,7 +39,10 @@ TEST(RingModulator, CarrierFrequencyFollowsFreq)
         // A constant input under pure ring modulation is the carrier itself.
         auto m = ring(c.freq, 1.0f, 0.5f);
         const Signal out = run(*m, constant(static_cast<size_t>(kRate), 0.5), 512)[0];
-        EXPECT_NEAR(crossingRate(out, 4410, out.size()), c.hz, c.hz * 0.002) << c.freq;
+        // The triangle turns on whole samples: a half period of
+        // ceil(fs / (2 f)) samples.
+        const double carrier = kRate / (2.0 * std::ceil(kRate / (2.0 * c.hz)));
+        EXPECT_NEAR(crossingRate(out, 4410, out.size()), carrier, carrier * 0.001) << c.freq;
     }
 }
 

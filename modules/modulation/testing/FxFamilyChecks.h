@@ -221,3 +221,42 @@ TEST_P(FxBundle, StaysBoundedForAMinuteAtExtremeSettings)
         EXPECT_LT(worst, 64.0) << "knobs at " << setting;
     }
 }
+
+// With steady knobs the output does not depend on how the host cuts the
+// stream into blocks (after a first block of the same length).
+TEST_P(FxBundle, SteadyOutputDoesNotDependOnHowTheStreamIsCut)
+{
+    using namespace fxtest;
+    const BundleRow& b = GetParam();
+    const size_t length = 32768;
+    Signal in(length);
+    for (size_t i = 0; i < length; ++i)
+        in[i] = 0.4 * std::sin(2.0 * M_PI * 196.0 * static_cast<double>(i) / kRate) *
+                (1.0 - 0.5 * std::cos(2.0 * M_PI * 3.0 * static_cast<double>(i) / kRate));
+    auto render = [&](const std::vector<int>& sizes)
+    {
+        auto m = make(b.type, 512);
+        const int outputs = std::max(1, static_cast<int>(m->effect->numOutputs));
+        std::vector<Signal> out(static_cast<size_t>(outputs), Signal(length, 0.0));
+        Signal copy(in);
+        size_t k = 0;
+        for (size_t done = 0; done < length;)
+        {
+            const int n = static_cast<int>(
+                std::min<size_t>(static_cast<size_t>(sizes[std::min(k++, sizes.size() - 1)]), length - done));
+            double* ins[2] = {copy.data() + done, copy.data() + done};
+            double* outs[2] = {out[0].data() + done, out[static_cast<size_t>(outputs - 1)].data() + done};
+            m->process(ins, outs, n);
+            done += static_cast<size_t>(n);
+        }
+        return out;
+    };
+    const std::vector<Signal> reference = render({64});
+    for (const std::vector<int>& sizes : {std::vector<int>{64, 96}, std::vector<int>{64, 1, 333, 17, 512, 7}})
+    {
+        const std::vector<Signal> cut = render(sizes);
+        for (size_t c = 0; c < cut.size(); ++c)
+            for (size_t i = 0; i < length; ++i)
+                ASSERT_NEAR(cut[c][i], reference[c][i], 1e-12) << "output " << c << " sample " << i;
+    }
+}

@@ -115,6 +115,10 @@ void PedalMonoPitch::render(double** out, int n)
         {
             windowInverse = 1.0 / period.window;
             lfoRate = sweepRate(ratio, fs, windowInverse);
+            // The new rate holds at once rather than gliding over the rest
+            // of the block, so the sound does not depend on how the host
+            // cuts the stream.
+            shiftLfo->prevRate = lfoRate;
             shiftLfo->begin(lfoRate, n - i);
         }
         const double p = shiftLfo->next(0.1, 0.1);
