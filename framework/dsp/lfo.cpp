@@ -114,7 +114,7 @@ void lfoTriangle::setMaxFrames(int frames)
     }
 }
 
-void lfoTriangle::Excute(double rate, double gainPos, double gainNeg, int frames, double* out, int offset)
+void lfoTriangle::startRun(double rate)
 {
     if (firstBlock != 0)
     {
@@ -124,6 +124,39 @@ void lfoTriangle::Excute(double rate, double gainPos, double gainNeg, int frames
             rateFilter->state[0] = (1.0 - rateFilter->coef[0]) * rate / rateFilter->coef[2];
         firstBlock = 0;
     }
+}
+
+void lfoTriangle::begin(double rate, int frames)
+{
+    startRun(rate);
+    runStep = rateStep(rate, frames);
+    runStart = prevRate;
+    runIndex = 0;
+    prevRate = rate;
+}
+
+double lfoTriangle::next(double gainPos, double gainNeg)
+{
+    increment = 2.0 * (runStart + runIndex * runStep) * samplePeriod;
+    ++runIndex;
+    output = finish(shaped((phase - 0.5) * 2.0, gainPos, gainNeg) * 0.5 + 0.5);
+    phase += descending != 0 ? -increment : increment;
+    if (phase >= 1.0)
+    {
+        phase = 1.0;
+        descending = 1;
+    }
+    else if (phase <= 0.0)
+    {
+        phase = 0.0;
+        descending = 0;
+    }
+    return output;
+}
+
+void lfoTriangle::Excute(double rate, double gainPos, double gainNeg, int frames, double* out, int offset)
+{
+    startRun(rate);
     const double step = rateStep(rate, frames);
     const int size = historySize();
     for (int i = 0; i < frames; ++i)

@@ -78,6 +78,15 @@ public:
     // set-up path (setBlockSize, setSampleRate): Excute never allocates and
     // records nothing past the records' end.
     void setMaxFrames(int frames);
+
+    // Excute one sample at a time, for owners that restart the triangle at
+    // a sample of a block without recomputing the rest of it: begin() starts
+    // a run of `frames` samples gliding to `rate` (what Excute does before
+    // its loop), next() makes one sample of the run. A run begun in the
+    // middle of another starts from the present sample, as a restart of
+    // Excute from the records there would; the records are not written.
+    void begin(double rate, int frames);
+    double next(double gainPos, double gainNeg);
     int historySize() const { return static_cast<int>(phaseHistory.size()); }
 
     std::vector<double> phaseHistory;
@@ -85,7 +94,12 @@ public:
     uint8_t descending = 0;
 
 private:
+    void startRun(double rate);
+
     IIRFilter* rateFilter = nullptr;
+    double runStart = 0.0;
+    double runStep = 0.0;
+    int runIndex = 0;
 };
 
 class lfoTriangle2 : public lfoBase

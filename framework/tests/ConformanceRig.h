@@ -17,15 +17,29 @@ namespace kpmtest
 {
 // The bundles that joined the table: every family lists its own (one line
 // in its CMakeLists.txt) and the build passes them here comma-separated.
-inline std::vector<std::string> conformanceBundles()
+inline std::vector<std::string> bundleList(const char* listed)
 {
     std::vector<std::string> types;
-    std::stringstream list(KPM_CONFORMANCE_BUNDLES);
+    std::stringstream list(listed);
     std::string type;
     while (std::getline(list, type, ','))
         if (!type.empty())
             types.push_back(type);
     return types;
+}
+
+inline std::vector<std::string> conformanceBundles() { return bundleList(KPM_CONFORMANCE_BUNDLES); }
+
+#ifndef KPM_CONFORMANCE_MODULATED
+#define KPM_CONFORMANCE_MODULATED ""
+#endif
+
+// True for a bundle whose free-running LFO makes its sound depend on the
+// sweep's phase.
+inline bool isModulated(const std::string& type)
+{
+    const std::vector<std::string> types = bundleList(KPM_CONFORMANCE_MODULATED);
+    return std::find(types.begin(), types.end(), type) != types.end();
 }
 
 // Samples per channel of each output, block after block.

@@ -172,3 +172,55 @@ TEST(lfoFamily, RectangularAndRandomHold)
         EXPECT_TRUE(x >= 0.0 && x < 1.0);
 }
 } // namespace
+
+// The stepping form against the straightforward restart: Excute over the
+// block, then at each restart sample the phase and direction put back from
+// the records (the direction toggled where the caller toggles it) and
+// Excute again over the rest of the block.
+TEST(lfoTriangle, SteppedRestartsGiveTheSamplesOfRestartsFromTheRecords)
+{
+    struct Restart
+    {
+        int at;
+        double rate;
+        bool toggle;
+    };
+    const int n = 300;
+    std::vector<Restart> restarts;
+    for (int i = 0; i < n; i += 1 + (i % 7))
+        restarts.push_back({i, 3.0 + 40.0 * std::fabs(std::sin(0.37 * i)), i % 11 == 0});
+
+    lfoTriangle reference(0.0, 0.0, 44100.0);
+    lfoTriangle stepped(0.0, 0.0, 44100.0);
+    for (int block = 0; block < 4; ++block)
+    {
+        const double blockRate = 10.0 + 25.0 * block;
+        std::vector<double> want(static_cast<size_t>(n));
+        reference.Excute(blockRate, 0.1, 0.1, n, want.data(), 0);
+        for (const Restart& r : restarts)
+        {
+            reference.phase = reference.phaseHistory[static_cast<size_t>(r.at)];
+            reference.descending = reference.dirHistory[static_cast<size_t>(r.at)];
+            if (r.toggle)
+                reference.descending = reference.descending == 1 ? 0 : 1;
+            reference.Excute(r.rate, 0.1, 0.1, n - r.at, want.data() + r.at, r.at);
+        }
+
+        stepped.begin(blockRate, n);
+        size_t next = 0;
+        for (int i = 0; i < n; ++i)
+        {
+            if (next < restarts.size() && restarts[next].at == i)
+            {
+                if (restarts[next].toggle)
+                    stepped.descending = stepped.descending == 1 ? 0 : 1;
+                stepped.begin(restarts[next].rate, n - i);
+                ++next;
+            }
+            ASSERT_EQ(stepped.next(0.1, 0.1), want[static_cast<size_t>(i)]) << "block " << block << " sample " << i;
+        }
+        EXPECT_EQ(stepped.phase, reference.phase);
+        EXPECT_EQ(stepped.descending, reference.descending);
+        EXPECT_EQ(stepped.prevRate, reference.prevRate);
+    }
+}

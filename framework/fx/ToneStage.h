@@ -1,0 +1,47 @@
+#pragma once
+
+#include "dsp/BlockRamp.h"
+
+// The tone stage of the ring modulator and the pitch shifters: a one-pole
+// low branch followed by a zero at half the rate (gain 2 at 0 Hz) and a
+// one-pole high branch followed by a zero at 0 Hz (gain 2 at half the
+// rate), weighted by two mix gains. Poles and mixes move across each block
+// as per-block ramps.
+struct ToneStage
+{
+    BlockRamp lowPole;
+    BlockRamp highPole;
+    BlockRamp lowMix;
+    BlockRamp highMix;
+    double lowState = 0.0;
+    double highState = 0.0;
+
+    // States and ramps at 0: the first block after a reset rises from silence.
+    void reset()
+    {
+        for (BlockRamp* r : {&lowPole, &highPole, &lowMix, &highMix})
+            r->reset(0.0, 0.0);
+        lowState = 0.0;
+        highState = 0.0;
+    }
+    void begin(int n)
+    {
+        for (BlockRamp* r : {&lowPole, &highPole, &lowMix, &highMix})
+            r->begin(n);
+    }
+    void end()
+    {
+        for (BlockRamp* r : {&lowPole, &highPole, &lowMix, &highMix})
+            r->end();
+    }
+    // Sample i of the block.
+    double process(double y, int i)
+    {
+        const double newLow = y + lowPole.at(i) * (lowState - y);
+        const double newHigh = y + highPole.at(i) * (highState + y);
+        const double out = lowMix.at(i) * (lowState + newLow) + highMix.at(i) * (newHigh - highState);
+        lowState = newLow;
+        highState = newHigh;
+        return out;
+    }
+};

@@ -1,0 +1,206 @@
+#include "ChorusVibrato.h"
+
+namespace
+{
+void rateText(float value, char* text)
+{
+    static const edit<double> curve{2, 18.35, 3.3, 6.0f, 1.0f, 0.0f, 0.0f};
+    char number[32] = {};
+    float2string(curve.editProcessing(value), number, 8);
+    fxCopyText(text, number);
+}
+
+void modeText(float value, char* text) { fxCopyText(text, value == 1.0f ? "Chorus" : "Vibrato"); }
+
+constexpr FxParam kParams[] = {
+    fxOnOff(),
+    fxKnob("level", 1.0f),
+    fxKnob("intense", 0.4f),
+    fxKnob("depth", 0.5f),
+    FxParam{"rate", "Hz", FxProps::Float, 0.5f, 0, 0.01f, rateText},
+    FxParam{"Cho/Vib", "", FxProps::Switch, 1.0f, 0, 0.01f, modeText},
+};
+constexpr FxParamTable kTable(kParams);
+constexpr FxInfo kInfo = makeFxInfo("CE1", kpmFourCC("CHRS"), kTable, 1, 1, 1, 1);
+
+constexpr double kChorusBase = 0.00182272; // seconds
+constexpr double kChorusDepth = 0.0027648; // seconds
+constexpr double kWetGain = 1.0;
+constexpr double kDryGain = 0.9;
+constexpr double kGateDecay = 0.9;
+
+std::unique_ptr<IIRFilter> makeFilter(int type, double freq, double q, double gain, double fs)
+{
+    filterPrm_tag prm{type, freq, 0.0, 0.0, q, gain, fs};
+    return std::make_unique<IIRFilter>(&prm);
+}
+} // namespace
+
+BOSS_CE1::BOSS_CE1(audioMasterCallback audioMaster)
+    : K_FxFrame(audioMaster, kInfo)
+{
+    initPrograms();
+}
+
+void BOSS_CE1::resizeBlockBuffers(int capacity)
+{
+    modeGain.assign(static_cast<size_t>(capacity), 0.0);
+    lfoBuffer.assign(static_cast<size_t>(capacity), 0.0);
+}
+
+void BOSS_CE1::prepare(double rate)
+{
+    fs = rate;
+    gateLength = std::floor(fs * 0.105418812 + 0.5);
+    gateInvLengthSq = 1.0 / (gateLength * gateLength);
+    gatePrevious = gateCounter = gateStart = gateGain = 0.0;
+    line.prepare(static_cast<int>(fs * 0.02));
+    baseDelayCurve.valueAt1 = baseAtFastCurve.editProcessing(0.5f);
+    baseDelayCurve.valueAt0 = baseAtSlowCurve.editProcessing(0.5f);
+    modDepthCurve.valueAt1 = depthAtFastCurve.editProcessing(0.5f);
+    modDepthCurve.valueAt0 = depthAtSlowCurve.editProcessing(0.5f);
+    // The first block fades the output in and sweeps the delay up from 0.
+    level.reset(1.0, 0.0);
+    baseDelay.reset(fs * kChorusBase, 0.0);
+    modDepth.reset(fs * kChorusDepth, 0.0);
+    lfoRate = 0.4;
+    chorusLfo = std::make_unique<lfoTriangle>(200.0, 0.0, fs);
+    vibratoLfo = std::make_unique<lfoSin>(0.0, 0.0, fs);
+    inputHighPass1 = makeFilter(1, 35.0, 1.0, 0.0, fs);
+    gateHighPass = makeFilter(7, 25.0, 0.4, 0.0, fs);
+    writeLowPass = makeFilter(0, 13000.0, 1.0, 0.0, fs);
+    writePeak = makeFilter(10, 5000.0, 0.65, 8.5, fs);
+    wetLowPass = makeFilter(0, 1500.0, 1.0, 0.0, fs);
+    wetPeak = makeFilter(10, 15500.0, 0.8, -3.1, fs);
+    inputHighPass2 = makeFilter(1, 30.0, 1.0, 0.0, fs);
+    modeFader.prepare(fs, param(kChoVib));
+    setType();
+}
+
+void BOSS_CE1::setVibratoTargets()
+{
+    const float depth = param(kDepth);
+    baseDelayCurve.valueAt1 = curveAt(baseAtFastCurve, depth);
+    baseDelayCurve.valueAt0 = curveAt(baseAtSlowCurve, depth);
+    modDepthCurve.valueAt1 = curveAt(depthAtFastCurve, depth);
+    modDepthCurve.valueAt0 = curveAt(depthAtSlowCurve, depth);
+    baseDelay.target = curveAt(baseDelayCurve, param(kRate)) * fs;
+    modDepth.target = curveAt(modDepthCurve, param(kRate)) * fs;
+}
+
+void BOSS_CE1::setType()
+{
+    appliedMode = param(kChoVib);
+    if (appliedMode == 1.0f)
+    {
+        lfoRate = curveAt(chorusRateCurve, param(kIntense));
+        baseDelay.target = fs * kChorusBase;
+        modDepth.target = fs * kChorusDepth;
+    }
+    else
+    {
+        lfoRate = curveAt(vibratoRateCurve, param(kRate));
+        setVibratoTargets();
+    }
+}
+
+void BOSS_CE1::runLfo(int frames, int offset)
+{
+    double* out = lfoBuffer.data() + offset;
+    if (appliedMode == 1.0f)
+        chorusLfo->Excute(lfoRate, 0.1, 0.1, frames, out, offset);
+    else
+    {
+        // Slow vibratos flatten the sine's lower half.
+        const double r = 1.0 - static_cast<double>(kpm::storedParameter(param(kRate)));
+        vibratoLfo->Excute(lfoRate, 0.1, 0.1 + 0.025 * r * r, frames, out, offset);
+    }
+}
+
+// The gate over the swept signal: while the detector does not fall it
+// climbs back to 1 along a parabola over gateLength samples; each falling
+// sample pulls it down.
+double BOSS_CE1::gate(double x)
+{
+    double y = x;
+    gateHighPass->iirProcessing(&y);
+    const double d = y - gatePrevious;
+    if (d < 0.0)
+    {
+        gateGain *= kGateDecay + 0.18 * d;
+        gateStart = gateGain;
+        gateCounter = 0.0;
+    }
+    else if (gateCounter > gateLength)
+    {
+        gateStart = 1.0;
+        gateCounter = 0.0;
+    }
+    else
+    {
+        const double t = gateCounter - gateLength;
+        gateGain = 1.0 - (1.0 - gateStart) * t * t * gateInvLengthSq;
+        gateCounter += 1.0;
+    }
+    gatePrevious = y;
+    return gateGain;
+}
+
+void BOSS_CE1::render(double** out, int n)
+{
+    const bool chorus = param(kChoVib) == 1.0f;
+    if (changed(kLevel))
+        level.target = curveAt(levelCurve, param(kLevel));
+    if (changed(kIntense) && chorus)
+        lfoRate = curveAt(chorusRateCurve, param(kIntense));
+    if (changed(kDepth) && !chorus)
+        setVibratoTargets();
+    if (changed(kRate) && !chorus)
+    {
+        lfoRate = curveAt(vibratoRateCurve, param(kRate));
+        baseDelay.target = curveAt(baseDelayCurve, param(kRate)) * fs;
+        modDepth.target = curveAt(modDepthCurve, param(kRate)) * fs;
+    }
+    if (isFirstBlock)
+    {
+        modeFader.setLastValue(param(kChoVib));
+        setType();
+        isFirstBlock = false;
+    }
+    for (BlockRamp* r : {&level, &baseDelay, &modDepth})
+        r->begin(n);
+    runLfo(n, 0);
+    modeFader.run(param(kChoVib), n, modeGain.data(), nullptr);
+
+    const double* in = fxIn[0];
+    for (int i = 0; i < n; ++i)
+    {
+        const size_t s = static_cast<size_t>(i);
+        if (modeGain[s] <= 0.0)
+        {
+            // The silent point of the mode crossfade: the new mode from here.
+            setType();
+            runLfo(n - i, i);
+        }
+        const double lvl = level.at(i);
+        double x = lvl * in[i];
+        inputHighPass1->iirProcessing(&x);
+        inputHighPass2->iirProcessing(&x);
+        const double g = gate(x);
+        double wet = line.read(baseDelay.at(i) + modDepth.at(i) * lfoBuffer[s]);
+        wetLowPass->iirProcessing(&wet);
+        wetPeak->iirProcessing(&wet);
+        if (effectPath(i))
+            out[0][i] = modeGain[s] * blockGain[i] * (kDryGain * x + (1.0 - g) * kWetGain * wet);
+        else
+            out[0][i] = blockGain[i] * in[i] * lvl;
+        writeLowPass->iirProcessing(&x);
+        writePeak->iirProcessing(&x);
+        line.write(x);
+        line.advance();
+    }
+    for (BlockRamp* r : {&level, &baseDelay, &modDepth})
+        r->end();
+}
+
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) BOSS_CE1(audioMaster); }

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "dsp/IIRFilter.h"
+#include "dsp/lfo.h"
+#include "fx/EchoParts.h"
+#include "fx/K_FxFrame.h"
+
+#include <memory>
+#include <vector>
+
+// A mono chorus/vibrato after a classic analogue chorus pedal. Chorus: a
+// smoothed triangle sweeps a short delay between about 1.8 and 4.6 ms at a
+// rate "intense" sets. Vibrato: a sine sweeps it, "depth" and "rate"
+// together setting the base delay, the width and the rate. The swept signal
+// passes tone filters, is weighted by a gate that opens while the input
+// falls, and is added to 0.9 x the input. "Cho/Vib" switches through a
+// crossfade whose silent point changes the mode.
+class BOSS_CE1 : public K_FxFrame
+{
+public:
+    enum Param
+    {
+        kOnOffParam,
+        kLevel,
+        kIntense,
+        kDepth,
+        kRate,
+        kChoVib,
+        kNumParams
+    };
+
+    explicit BOSS_CE1(audioMasterCallback audioMaster);
+
+protected:
+    void prepare(double fs) override;
+    void render(double** out, int n) override;
+    void resizeBlockBuffers(int capacity) override;
+
+private:
+    void setType();
+    void setVibratoTargets();
+    void runLfo(int frames, int offset);
+    double gate(double x);
+
+    double fs = 44100.0;
+    std::unique_ptr<lfoTriangle> chorusLfo;
+    std::unique_ptr<lfoSin> vibratoLfo;
+    std::unique_ptr<IIRFilter> inputHighPass1, gateHighPass, writeLowPass, writePeak, wetLowPass, wetPeak,
+        inputHighPass2;
+    edit<double> chorusRateCurve{2, 2.75, 0.4, 3.0f, 0.5f, 0.0f, 0.0f};
+    edit<double> vibratoRateCurve{2, 18.35, 3.3, 6.0f, 1.0f, 0.0f, 0.0f};
+    edit<double> baseAtSlowCurve{0, 0.00262, 0.00162, 3.0f, 0.41f, 1.0f, 2.0f};
+    edit<double> baseAtFastCurve{0, 0.00305, 0.0012, 1.3f, 0.6f, 1.0f, 2.0f};
+    edit<double> baseDelayCurve{0, 0.0, 0.0, 1.0f, 0.0f, 0.0f, 2.0f};
+    edit<double> depthAtSlowCurve{0, 0.001, 0.00015, 1.0f, 0.0f, 0.0f, 2.0f};
+    edit<double> depthAtFastCurve{2, 0.0033, 0.00035, 1.9f, 0.63f, 0.0f, 0.0f};
+    edit<double> modDepthCurve{0, 0.0, 0.0, 1.0f, 0.0f, 1.0f, 2.0f};
+    edit<double> levelCurve{0, 1.0, 0.0, 1.0f, 0.0f, 0.0f, 2.0f};
+    OnOffFade modeFader;
+    std::vector<double> modeGain;
+    std::vector<double> lfoBuffer;
+    kpm::fx::DelayLine line;
+    float appliedMode = 1.0f;
+    double lfoRate = 0.4;
+    BlockRamp level;
+    BlockRamp baseDelay;
+    BlockRamp modDepth;
+    double gatePrevious = 0.0;
+    double gateLength = 0.0;
+    double gateCounter = 0.0;
+    double gateStart = 0.0;
+    double gateGain = 0.0;
+    double gateInvLengthSq = 0.0;
+    bool isFirstBlock = true;
+};

@@ -1,0 +1,161 @@
+#include "Step.h"
+
+#include "fx/SyncPatterns.h"
+
+#include <cmath>
+
+namespace
+{
+void rateText(float value, char* text)
+{
+    char number[32] = {};
+    float2string(0.4f + value * 19.6f, number, 8);
+    fxCopyText(text, number);
+}
+
+void patternText(float value, char* text) { fxCopyText(text, Step::patternLabel(Step::patternIndex(value))); }
+
+constexpr FxParam kParams[] = {
+    fxOnOff(),
+    fxKnob("Depth", 0.821f),
+    FxParam{"Rate", "Hz", FxProps::Float, 0.35f, 0, 0.01f, rateText},
+    fxKnob("Reso", 0.85f),
+    fxKnob("Mix", 0.5f),
+    fxSwitch("BPM Sync", 0.0f),
+    // The float nearest 1/7: pattern 4, "8".
+    FxParam{"Sync", "", FxProps::Selector, 1.0f / 7.0f, Step::kPatternCount, 0.01f, patternText},
+};
+constexpr FxParamTable kTable(kParams);
+constexpr FxInfo kInfo = makeFxInfo("Step", kpmFourCC("STEP"), kTable, 1, 1, 1, 1);
+
+constexpr double kMixScale = 1.5;
+} // namespace
+
+int Step::patternIndex(float value)
+{
+    const double v = value;
+    int index = 0;
+    for (int j = 1; j < kPatternCount; ++j)
+        if (v >= static_cast<double>(j) / kPatternCount)
+            index = j;
+    return index;
+}
+
+// Pattern 0 is a thirty-second note; the others are the delays' patterns.
+const char* Step::patternLabel(int index) { return index <= 0 ? "32" : kpm::fx::syncPatternLabel(index - 1); }
+
+double Step::patternBeats(int index) { return index <= 0 ? 0.125 : kpm::fx::syncPatternBeats(index - 1); }
+
+Step::Step(audioMasterCallback audioMaster)
+    : K_FxFrame(audioMaster, kInfo)
+{
+    initPrograms();
+}
+
+void Step::prepare(double rate)
+{
+    fs = rate;
+    stepRate = kMinRate;
+    stepIncrement = kMinRate / fs;
+    syncFactor = 1.0 / 60.0;
+    lastTempo = 0.0;
+    stepPhase = 0.0;
+    heldLevel = 0.0;
+    line.prepare(static_cast<int>(fs * 0.1));
+    const int maxDepth = static_cast<int>(fs * 0.01319727891);
+    depthCurve.valueAt1 = maxDepth - 1;
+    // Depth, mix and feedback rise from 0 over the first block.
+    depth.reset(1.0, 0.0);
+    feedback.reset(0.5, 0.0);
+    mix.reset(0.0, 0.0);
+    filterPrm_tag held{13, 80.0, 0.0, 0.0, 0.0, 0.0, fs};
+    heldSmoother = std::make_unique<IIRFilter>(&held);
+    filterPrm_tag tap{13, 3585.67, 0.0, 0.0, 0.0, 0.0, fs};
+    tapSmoother = std::make_unique<IIRFilter>(&tap);
+}
+
+void Step::setRate(double rate)
+{
+    stepRate = rate;
+    stepIncrement = stepRate / fs;
+}
+
+void Step::setSync()
+{
+    syncFactor = 1.0 / (60.0 * patternBeats(patternIndex(param(kPattern))));
+    setRate(folded(syncFactor * tempoOrDefault(hostTempo())));
+}
+
+double Step::folded(double rate)
+{
+    while (rate > kMaxRate)
+        rate *= 0.5;
+    while (rate < kMinRate)
+        rate *= 2.0;
+    return rate;
+}
+
+void Step::onTime(float seconds)
+{
+    // A tap of `seconds` per bar of four steps; NaN and negatives give the
+    // slowest rate, 0 the fastest.
+    const double r = 4.0 / static_cast<double>(seconds);
+    setRate(r > kMaxRate ? kMaxRate : (r >= kMinRate ? r : kMinRate));
+    // The live Rate shows the rate; the program keeps its own.
+    values[kRate] = static_cast<float>((stepRate - 0.4) / 19.6);
+}
+
+void Step::render(double** out, int n)
+{
+    const bool synced = param(kSync) == 1.0f;
+    if (changed(kDepth))
+        depth.target = curveAt(depthCurve, param(kDepth));
+    if (changed(kRate) && !synced)
+        setRate(curveAt(rateCurve, param(kRate)));
+    if (changed(kReso))
+        feedback.target = curveAt(resoCurve, param(kReso));
+    if (changed(kSync))
+    {
+        if (synced)
+            setSync();
+        else
+            setRate(curveAt(rateCurve, param(kRate)));
+    }
+    if (changed(kPattern) && synced)
+        setSync();
+    if (synced)
+    {
+        const double tempo = hostTempo();
+        if (tempo != lastTempo)
+            setRate(folded(syncFactor * tempoOrDefault(tempo)));
+        lastTempo = tempo;
+    }
+    mix.target = param(kMix);
+    for (BlockRamp* r : {&depth, &feedback, &mix})
+        r->begin(n);
+
+    const double* in = fxIn[0];
+    for (int i = 0; i < n; ++i)
+    {
+        const double x = in[i];
+        const double level = std::min(std::fabs(4.0 * x), 1.0);
+        if (stepPhase < 1.0)
+            stepPhase += stepIncrement;
+        else
+        {
+            heldLevel = level;
+            stepPhase = 0.0;
+        }
+        double h = heldLevel;
+        heldSmoother->iirProcessing(&h);
+        double tap = line.read(depth.at(i) * h + 1.0);
+        tapSmoother->iirProcessing(&tap);
+        out[0][i] = blockGain[i] * (effectPath(i) ? x - mix.at(i) * kMixScale * tap : x);
+        line.write(x - feedback.at(i) * tap);
+        line.advance();
+    }
+    for (BlockRamp* r : {&depth, &feedback, &mix})
+        r->end();
+}
+
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) Step(audioMaster); }

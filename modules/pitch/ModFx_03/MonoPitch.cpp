@@ -1,0 +1,137 @@
+#include "MonoPitch.h"
+
+using namespace kpm::pitch;
+
+namespace
+{
+void modeText(float value, char* text) { fxCopyText(text, value == 0.0f ? "Bass" : "Guitar"); }
+
+void shiftText(float value, char* text)
+{
+    char number[32] = {};
+    int2string(shiftSemitones(value), number, 8);
+    fxCopyText(text, number);
+}
+
+void fineText(float value, char* text)
+{
+    char number[32] = {};
+    int2string(MonoPitch::fineCents(value), number, 8);
+    fxCopyText(text, number);
+}
+
+constexpr FxParam kParams[] = {
+    fxOnOff(),
+    FxParam{"Mode", "", FxProps::Switch, 0.0f, 0, 0.01f, modeText},
+    FxParam{"Shift", "", FxProps::Float, 0.2f, 0, 0.01f, shiftText},
+    FxParam{"Fine", "cent", FxProps::Float, 0.5f, 0, 0.01f, fineText},
+    fxKnob("Tone", 0.4f),
+    fxKnob("Balance", 0.4f),
+};
+constexpr FxParamTable kTable(kParams);
+constexpr FxInfo kInfo = makeFxInfo("NEW MonoPitch", kpmFourCC("MNPT"), kTable, 1, 1, 1, 1);
+} // namespace
+
+MonoPitch::MonoPitch(audioMasterCallback audioMaster)
+    : K_FxFrame(audioMaster, kInfo)
+{
+    initPrograms();
+}
+
+void MonoPitch::prepare(double rate)
+{
+    fs = rate;
+    const int r = getIntegerRate();
+    toneCurves.prepare(r);
+    pitchDetector = std::make_unique<Tune>(0.015, r, PeriodWindow::kSpan, 0.003162);
+    ratio = 1.0;
+    lastRatioDelta = 0.0;
+    dryGain.reset(0.0, 0.0);
+    wetGain.reset(0.0, 0.0);
+    tone.reset();
+    taps.minDelay = 0.005 * fs;
+    period.prepare(fs);
+    windowInverse = 1.0 / period.window;
+    semitones = 0;
+    fine = 0;
+    lfoRate = 0.0;
+    taps.prepare(2 * r);
+    taps.tap1 = taps.minDelay;
+    taps.tap2 = 0.5 * period.window + taps.minDelay;
+    shiftLfo = std::make_unique<lfoTriangle>(0.0, 0.0, fs, 10000.0);
+    filterPrm_tag prm{0, 10000.0, 0.0, 0.0, 0.0, 0.0, fs};
+    wetLowPass = std::make_unique<IIRFilter>(&prm);
+}
+
+void MonoPitch::applyShift()
+{
+    windowInverse = 1.0 / period.window;
+    ratio = ratioOf(semitones * 100 + fine);
+    lfoRate = sweepRate(ratio, fs, windowInverse);
+    const double delta = ratio - 1.0;
+    if (crossesZero(lastRatioDelta, delta))
+        toggleDirection(shiftLfo->descending);
+    lastRatioDelta = delta;
+}
+
+void MonoPitch::setPitch(float value)
+{
+    semitones = shiftSemitones(value);
+    applyShift();
+}
+
+void MonoPitch::setFine(float value)
+{
+    fine = fineCents(value);
+    applyShift();
+}
+
+void MonoPitch::render(double** out, int n)
+{
+    if (changed(kShift))
+        setPitch(param(kShift));
+    if (changed(kFine))
+        setFine(param(kFine));
+    if (changed(kTone))
+        toneCurves.apply(tone, param(kTone));
+    if (changed(kBalance))
+    {
+        dryGain.target = curveAt(dryCurve, param(kBalance));
+        wetGain.target = curveAt(wetCurve, param(kBalance));
+    }
+    dryGain.begin(n);
+    wetGain.begin(n);
+    tone.begin(n);
+
+    shiftLfo->begin(lfoRate, n);
+    const bool shiftUp = semitones * 100 + fine > 0;
+    const double* in = fxIn[0];
+    for (int i = 0; i < n; ++i)
+    {
+        const double x = in[i];
+        if (period.adapt(pitchDetector->proceesTune(x), false))
+        {
+            // A new window: the sweep restarts here at its matching rate.
+            windowInverse = 1.0 / period.window;
+            lfoRate = sweepRate(ratio, fs, windowInverse);
+            // The new rate holds at once rather than gliding over the rest
+            // of the block, so the sound does not depend on how the host
+            // cuts the stream.
+            shiftLfo->prevRate = lfoRate;
+            shiftLfo->begin(lfoRate, n - i);
+        }
+        const double p = shiftLfo->next(0.1, 0.1);
+        double s1 = 0.0, s2 = 0.0;
+        taps.step(x, p, shiftUp ? period.window + taps.minDelay : taps.minDelay, ratio, s1, s2);
+        double mixed = p * s1 + (1.0 - p) * s2;
+        wetLowPass->iirProcessing(&mixed);
+        const double shifted = tone.process(0.5 * mixed, i);
+        const double g = blockGain[i];
+        out[0][i] = effectPath(i) ? g * (dryGain.at(i) * x + wetGain.at(i) * shifted) : g * x;
+    }
+    dryGain.end();
+    wetGain.end();
+    tone.end();
+}
+
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) MonoPitch(audioMaster); }

@@ -1,0 +1,161 @@
+#include "PitchShifter.h"
+
+using namespace kpm::pitch;
+
+namespace
+{
+void shiftText(float value, char* text)
+{
+    char number[32] = {};
+    int2string(shiftSemitones(value), number, 8);
+    fxCopyText(text, number);
+}
+
+int fineOf(float value) { return static_cast<int>(50.0 * value) - 25; }
+
+void fineText(float value, char* text)
+{
+    char number[32] = {};
+    int2string(fineOf(value), number, 8);
+    fxCopyText(text, number);
+}
+
+constexpr FxParam knob(const char* name, float defaultValue, const char* label = "", FxText text = nullptr)
+{
+    return FxParam{name, label, FxProps::Float, defaultValue, 0, 1.0f, text};
+}
+
+constexpr FxParam kParams[] = {
+    fxOnOff(),
+    knob("Shift", 0.99f, "", shiftText),
+    knob("Fine", 0.5f, "cent", fineText),
+    knob("Tone", 0.25f),
+    knob("Balance", 0.34f),
+};
+constexpr FxParamTable kTable(kParams);
+constexpr FxInfo kInfo = makeFxInfo("NEW PitchShifter", kpmFourCC("PTST"), kTable, 1, 1, 1, 1);
+
+constexpr double kMinDelaySeconds = 2.2676e-05;
+
+// Window and smallest tap delay (seconds) of a semitone shift. Larger
+// shifts take longer windows; at 0 the taps stay well behind the input.
+void windowOf(int semitones, double& window, double& minDelay)
+{
+    minDelay = kMinDelaySeconds;
+    if (semitones <= -3)
+        window = 0.06553599996;
+    else if (semitones == -2)
+        window = 0.04915199997;
+    else if (semitones == -1)
+        window = 0.03276799998;
+    else if (semitones == 0)
+    {
+        window = 0.01638399999;
+        minDelay = 0.01797916667;
+    }
+    else if (semitones == 1)
+        window = 0.04915199997;
+    else if (semitones == 2)
+        window = 0.06553599996;
+    else if (semitones <= 6)
+        window = 0.07372799996;
+    else if (semitones == 7)
+        window = 0.08192000003;
+    else if (semitones <= 12)
+        window = 0.09830400003;
+    else
+        window = 0.114688;
+}
+} // namespace
+
+PitchShifter::PitchShifter(audioMasterCallback audioMaster)
+    : K_FxFrame(audioMaster, kInfo)
+{
+    initPrograms();
+}
+
+void PitchShifter::prepare(double rate)
+{
+    fs = rate;
+    toneCurves.prepare(getIntegerRate());
+    ratio = 1.0;
+    dryGain.reset(0.0, 0.0);
+    wetGain.reset(0.0, 0.0);
+    tone.reset();
+    window = 0.06 * fs;
+    windowInverse = 1.0 / window;
+    semitones = 0;
+    fineCents = 0;
+    lastCents = 0;
+    lfoRate = 0.0;
+    taps.prepare(static_cast<int>(0.2 * fs));
+    shiftLfo = std::make_unique<lfoTriangle>(0.0, 0.0, fs);
+    taps.minDelay = fs * kMinDelaySeconds;
+    taps.tap1 = taps.minDelay;
+    taps.tap2 = 0.5 * window + taps.minDelay;
+}
+
+void PitchShifter::setPitch(float value)
+{
+    semitones = shiftSemitones(value);
+    const int cents = semitones * 100 + fineCents;
+    if (crossesZero(lastCents, cents))
+        toggleDirection(shiftLfo->descending);
+    double windowSeconds = 0.0, minSeconds = 0.0;
+    windowOf(semitones, windowSeconds, minSeconds);
+    window = windowSeconds * fs;
+    taps.minDelay = minSeconds * fs;
+    windowInverse = 1.0 / window;
+    ratio = ratioOf(cents);
+    lastCents = cents;
+    lfoRate = sweepRate(ratio, fs, windowInverse);
+}
+
+void PitchShifter::setFine(float value)
+{
+    fineCents = fineOf(value);
+    ratio = ratioOf(semitones * 100 + fineCents);
+    lfoRate = sweepRate(ratio, fs, windowInverse);
+}
+
+void PitchShifter::render(double** out, int n)
+{
+    if (changed(kShift))
+        setPitch(param(kShift));
+    if (changed(kFine))
+        setFine(param(kFine));
+    if (changed(kTone))
+        toneCurves.apply(tone, param(kTone));
+    if (changed(kBalance))
+    {
+        dryGain.target = curveAt(dryCurve, param(kBalance));
+        wetGain.target = curveAt(wetCurve, param(kBalance));
+    }
+    dryGain.begin(n);
+    wetGain.begin(n);
+    tone.begin(n);
+
+    shiftLfo->begin(lfoRate, n);
+    const bool shiftUp = semitones * 100 + fineCents > 0;
+    const double resetDelay = shiftUp ? window + taps.minDelay : taps.minDelay;
+    const double* in = fxIn[0];
+    for (int i = 0; i < n; ++i)
+    {
+        const double x = in[i];
+        const double p = shiftLfo->next(0.1, 0.1);
+        double s1 = 0.0, s2 = 0.0;
+        taps.step(x, p, resetDelay, ratio, s1, s2);
+        const double wet = 0.5 * (windowGain(p) * s1 + windowGain(1.0 - p) * s2);
+        const double shifted = tone.process(wet, i);
+        const double g = blockGain[i];
+        out[0][i] = effectPath(i) ? g * (dryGain.at(i) * x + wetGain.at(i) * shifted) : g * x;
+    }
+    dryGain.end();
+    wetGain.end();
+    tone.end();
+}
+
+AudioEffect* createPluginFilter(audioMasterCallback audioMaster)
+{
+    return new (std::nothrow) PitchShifter(audioMaster);
+}
