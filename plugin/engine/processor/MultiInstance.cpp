@@ -96,7 +96,9 @@ void MultiInstance::Add(MultiInstanceListener* listener)
 
 void MultiInstance::Remove(MultiInstanceListener* listener)
 {
-    const juce::ScopedLock sl(_lockInstanceAddRemove);
+    // The set is changed under its own lock only, so a listener may leave
+    // from inside a delivery; the services end under the other lock,
+    // unless an instance registered again in between.
     bool last = false;
     {
         const juce::ScopedLock sets(_lockListeners);
@@ -113,7 +115,15 @@ void MultiInstance::Remove(MultiInstanceListener* listener)
             last = true;
         }
     }
-    if (last)
+    if (!last)
+        return;
+    const juce::ScopedLock sl(_lockInstanceAddRemove);
+    bool empty;
+    {
+        const juce::ScopedLock sets(_lockListeners);
+        empty = _plugins == nullptr;
+    }
+    if (empty)
         deleteInstance();
 }
 
