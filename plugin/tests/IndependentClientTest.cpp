@@ -163,4 +163,54 @@ TEST_F(IndependentClient, RefusedInAnotherProcessWithoutACrash)
     flag.deleteFile();
     holder.waitForProcessToFinish(5000);
 }
+
+TEST_F(IndependentClient, ParametersProgramsAndStateThroughTheHost)
+{
+    auto description = describe();
+    ASSERT_NE(description, nullptr);
+    juce::String error;
+    auto instance = format.createInstanceFromDescription(*description, 44100.0, 256, error);
+    ASSERT_NE(instance, nullptr) << error;
+    instance->prepareToPlay(44100.0, 256);
+
+    const char* names[] = {"Q7vFS",    "Q7vFP",    "K3.8vFS1", "K3.8vFS2", "K3.8vFS3",
+                           "K3.8vFS4", "K3.8vFS5", "K3.8vPSW", "K3.8vPDL"};
+    const auto& parameters = instance->getParameters();
+    ASSERT_EQ(parameters.size(), 9);
+    for (int i = 0; i < 9; ++i)
+    {
+        EXPECT_EQ(parameters[i]->getName(64), names[i]);
+        EXPECT_TRUE(parameters[i]->isAutomatable());
+        EXPECT_EQ(parameters[i]->getValue(), 0.0f);
+    }
+    parameters[1]->setValue(0.5f);
+    EXPECT_EQ(parameters[1]->getValue(), 0.5f);
+    EXPECT_EQ(parameters[1]->getCurrentValueAsText(), "64");
+    parameters[3]->setValue(1.0f);
+    EXPECT_EQ(parameters[3]->getCurrentValueAsText(), "127");
+
+    EXPECT_EQ(instance->getNumPrograms(), 128);
+    const bool haveBank = instance->getProgramName(0).isNotEmpty();
+    if (haveBank)
+    {
+        instance->setCurrentProgram(5);
+        EXPECT_EQ(instance->getCurrentProgram(), 5);
+    }
+
+    juce::MemoryBlock state;
+    instance->getStateInformation(state);
+    ASSERT_GE(state.getSize(), 376u);
+
+    auto second = format.createInstanceFromDescription(*description, 44100.0, 256, error);
+    ASSERT_NE(second, nullptr) << error;
+    second->prepareToPlay(44100.0, 256);
+    second->setStateInformation(state.getData(), (int)state.getSize());
+    juce::MemoryBlock again;
+    second->getStateInformation(again);
+    EXPECT_EQ(again, state);
+    if (haveBank)
+    {
+        EXPECT_EQ(second->getCurrentProgram(), 5);
+    }
+}
 } // namespace
