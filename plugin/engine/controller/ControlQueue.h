@@ -19,7 +19,7 @@ struct ControlEvent
 
 // Bounded multi-producer, single-consumer queue; each cell carries a
 // sequence number that tells producers and the consumer whose turn it is.
-template <std::size_t N> class ControlQueue
+template <std::size_t N, typename T = ControlEvent> class ControlQueue
 {
     static_assert((N & (N - 1)) == 0, "N must be a power of two");
 
@@ -30,7 +30,7 @@ public:
             cells[i].sequence.store(i, std::memory_order_relaxed);
     }
 
-    bool push(const ControlEvent& event)
+    bool push(const T& event)
     {
         auto pos = tail.load(std::memory_order_relaxed);
         for (;;)
@@ -55,7 +55,7 @@ public:
     }
 
     // Consumer only.
-    bool pop(ControlEvent& out)
+    bool pop(T& out)
     {
         auto& cell = cells[head & (N - 1)];
         const auto seq = cell.sequence.load(std::memory_order_acquire);
@@ -71,7 +71,7 @@ private:
     struct Cell
     {
         std::atomic<std::size_t> sequence{0};
-        ControlEvent event;
+        T event;
     };
     std::array<Cell, N> cells;
     alignas(64) std::atomic<std::size_t> tail{0};

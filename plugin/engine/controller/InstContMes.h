@@ -187,12 +187,16 @@ public:
 class InstContMesUpdateUIFromDSP : public InstContMesBase
 {
 public:
-    InstContMesUpdateUIFromDSP(TypeLib* i, int v)
+    // The item's kind is taken when the module reports, so the editor's
+    // update never reads an item that was removed in between.
+    InstContMesUpdateUIFromDSP(TypeLib* i, int v, int k)
         : InstContMesBase(mesUpdateUIFromDSP, mesSyncPost)
         , item(i)
         , value(v)
+        , kind(k)
     {
     }
     TypeLib* item;
     int value;
+    int kind;
 };

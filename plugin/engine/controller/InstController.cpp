@@ -60,12 +60,22 @@ void InstController::tunerPitchDetected(float frequency)
     pitchPending.store(true, std::memory_order_release);
 }
 
+void InstController::postUpdateUIFromDSP(TypeLib* item, int parameter)
+{
+    if (item != nullptr)
+        uiUpdates.push({item, parameter, item->getKind()});
+}
+
 void InstController::deliverPending()
 {
     ControlEvent event;
     while (controls.pop(event))
         if (auto* assigner = controlAssigner())
             assigner->SendControl(event.request, event.source);
+
+    UIUpdate update;
+    while (uiUpdates.pop(update))
+        post(new InstContMesUpdateUIFromDSP(update.item, update.parameter, update.kind));
 
     if (pitchPending.exchange(false, std::memory_order_acquire))
         post(new InstContMesTunerPitchDetect(pendingPitch.load(std::memory_order_relaxed)));
@@ -202,8 +212,7 @@ void InstController::handleMessage(const juce::Message& message)
     case mesUpdateUIFromDSP:
         if (e != nullptr)
         {
-            const auto* item = static_cast<const InstContMesUpdateUIFromDSP*>(m)->item;
-            const int kind = item != nullptr ? item->getKind() : NetListItem::kindNone;
+            const int kind = static_cast<const InstContMesUpdateUIFromDSP*>(m)->kind;
             if (kind == NetListItem::kindAmp)
                 e->_updateAmpChangedPrms();
             else if (kind == NetListItem::kindCabinet || kind == NetListItem::kindMic)

@@ -57,6 +57,9 @@ public:
     // A module's pitch reading; audio thread. Only the newest reading counts,
     // so it is kept in one slot and posted from the message thread.
     void tunerPitchDetected(float frequency);
+    void postTunerPitch(float frequency) override { tunerPitchDetected(frequency); }
+    // A module changed a parameter itself; audio thread, queued likewise.
+    void postUpdateUIFromDSP(TypeLib* item, int parameter) override;
 
     // The editor registers itself while it is open (message thread).
     void setEditor(InstEditorIF* newEditor) { editor = newEditor; }
@@ -84,6 +87,13 @@ private:
     std::atomic<bool> tunerVisible{false};
     InstEditorIF* editor = nullptr;
     ControlQueue<256> controls;
+    struct UIUpdate
+    {
+        TypeLib* item = nullptr;
+        int parameter = 0;
+        int kind = 0;
+    };
+    ControlQueue<64, UIUpdate> uiUpdates;
     std::atomic<float> pendingPitch{0.0f};
     std::atomic<bool> pitchPending{false};
 

@@ -358,6 +358,15 @@ TEST_F(InstControllerTest, MessagesReachTheEditorInOrderAndImmediateOnesAtOnce)
     EXPECT_EQ(editor.calls, (std::vector<std::string>{"layout 1", "tab 2 1", "floor", "cabprms", "tooltip",
                                                       "assign 3 4", "rtm 99", "dragstart", "dragend"}));
 
+    // Pitch readings come from the audio thread; only the newest is shown.
+    editor.calls.clear();
+    c.postTunerPitch(110.0f);
+    c.postTunerPitch(220.0f);
+    c.deliverPending();
+    c.deliverPending();
+    pump(30);
+    EXPECT_EQ(editor.calls, (std::vector<std::string>{"pitch 220"}));
+
     int deleted = 0;
     c.RequestKPM(new CountedMessage(2, deleted));
     EXPECT_EQ(deleted, 1);
