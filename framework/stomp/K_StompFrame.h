@@ -1,7 +1,7 @@
 #pragma once
 
-#include "module/K_ModuleFrame.h"
 #include "dsp/OnOffFade.h"
+#include "module/K_ModuleFrame.h"
 #include "stomp/StompParams.h"
 
 #include <vector>
