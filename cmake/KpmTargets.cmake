@@ -100,18 +100,11 @@ function(kpm_add_family_bundles var)
     set(${var} ${types} PARENT_SCOPE)
 endfunction()
 
-# kpm_join_conformance([MODULATED] <type> ...): the bundles a family puts
-# through the conformance table every bundle answers to
-# (framework/tests/ModuleConformanceTest.cpp). MODULATED bundles run a
-# free LFO or clock, whose phase a detour of a knob changes for good: after a
-# bad value their sound is compared with a detour through the value stored
-# for it.
+# kpm_join_conformance(<type> ...): the bundles a family puts through the
+# conformance table every bundle answers to
+# (framework/tests/ModuleConformanceTest.cpp).
 function(kpm_join_conformance)
-    cmake_parse_arguments(J "MODULATED" "" "" ${ARGN})
-    set_property(GLOBAL APPEND PROPERTY KPM_CONFORMANCE_BUNDLES ${J_UNPARSED_ARGUMENTS})
-    if(J_MODULATED)
-        set_property(GLOBAL APPEND PROPERTY KPM_CONFORMANCE_MODULATED ${J_UNPARSED_ARGUMENTS})
-    endif()
+    set_property(GLOBAL APPEND PROPERTY KPM_CONFORMANCE_BUNDLES ${ARGN})
 endfunction()
 
 # The conformance programs over every bundle that joined; called once, after
@@ -122,8 +115,6 @@ function(kpm_add_conformance_tests)
         return()
     endif()
     string(REPLACE ";" "," listed "${types}")
-    get_property(modulated GLOBAL PROPERTY KPM_CONFORMANCE_MODULATED)
-    string(REPLACE ";" "," modulatedListed "${modulated}")
     set(dir ${PROJECT_SOURCE_DIR}/framework/tests)
     kpm_add_test(NAME ModuleConformanceTest SOURCES ${dir}/ModuleConformanceTest.cpp LIBS kpm_module_harness)
     # One thread processes while another turns knobs, reads texts and
@@ -132,8 +123,7 @@ function(kpm_add_conformance_tests)
     find_package(Threads REQUIRED)
     target_link_libraries(ModuleThreadTest PRIVATE Threads::Threads)
     foreach(test ModuleConformanceTest ModuleThreadTest)
-        target_compile_definitions(${test} PRIVATE KPM_CONFORMANCE_BUNDLES="${listed}"
-                                                   KPM_CONFORMANCE_MODULATED="${modulatedListed}")
+        target_compile_definitions(${test} PRIVATE KPM_CONFORMANCE_BUNDLES="${listed}")
         foreach(type ${types})
             add_dependencies(${test} kpm_module_${type})
         endforeach()

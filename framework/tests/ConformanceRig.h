@@ -30,18 +30,6 @@ inline std::vector<std::string> bundleList(const char* listed)
 
 inline std::vector<std::string> conformanceBundles() { return bundleList(KPM_CONFORMANCE_BUNDLES); }
 
-#ifndef KPM_CONFORMANCE_MODULATED
-#define KPM_CONFORMANCE_MODULATED ""
-#endif
-
-// True for a bundle whose free-running LFO makes its sound depend on the
-// sweep's phase.
-inline bool isModulated(const std::string& type)
-{
-    const std::vector<std::string> types = bundleList(KPM_CONFORMANCE_MODULATED);
-    return std::find(types.begin(), types.end(), type) != types.end();
-}
-
 // Samples per channel of each output, block after block.
 using Channels = std::vector<std::vector<double>>;
 
