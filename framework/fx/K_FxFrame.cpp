@@ -4,26 +4,16 @@
 
 #include <algorithm>
 
-namespace
-{
-constexpr int kTextLength = 8;
-} // namespace
+void fxCopyText(char* text, const char* source) { kpm::tableCopyText(text, source); }
 
-void fxCopyText(char* text, const char* source) { vst_strncpy(text, source, kTextLength); }
+void fxSwitchText(float value, char* text) { kpm::tableSwitchText(value, text); }
 
-void fxSwitchText(float value, char* text) { fxCopyText(text, value == 1.0f ? "on" : "off"); }
-
-void fxKnobText(float value, char* text)
-{
-    char number[32] = {};
-    float2string(value * 10.0f, number, kTextLength);
-    fxCopyText(text, number);
-}
+void fxKnobText(float value, char* text) { kpm::tableKnobText(value, text); }
 
 void fxPingPongText(float value, char* text) { fxCopyText(text, value == 1.0f ? "PP" : "MONO"); }
 
 K_FxFrame::K_FxFrame(audioMasterCallback audioMaster, const FxInfo& info)
-    : K_ModuleFrame(audioMaster, info.module)
+    : K_TableFrame(audioMaster, info.module, info.params)
     , fxInfo(info)
 {
     std::fill(std::begin(applied), std::end(applied), -1.0f);
@@ -115,68 +105,4 @@ double K_FxFrame::hostTempo()
 {
     const VstTimeInfo* info = getTimeInfo(4);
     return info != nullptr ? info->tempo : 0.0;
-}
-
-void K_FxFrame::writeText(int index, float value, bool engineText, char* text)
-{
-    if (stateText(index, value, text))
-        return;
-    const FxParam& p = fxInfo.params[index];
-    if (engineText && p.textOf != nullptr)
-        p.textOf(value, text);
-    else if (p.text != nullptr)
-        p.text(value, text);
-    else if (p.props == FxProps::Switch)
-        fxSwitchText(value, text);
-    else
-        fxKnobText(value, text);
-}
-
-void K_FxFrame::getParameterDisplay(VstInt32 index, char* text)
-{
-    if (!hasParam(index))
-    {
-        *text = 0;
-        return;
-    }
-    writeText(index, values[index], false, text);
-}
-
-void K_FxFrame::getParameterDisplayOf(int index, float value, char* text)
-{
-    if (!hasParam(index))
-    {
-        *text = 0;
-        return;
-    }
-    writeText(index, kpm::storedParameter(value), true, text);
-}
-
-bool K_FxFrame::getParameterProperties(VstInt32 index, VstParameterProperties* p)
-{
-    if (p == nullptr || !hasParam(index))
-        return false;
-    K_ParameterProperties* record = K_ParameterProperties::cleared(p);
-    const FxParam& param = fxInfo.params[index];
-    switch (param.props)
-    {
-    case FxProps::Switch:
-        record->vst.flags = kVstParameterIsSwitch;
-        break;
-    case FxProps::Selector:
-        record->vst.flags = kVstParameterUsesIntegerMinMax;
-        record->vst.minInteger = 0;
-        record->vst.maxInteger = param.positions - 1;
-        record->vst.stepInteger = 1;
-        break;
-    case FxProps::Float:
-        record->vst.flags = kVstParameterUsesFloatStep;
-        record->vst.stepFloat = param.step;
-        break;
-    default:
-        return false;
-    }
-    getParameterLabel(index, record->vst.label);
-    record->extra[0] = 1;
-    return true;
 }

@@ -2,21 +2,15 @@
 
 #include "dsp/BlockRamp.h"
 #include "dsp/OnOffFade.h"
-#include "module/K_ModuleFrame.h"
+#include "module/K_TableFrame.h"
 #include "module/ModulePolicy.h"
 #include "module/edit.h"
 
 #include <vector>
 
 // How a parameter of a modulation, pitch, delay or reverb module offers
-// itself in its properties record.
-enum class FxProps
-{
-    Switch,   // flags 1
-    Float,    // flags 4, step 0.01 (or the row's step)
-    Selector, // flags 2, 0 .. positions - 1
-    None      // no record: the call answers 0 with the record cleared
-};
+// itself in its properties record (Float: step 0.01 or the row's step).
+using FxProps = ParamProps;
 
 using FxText = void (*)(float value, char* text);
 
@@ -32,6 +26,8 @@ struct FxParam
     FxText text = nullptr;   // the text of a value; null: "on"/"off" for switches, else value x 10
     FxText textOf = nullptr; // the engine's text, where it differs from `text`
 };
+
+constexpr RowOffer rowOffer(const FxParam& row) { return RowOffer{row.props, row.positions, row.step}; }
 
 // A module's identity: what the module frame needs, its signal counts and
 // its parameter table.
@@ -98,7 +94,7 @@ void fxPingPongText(float value, char* text); // "PP" at exactly 1.0, else "MONO
 // in slices, so the audio thread never allocates. changed(i) compares a
 // live value with the one the previous slice applied (exactly, as floats);
 // after a rate change every parameter counts as changed.
-class K_FxFrame : public K_ModuleFrame
+class K_FxFrame : public K_TableFrame<FxParam>
 {
 public:
     static constexpr int kMaxChannels = 2;
@@ -113,10 +109,6 @@ public:
     void processDoubleReplacing(double** in, double** out, VstInt32 n) final;
     // Tap and time entries, in seconds; taken under the lock.
     void setTime(float seconds) final;
-
-    void getParameterDisplay(VstInt32 index, char* text) override;
-    void getParameterDisplayOf(int index, float value, char* text) override;
-    bool getParameterProperties(VstInt32 index, VstParameterProperties* p) override;
 
     int getNumOfInSig(int) override { return fxInfo.signalsIn; }
     int getNumOfOutSig(int) override { return fxInfo.signalsOut; }
@@ -138,14 +130,6 @@ protected:
     virtual void onTime(float seconds) { (void)seconds; }
     // The block capacity changed: size the module's own per-block buffers.
     virtual void resizeBlockBuffers(int capacity) { (void)capacity; }
-    // Texts that depend on the module's state (units, the rate); false
-    // leaves the text to the table.
-    virtual bool stateText(int index, float value, char* text)
-    {
-        (void)index, (void)value, (void)text;
-        return false;
-    }
-
     bool changed(int index) const { return values[index] != applied[index]; }
     float param(int index) const { return values[index]; }
     // A curve at a parameter value, the value limited to 0..1 first.
@@ -169,7 +153,6 @@ protected:
 
 private:
     void setCapacity(int size);
-    void writeText(int index, float value, bool engineText, char* text);
 
     const FxInfo& fxInfo;
     float applied[kMaxParams] = {};

@@ -6,8 +6,7 @@
 #include <cstring>
 
 K_StompFrame::K_StompFrame(audioMasterCallback audioMaster, const StompInfo& stompInfo)
-    : K_ModuleFrame(audioMaster, stompInfo.module)
-    , stompParams(stompInfo.params)
+    : K_TableFrame(audioMaster, stompInfo.module, stompInfo.params)
 {
 }
 
@@ -81,66 +80,4 @@ void K_StompFrame::processDoubleReplacing(double** in, double** out, VstInt32 n)
         render(inChunk, outChunk, length);
         done += length;
     }
-}
-
-void K_StompFrame::writeText(int index, float value, bool engineText, char* text) const
-{
-    // The engine may ask for the text of any value: show it as stored.
-    value = kpm::storedParameter(value);
-    const StompParam& p = stompParams[index];
-    if (engineText && p.textOf != nullptr)
-        p.textOf(value, text);
-    else if (p.text != nullptr)
-        p.text(value, text);
-    else if (p.kind == StompKind::Switch)
-        stompSwitchText(value, text);
-    else
-        stompKnobText(value, text);
-}
-
-void K_StompFrame::getParameterDisplay(VstInt32 index, char* text)
-{
-    if (!hasParam(index))
-    {
-        *text = 0;
-        return;
-    }
-    writeText(index, values[index], false, text);
-}
-
-void K_StompFrame::getParameterDisplayOf(int index, float value, char* text)
-{
-    if (!hasParam(index))
-    {
-        *text = 0;
-        return;
-    }
-    writeText(index, value, true, text);
-}
-
-bool K_StompFrame::getParameterProperties(VstInt32 index, VstParameterProperties* p)
-{
-    if (p == nullptr || !hasParam(index))
-        return false;
-    K_ParameterProperties* record = K_ParameterProperties::cleared(p);
-    const StompParam& param = stompParams[index];
-    switch (param.kind)
-    {
-    case StompKind::Switch:
-        record->vst.flags = kVstParameterIsSwitch;
-        break;
-    case StompKind::Selector:
-        record->vst.flags = kVstParameterUsesIntegerMinMax;
-        record->vst.minInteger = 0;
-        record->vst.maxInteger = param.positions - 1;
-        record->vst.stepInteger = 1;
-        break;
-    default:
-        record->vst.flags = kVstParameterUsesFloatStep;
-        record->vst.stepFloat = 0.01f;
-        break;
-    }
-    getParameterLabel(index, record->vst.label);
-    record->extra[0] = 1;
-    return true;
 }

@@ -17,7 +17,7 @@
 // given by setBlockSize are rendered in chunks, so the audio thread never
 // allocates; empty blocks change nothing; blocks before the first usable rate
 // are silent; render() sees non-finite input samples as silence.
-class K_StompFrame : public K_ModuleFrame
+class K_StompFrame : public K_TableFrame<StompParam>
 {
 public:
     static constexpr int kMaxChannels = 2;
@@ -31,10 +31,6 @@ public:
     void setBlockSize(VstInt32 size) override;
     void setSampleRate(float fs) override;
     void processDoubleReplacing(double** in, double** out, VstInt32 n) override;
-
-    void getParameterDisplay(VstInt32 index, char* text) override;
-    void getParameterDisplayOf(int index, float value, char* text) override;
-    bool getParameterProperties(VstInt32 index, VstParameterProperties* p) override;
 
     int getNumOfInSig(int) override { return info.numInputs; }
     int getNumOfOutSig(int) override { return info.numOutputs; }
@@ -74,9 +70,6 @@ protected:
 
 private:
     void setCapacity(int size);
-    void writeText(int index, float value, bool engineText, char* text) const;
-
-    const StompParam* stompParams;
     int integerRate = 0;
     bool isFirstBlock = true;
     int capacity = 0;

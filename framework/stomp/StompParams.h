@@ -1,6 +1,6 @@
 #pragma once
 
-#include "module/K_ModuleFrame.h"
+#include "module/K_TableFrame.h"
 
 #include <cstddef>
 
@@ -30,6 +30,15 @@ struct StompParam
     // The engine's text of a given value, where it differs from `text`.
     StompText textOf = nullptr;
 };
+
+// Knobs and selectors step by 0.01 in their properties record.
+constexpr RowOffer rowOffer(const StompParam& row)
+{
+    return RowOffer{row.kind == StompKind::Switch     ? ParamProps::Switch
+                    : row.kind == StompKind::Selector ? ParamProps::Selector
+                                                      : ParamProps::Float,
+                    row.positions, 0.01f};
+}
 
 // A module's identity and its parameter table, in the form the module frame
 // and the stompbox frame read.

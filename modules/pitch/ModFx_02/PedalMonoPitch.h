@@ -1,7 +1,7 @@
 #pragma once
 
+#include "../common/PedalShift.h"
 #include "../common/PitchParts.h"
-#include "dsp/IIRFilter.h"
 #include "dsp/Tune.h"
 #include "dsp/lfo.h"
 #include "fx/K_FxFrame.h"
@@ -37,25 +37,15 @@ protected:
 private:
     void setColor();
     void setPitch(double p);
-    void firstBlock();
 
     double fs = 44100.0;
     kpm::pitch::TapPair taps;
     kpm::pitch::PeriodWindow period;
     std::unique_ptr<Tune> pitchDetector;
     std::unique_ptr<lfoTriangle> shiftLfo;
-    std::unique_ptr<IIRFilter> pedalSmoother;
-    OnOffFade colorFader;
-    std::vector<double> colorGain;
+    kpm::pitch::PedalShift shift;
+    // Always 1 / period.window.
     double windowInverse = 0.0;
-    kpm::pitch::ColorPreset preset{0.0, 0.0, 0};
-    double shiftCents = 0.0;
-    double lastCents = 0.0;
-    double ratio = 1.0;
-    double lfoRate = 0.0;
-    double directLevel = 0.0;
-    double effectLevel = 0.0;
-    double lastPedal = 0.0;
     bool isFirstBlock = true;
     kpm::pitch::ToneCurves toneCurves;
     ToneStage tone;

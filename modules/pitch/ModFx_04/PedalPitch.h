@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../common/PedalShift.h"
 #include "../common/PitchParts.h"
 #include "dsp/lfo.h"
 #include "fx/K_FxFrame.h"
@@ -35,25 +36,14 @@ protected:
 private:
     void setColor();
     void setPitch(float p);
-    void firstBlock();
 
     double fs = 44100.0;
     kpm::pitch::TapPair taps;
     std::unique_ptr<lfoTriangle> shiftLfo;
-    std::unique_ptr<IIRFilter> pedalSmoother;
+    kpm::pitch::PedalShift shift;
     std::unique_ptr<IIRFilter> wetLowPass;
-    OnOffFade colorFader;
-    std::vector<double> colorGain;
     double windowInverse = 0.0;
     double window = 0.0;
-    kpm::pitch::ColorPreset preset{0.0, 0.0, 0};
-    double shiftCents = 0.0;
-    double lastCents = 0.0;
-    double ratio = 1.0;
-    double lfoRate = 0.0;
-    double directLevel = 0.0;
-    double effectLevel = 0.0;
-    double lastPedal = 0.0;
     double lastSmoothedPedal = 0.0;
     bool isFirstBlock = true;
     kpm::pitch::ToneCurves toneCurves;
