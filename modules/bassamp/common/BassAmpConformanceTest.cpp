@@ -4,6 +4,7 @@
 // long run with every knob at its top.
 
 #include "BassAmpTestSupport.h"
+#include "FamilyChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -150,29 +151,8 @@ TEST_P(BassAmpBundle, IdentityAndCounts)
 {
     auto m = make();
     ASSERT_TRUE(m) << bundle().type;
-    const AEffect* e = m->effect;
-    EXPECT_EQ(e->uniqueID, bundle().id);
-    EXPECT_EQ(e->numParams, paramCount());
-    EXPECT_EQ(e->numPrograms, 16);
-    EXPECT_EQ(e->numInputs, 1);
-    EXPECT_EQ(e->numOutputs, 1);
-    EXPECT_NE(e->flags & effFlagsCanDoubleReplacing, 0);
-    EXPECT_EQ(m->dispatchText(effGetEffectName), bundle().name);
-    EXPECT_EQ(m->dispatchText(effGetProductString), bundle().name);
-    char vendor[64] = "unchanged";
-    EXPECT_EQ(e->dispatcher(m->effect, effGetVendorString, 0, 0, vendor, 0.0f), 0);
-    EXPECT_STREQ(vendor, "unchanged");
-    EXPECT_EQ(e->dispatcher(m->effect, effGetVendorVersion, 0, 0, nullptr, 0.0f), 1000);
-    EXPECT_EQ(e->dispatcher(m->effect, effGetPlugCategory, 0, 0, nullptr, 0.0f), 1);
-    K_TypeBase* o = m->object;
-    EXPECT_EQ(o->getNumOfInJacks(), 1);
-    EXPECT_EQ(o->getNumOfOutJacks(), 1);
-    EXPECT_EQ(o->getNumOfInSig(0), 1);
-    EXPECT_EQ(o->getNumOfOutSig(0), 1);
-    EXPECT_EQ(o->getStartNumInSig(0), 0);
-    EXPECT_EQ(o->getStartNumOutSig(0), 0);
-    EXPECT_EQ(o->getDryInSigNum(), -1);
-    EXPECT_EQ(o->getHeaderVersion(), 1);
+    kpmtest::family::checkIdentity(*m,
+                                   {bundle().name, bundle().name, bundle().id, 1, 1, 1, 1, paramCount(), 16, nullptr});
 }
 
 TEST_P(BassAmpBundle, NamesLabelsTextsAndProperties)
@@ -361,33 +341,8 @@ TEST_P(BassAmpBundle, AMinuteAtMaximumSettingsStaysStable)
     ASSERT_TRUE(m);
     for (int i = 1; i < paramCount(); ++i)
         m->object->setParameter(i, 1.0f);
-    const double fs = 44100.0;
-    const int block = 512;
-    std::vector<double> in(static_cast<size_t>(block)), out(static_cast<size_t>(block));
-    double* ins[1] = {in.data()};
-    double* outs[1] = {out.data()};
     double peak = 0.0;
-    unsigned noise = 12345u;
-    const int blocks = static_cast<int>(60.0 * fs) / block;
-    for (int b = 0; b < blocks; ++b)
-    {
-        for (int j = 0; j < block; ++j)
-        {
-            const double t = (b * block + j) / fs;
-            noise = noise * 1664525u + 1013904223u;
-            const double hiss = (static_cast<double>(noise >> 8) / 16777216.0 - 0.5) * 0.2;
-            // A sweep from 30 Hz up to a few kHz and back, with silences.
-            const double phase = 2.0 * kPi * (30.0 * t + 300.0 * (1.0 - std::cos(0.2 * t)));
-            const double gate = std::fmod(t, 2.5) < 2.0 ? 1.0 : 0.0;
-            in[static_cast<size_t>(j)] = gate * (1.8 * std::sin(phase) + hiss);
-        }
-        m->process(ins, outs, block);
-        for (double v : out)
-        {
-            ASSERT_TRUE(std::isfinite(v)) << "block " << b;
-            peak = std::max(peak, std::fabs(v));
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(kpmtest::family::runLoudSweep(*m, {60.0, 30.0, 300.0, 0.2}, peak));
     EXPECT_LT(peak, 1000.0);
     EXPECT_GT(peak, 1e-3);
 }

@@ -19,6 +19,7 @@
 #include "Cab_16/DiezelHerbert_cabTables.h"
 
 #include "CabinetReference.h"
+#include "FamilyChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +32,7 @@ using kpmtest::Module;
 
 namespace
 {
-// The four characters of a unique ID, the first in the most significant byte.
-constexpr VstInt32 fourCC(const char (&id)[5])
-{
-    return static_cast<VstInt32>((static_cast<unsigned>(id[0]) << 24) | (static_cast<unsigned>(id[1]) << 16) |
-                                 (static_cast<unsigned>(id[2]) << 8) | static_cast<unsigned>(id[3]));
-}
+using kpmtest::family::fourCC;
 
 template <std::size_t N, std::size_t M>
 Cabinet cabinet(const int (&num)[N], const double (&freq)[N], const double (&q)[N], const double (&gain)[N],
@@ -174,28 +170,9 @@ TEST_P(CabinetBundle, IdentityAndCounts)
 {
     auto m = open(bundle().type);
     ASSERT_TRUE(m && m->object) << bundle().type;
-    const AEffect* e = m->effect;
-    EXPECT_EQ(e->uniqueID, bundle().id);
-    EXPECT_EQ(e->numParams, 0);
-    EXPECT_EQ(e->numPrograms, 0);
-    EXPECT_EQ(e->numInputs, 1);
-    EXPECT_EQ(e->numOutputs, 1);
-    EXPECT_NE(e->flags & effFlagsCanDoubleReplacing, 0);
-    EXPECT_NE(e->flags & effFlagsCanReplacing, 0);
-    EXPECT_EQ(m->dispatchText(effGetEffectName), bundle().name);
-    EXPECT_EQ(m->dispatchText(effGetProductString), bundle().name);
-    EXPECT_EQ(m->dispatchText(effGetVendorString), "OVIX");
-    EXPECT_EQ(e->dispatcher(m->effect, effGetVendorVersion, 0, 0, nullptr, 0.0f), 1000);
-    EXPECT_EQ(e->dispatcher(m->effect, effGetPlugCategory, 0, 0, nullptr, 0.0f), 1);
+    kpmtest::family::checkIdentity(*m, {bundle().name, bundle().name, bundle().id, 1, 1, 1, 1, 0, 0});
+    EXPECT_NE(m->effect->flags & effFlagsCanReplacing, 0);
     K_TypeBase* o = m->object;
-    EXPECT_EQ(o->getNumOfInJacks(), 1);
-    EXPECT_EQ(o->getNumOfOutJacks(), 1);
-    EXPECT_EQ(o->getNumOfInSig(3), 1);
-    EXPECT_EQ(o->getNumOfOutSig(3), 1);
-    EXPECT_EQ(o->getStartNumInSig(3), 0);
-    EXPECT_EQ(o->getStartNumOutSig(3), 0);
-    EXPECT_EQ(o->getDryInSigNum(), -1);
-    EXPECT_EQ(o->getHeaderVersion(), 1);
     // No programs: every program index is refused.
     for (VstInt32 p : {-1, 0, 3})
         o->setProgram(p);

@@ -3,6 +3,7 @@
 
 #include "AllocationProbe.h"
 #include "DelayTestTools.h"
+#include "FamilyChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 using kpmtest::Module;
+namespace family = kpmtest::family;
 using namespace delaytest;
 
 namespace
@@ -82,16 +84,18 @@ const std::vector<BundleRow>& bundles()
     return rows;
 }
 
-VstInt32 fourCC(const char* id)
+// A row as the shared checks read it: knobs step by 0.01, SyncPtn has 27
+// positions.
+family::Param check(const ParamRow& p)
 {
-    return static_cast<VstInt32>((static_cast<unsigned>(id[0]) << 24) | (static_cast<unsigned>(id[1]) << 16) |
-                                 (static_cast<unsigned>(id[2]) << 8) | static_cast<unsigned>(id[3]));
+    const family::Record record = p.kind == Switch     ? family::Record::Switch
+                                  : p.kind == Knob     ? family::Record::Knob
+                                  : p.kind == Selector ? family::Record::Selector
+                                                       : family::Record::None;
+    return {p.name, p.label, record, p.kind == Selector ? 26.0f : 0.01f, p.text, p.textOf};
 }
 
-VstIntPtr dispatch(Module& m, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr)
-{
-    return m.effect->dispatcher(m.effect, opcode, index, value, ptr, 0.0f);
-}
+using family::dispatch;
 
 std::vector<double> noise(size_t n, double amplitude, unsigned seed = 1)
 {
@@ -121,25 +125,8 @@ TEST_P(DelayBundle, IdentityAndJacks)
     const BundleRow& b = GetParam();
     auto m = make(b.type);
     ASSERT_TRUE(m && m->object);
-    EXPECT_EQ(m->effect->uniqueID, fourCC(b.id));
-    EXPECT_EQ(m->dispatchText(effGetEffectName), b.name);
-    EXPECT_EQ(m->dispatchText(effGetProductString), b.name);
-    EXPECT_EQ(m->dispatchText(effGetVendorString), "OVIX");
-    EXPECT_EQ(dispatch(*m, effGetVendorVersion), 1000);
-    EXPECT_EQ(dispatch(*m, effGetPlugCategory), kPlugCategEffect);
-    EXPECT_EQ(m->effect->numInputs, b.vstInputs);
-    EXPECT_EQ(m->effect->numOutputs, 2);
-    EXPECT_EQ(m->effect->numPrograms, 16);
-    EXPECT_EQ(m->effect->numParams, static_cast<VstInt32>(b.params.size()));
-    EXPECT_TRUE(m->effect->flags & effFlagsCanDoubleReplacing);
-    K_TypeBase& t = *m->object;
-    EXPECT_EQ(t.getNumOfInJacks(), 1);
-    EXPECT_EQ(t.getNumOfOutJacks(), 1);
-    EXPECT_EQ(t.getNumOfInSig(0), 2);
-    EXPECT_EQ(t.getNumOfOutSig(0), 2);
-    EXPECT_EQ(t.getStartNumInSig(0), 0);
-    EXPECT_EQ(t.getStartNumOutSig(0), 0);
-    EXPECT_EQ(t.getDryInSigNum(), -1);
+    family::checkIdentity(
+        *m, {b.name, b.name, family::fourCC(b.id), b.vstInputs, 2, 2, 2, static_cast<int>(b.params.size())});
 }
 
 TEST_P(DelayBundle, NamesLabelsAndTexts)
@@ -148,14 +135,7 @@ TEST_P(DelayBundle, NamesLabelsAndTexts)
     auto m = make(b.type);
     ASSERT_TRUE(m && m->object);
     for (size_t i = 0; i < b.params.size(); ++i)
-    {
-        const int index = static_cast<int>(i);
-        const ParamRow& p = b.params[i];
-        EXPECT_EQ(m->paramName(index), p.name) << index;
-        EXPECT_EQ(m->paramLabel(index), p.label) << index;
-        EXPECT_EQ(m->paramDisplay(index), p.text) << p.name;
-        EXPECT_EQ(m->displayOf(index, m->object->getParameter(index)), p.textOf) << p.name;
-    }
+        family::checkTexts(*m, static_cast<int>(i), check(b.params[i]));
     struct Text
     {
         int index;
@@ -169,9 +149,7 @@ TEST_P(DelayBundle, NamesLabelsAndTexts)
         EXPECT_EQ(m->displayOf(t.index, t.value), t.textOf) << t.index << " at " << t.value;
     m->object->setParameter(5, 1.0f);
     EXPECT_EQ(m->paramDisplay(5), b.pingPongOn);
-    const int outside = static_cast<int>(b.params.size());
-    EXPECT_EQ(m->object->getParameter(outside), 0.0f);
-    EXPECT_EQ(m->paramName(outside), "");
+    family::checkOutside(*m, static_cast<int>(b.params.size()));
 }
 
 TEST_P(DelayBundle, PropertiesRecords)
@@ -180,43 +158,7 @@ TEST_P(DelayBundle, PropertiesRecords)
     auto m = make(b.type);
     ASSERT_TRUE(m && m->object);
     for (size_t i = 0; i < b.params.size(); ++i)
-    {
-        // The engine's record is packed: copy it out before looking at it.
-        const K_ParameterProperties& record = m->properties[i];
-        VstParameterProperties r;
-        std::memcpy(&r, &record.vst, sizeof r);
-        const ParamRow& p = b.params[i];
-        if (p.kind == NoRecord)
-        {
-            EXPECT_EQ(m->propertiesAnswers[i], 0) << p.name;
-            EXPECT_EQ(r.flags, 0) << p.name;
-            EXPECT_EQ(record.extra[0], 0) << p.name;
-            continue;
-        }
-        ASSERT_EQ(m->propertiesAnswers[i], 1) << p.name;
-        EXPECT_STREQ(r.label, p.label) << p.name;
-        EXPECT_EQ(record.extra[0], 1) << p.name;
-        switch (p.kind)
-        {
-        case Switch:
-            EXPECT_EQ(r.flags, kVstParameterIsSwitch) << p.name;
-            break;
-        case Knob:
-            EXPECT_EQ(r.flags, kVstParameterUsesFloatStep) << p.name;
-            EXPECT_FLOAT_EQ(r.stepFloat, 0.01f) << p.name;
-            EXPECT_EQ(r.smallStepFloat, 0.0f) << p.name;
-            break;
-        default:
-            EXPECT_EQ(r.flags, kVstParameterUsesIntegerMinMax) << p.name;
-            EXPECT_EQ(r.minInteger, 0);
-            EXPECT_EQ(r.maxInteger, 26);
-            EXPECT_EQ(r.stepInteger, 1);
-            break;
-        }
-    }
-    K_ParameterProperties other{};
-    EXPECT_FALSE(m->object->getParameterProperties(-1, &other.vst));
-    EXPECT_FALSE(m->object->getParameterProperties(0, nullptr));
+        family::checkRecord(*m, static_cast<int>(i), check(b.params[i]));
 }
 
 TEST_P(DelayBundle, ProgramsStartAsInitAndKeepTheirValues)
@@ -224,19 +166,7 @@ TEST_P(DelayBundle, ProgramsStartAsInitAndKeepTheirValues)
     const BundleRow& b = GetParam();
     auto m = make(b.type);
     ASSERT_TRUE(m && m->object);
-    EXPECT_EQ(m->dispatchText(effGetProgramName), "Init 1");
-    char name[32] = "Long";
-    dispatch(*m, effSetProgramName, 0, 0, name);
-    EXPECT_EQ(m->dispatchText(effGetProgramName), "Long");
-    EXPECT_EQ(m->dispatchText(effGetProgramNameIndexed, 0), "Long");
-    EXPECT_EQ(m->dispatchText(effGetProgramNameIndexed, 1), "Init");
-    char text[64] = {};
-    EXPECT_EQ(dispatch(*m, effGetProgramNameIndexed, 16, 0, text), 0);
-    m->object->setParameter(2, 0.9f);
-    dispatch(*m, effSetProgram, 0, 1);
-    EXPECT_EQ(m->dispatchText(effGetProgramName), "Init 2");
-    dispatch(*m, effSetProgram, 0, 0);
-    EXPECT_EQ(m->object->getParameter(2), 0.9f);
+    family::checkPrograms(*m, 2, "Long");
 }
 
 TEST_P(DelayBundle, TimeEntryClampsAndIsReadBack)

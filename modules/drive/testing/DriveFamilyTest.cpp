@@ -3,6 +3,7 @@
 
 #include "AllocationProbe.h"
 #include "DriveTestTools.h"
+#include "FamilyChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <xmmintrin.h>
 
 using kpmtest::Module;
+namespace family = kpmtest::family;
 
 namespace
 {
@@ -70,15 +72,16 @@ const std::vector<BundleRow>& bundles()
     return rows;
 }
 
-VstInt32 fourCC(const char* id)
+// A row as the shared checks read it: knobs step by 0.01, Booster's Type
+// has three positions.
+family::Param check(const ParamRow& p)
 {
-    return static_cast<VstInt32>((static_cast<unsigned>(id[0]) << 24) | (static_cast<unsigned>(id[1]) << 16) |
-                                 (static_cast<unsigned>(id[2]) << 8) | static_cast<unsigned>(id[3]));
-}
-
-VstIntPtr dispatch(Module& m, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr)
-{
-    return m.effect->dispatcher(m.effect, opcode, index, value, ptr, 0.0f);
+    const family::Record record = p.kind == Switch ? family::Record::Switch
+                                  : p.kind == Knob ? family::Record::Knob
+                                                   : family::Record::Selector;
+    return {p.name,        p.label,
+            record,        p.kind == Selector ? 2.0f : 0.01f,
+            p.defaultText, p.defaultTextOf != nullptr ? p.defaultTextOf : p.defaultText};
 }
 
 std::unique_ptr<Module> make(const BundleRow& b, int block = 512, float rate = 44100.0f)
@@ -116,26 +119,7 @@ TEST_P(DriveBundle, IdentityAndJacks)
     const BundleRow& b = GetParam();
     auto m = make(b);
     ASSERT_TRUE(m && m->object);
-    EXPECT_EQ(m->effect->uniqueID, fourCC(b.id));
-    EXPECT_EQ(m->dispatchText(effGetEffectName), b.name);
-    EXPECT_EQ(m->dispatchText(effGetProductString), b.name);
-    EXPECT_EQ(m->dispatchText(effGetVendorString), "OVIX");
-    EXPECT_EQ(dispatch(*m, effGetVendorVersion), 1000);
-    EXPECT_EQ(dispatch(*m, effGetPlugCategory), kPlugCategEffect);
-    EXPECT_EQ(m->effect->numInputs, 1);
-    EXPECT_EQ(m->effect->numOutputs, 1);
-    EXPECT_EQ(m->effect->numPrograms, 16);
-    EXPECT_EQ(m->effect->numParams, static_cast<VstInt32>(b.params.size()));
-    EXPECT_TRUE(m->effect->flags & effFlagsCanDoubleReplacing);
-    K_TypeBase& t = *m->object;
-    EXPECT_EQ(t.getNumOfInJacks(), 1);
-    EXPECT_EQ(t.getNumOfOutJacks(), 1);
-    EXPECT_EQ(t.getNumOfInSig(0), 1);
-    EXPECT_EQ(t.getNumOfOutSig(0), 1);
-    EXPECT_EQ(t.getStartNumInSig(0), 0);
-    EXPECT_EQ(t.getStartNumOutSig(0), 0);
-    EXPECT_EQ(t.getDryInSigNum(), -1);
-    EXPECT_EQ(t.getHeaderVersion(), 1);
+    family::checkIdentity(*m, {b.name, b.name, family::fourCC(b.id), 1, 1, 1, 1, static_cast<int>(b.params.size())});
 }
 
 TEST_P(DriveBundle, NamesLabelsAndDefaultTexts)
@@ -144,21 +128,8 @@ TEST_P(DriveBundle, NamesLabelsAndDefaultTexts)
     auto m = make(b);
     ASSERT_TRUE(m && m->object);
     for (size_t i = 0; i < b.params.size(); ++i)
-    {
-        const int index = static_cast<int>(i);
-        const ParamRow& p = b.params[i];
-        EXPECT_EQ(m->paramName(index), p.name) << index;
-        EXPECT_EQ(m->paramLabel(index), p.label) << index;
-        EXPECT_EQ(m->paramDisplay(index), p.defaultText) << p.name;
-        EXPECT_EQ(m->displayOf(index, m->object->getParameter(index)),
-                  p.defaultTextOf != nullptr ? p.defaultTextOf : p.defaultText)
-            << p.name;
-    }
-    const int outside = static_cast<int>(b.params.size());
-    EXPECT_EQ(m->object->getParameter(outside), 0.0f);
-    EXPECT_EQ(m->paramName(outside), "");
-    m->object->setParameter(outside, 0.3f); // ignored
-    EXPECT_EQ(m->object->getParameter(outside), 0.0f);
+        family::checkTexts(*m, static_cast<int>(i), check(b.params[i]));
+    family::checkOutside(*m, static_cast<int>(b.params.size()));
 }
 
 TEST_P(DriveBundle, PropertiesRecords)
@@ -167,36 +138,7 @@ TEST_P(DriveBundle, PropertiesRecords)
     auto m = make(b);
     ASSERT_TRUE(m && m->object);
     for (size_t i = 0; i < b.params.size(); ++i)
-    {
-        // The engine's record is packed: copy it out before looking at it.
-        const K_ParameterProperties& record = m->properties[i];
-        VstParameterProperties r;
-        std::memcpy(&r, &record.vst, sizeof r);
-        const ParamRow& p = b.params[i];
-        ASSERT_EQ(m->propertiesAnswers[i], 1) << p.name;
-        EXPECT_STREQ(r.label, p.label) << p.name;
-        EXPECT_EQ(record.extra[0], 1) << p.name;
-        EXPECT_EQ(record.extra[1], 0) << p.name;
-        switch (p.kind)
-        {
-        case Switch:
-            EXPECT_EQ(r.flags, kVstParameterIsSwitch) << p.name;
-            break;
-        case Knob:
-            EXPECT_EQ(r.flags, kVstParameterUsesFloatStep) << p.name;
-            EXPECT_FLOAT_EQ(r.stepFloat, 0.01f) << p.name;
-            break;
-        case Selector:
-            EXPECT_EQ(r.flags, kVstParameterUsesIntegerMinMax) << p.name;
-            EXPECT_EQ(r.minInteger, 0);
-            EXPECT_EQ(r.maxInteger, 2);
-            EXPECT_EQ(r.stepInteger, 1);
-            break;
-        }
-    }
-    K_ParameterProperties other{};
-    EXPECT_FALSE(m->object->getParameterProperties(static_cast<VstInt32>(b.params.size()), &other.vst));
-    EXPECT_FALSE(m->object->getParameterProperties(0, nullptr));
+        family::checkRecord(*m, static_cast<int>(i), check(b.params[i]));
 }
 
 TEST_P(DriveBundle, ProgramsKeepTheirValuesAcrossTheHostsProgramChange)
@@ -204,27 +146,7 @@ TEST_P(DriveBundle, ProgramsKeepTheirValuesAcrossTheHostsProgramChange)
     const BundleRow& b = GetParam();
     auto m = make(b);
     ASSERT_TRUE(m && m->object);
-    EXPECT_EQ(m->dispatchText(effGetProgramName), "Init 1");
-    char name[32] = "Clean";
-    dispatch(*m, effSetProgramName, 0, 0, name);
-    EXPECT_EQ(m->dispatchText(effGetProgramName), "Clean");
-    EXPECT_EQ(m->dispatchText(effGetProgramNameIndexed, 3), "Init");
-    char text[64] = {};
-    EXPECT_EQ(dispatch(*m, effGetProgramNameIndexed, 16, 0, text), 0);
-
-    const int last = static_cast<int>(b.params.size()) - 1;
-    const float initial = m->object->getParameter(last);
-    m->object->setParameter(last, 0.9f);
-    m->object->setParameter(0, 0.0f);
-    dispatch(*m, effSetProgram, 0, 1);
-    EXPECT_EQ(dispatch(*m, effGetProgram), 1);
-    EXPECT_EQ(m->dispatchText(effGetProgramName), "Init 2");
-    EXPECT_EQ(m->object->getParameter(last), initial);
-    EXPECT_EQ(m->object->getParameter(0), 1.0f);
-    dispatch(*m, effSetProgram, 0, 0);
-    EXPECT_EQ(m->object->getParameter(last), 0.9f);
-    EXPECT_EQ(m->object->getParameter(0), 0.0f);
-    EXPECT_EQ(m->dispatchText(effGetProgramName), "Clean");
+    family::checkPrograms(*m, static_cast<int>(b.params.size()) - 1, "Clean");
 }
 
 TEST_P(DriveBundle, SilenceInGivesSilenceOut)

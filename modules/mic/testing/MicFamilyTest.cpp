@@ -8,6 +8,7 @@
 #include "Mic_04/SENNHEISER_MD421Tables.h"
 
 #include "CabinetReference.h"
+#include "FamilyChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,7 @@ using kpmtest::Module;
 
 namespace
 {
-constexpr VstInt32 fourCC(const char (&id)[5])
-{
-    return static_cast<VstInt32>((static_cast<unsigned>(id[0]) << 24) | (static_cast<unsigned>(id[1]) << 16) |
-                                 (static_cast<unsigned>(id[2]) << 8) | static_cast<unsigned>(id[3]));
-}
+using kpmtest::family::fourCC;
 
 struct MicCase
 {
@@ -97,26 +94,7 @@ TEST_P(MicBundle, IdentityAndCounts)
 {
     auto m = open(bundle().type);
     ASSERT_TRUE(m && m->object) << bundle().type;
-    const AEffect* e = m->effect;
-    EXPECT_EQ(e->uniqueID, bundle().id);
-    EXPECT_EQ(e->numParams, 3);
-    EXPECT_EQ(e->numPrograms, 16);
-    EXPECT_EQ(e->numInputs, 1);
-    EXPECT_EQ(e->numOutputs, 1);
-    EXPECT_NE(e->flags & effFlagsCanDoubleReplacing, 0);
-    EXPECT_EQ(m->dispatchText(effGetEffectName), bundle().name);
-    EXPECT_EQ(m->dispatchText(effGetProductString), "KPM PLUG-In");
-    EXPECT_EQ(m->dispatchText(effGetVendorString), "OVIX");
-    EXPECT_EQ(e->dispatcher(m->effect, effGetVendorVersion, 0, 0, nullptr, 0.0f), 1000);
-    EXPECT_EQ(e->dispatcher(m->effect, effGetPlugCategory, 0, 0, nullptr, 0.0f), 1);
-    K_TypeBase* o = m->object;
-    EXPECT_EQ(o->getNumOfInJacks(), 1);
-    EXPECT_EQ(o->getNumOfOutJacks(), 1);
-    EXPECT_EQ(o->getNumOfInSig(2), 1);
-    EXPECT_EQ(o->getNumOfOutSig(2), 1);
-    EXPECT_EQ(o->getStartNumInSig(2), 0);
-    EXPECT_EQ(o->getStartNumOutSig(2), 0);
-    EXPECT_EQ(o->getDryInSigNum(), -1);
+    kpmtest::family::checkIdentity(*m, {bundle().name, "KPM PLUG-In", bundle().id, 1, 1, 1, 1, 3});
     EXPECT_EQ(bundle().capsule.count, bundle().stages);
 }
 

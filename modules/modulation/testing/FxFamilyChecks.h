@@ -5,6 +5,7 @@
 // programs, and bounded output at extreme settings. A family test defines
 // bundles() and instantiates FxBundle over it.
 
+#include "FamilyChecks.h"
 #include "FxTestTools.h"
 
 #include <gtest/gtest.h>
@@ -53,16 +54,15 @@ struct BundleRow
 
 inline std::ostream& operator<<(std::ostream& os, const BundleRow& b) { return os << b.type; }
 
-inline VstInt32 fourCC(const char* id)
+// A row as the shared checks read it.
+inline kpmtest::family::Param check(const ParamRow& p)
 {
-    return static_cast<VstInt32>((static_cast<unsigned>(id[0]) << 24) | (static_cast<unsigned>(id[1]) << 16) |
-                                 (static_cast<unsigned>(id[2]) << 8) | static_cast<unsigned>(id[3]));
-}
-
-inline VstIntPtr dispatch(kpmtest::Module& m, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
-                          void* ptr = nullptr)
-{
-    return m.effect->dispatcher(m.effect, opcode, index, value, ptr, 0.0f);
+    using kpmtest::family::Record;
+    const Record record = p.kind == Switch     ? Record::Switch
+                          : p.kind == Knob     ? Record::Knob
+                          : p.kind == Selector ? Record::Selector
+                                               : Record::None;
+    return {p.name, p.label, record, p.step, p.text, p.text};
 }
 
 class FxBundle : public ::testing::TestWithParam<BundleRow>
@@ -80,25 +80,8 @@ TEST_P(FxBundle, IdentityAndJacks)
     const BundleRow& b = GetParam();
     auto m = make(b.type);
     ASSERT_TRUE(m && m->object);
-    EXPECT_EQ(m->effect->uniqueID, fourCC(b.id));
-    EXPECT_EQ(m->dispatchText(effGetEffectName), b.name);
-    EXPECT_EQ(m->dispatchText(effGetProductString), b.name);
-    EXPECT_EQ(m->dispatchText(effGetVendorString), "OVIX");
-    EXPECT_EQ(dispatch(*m, effGetVendorVersion), 1000);
-    EXPECT_EQ(dispatch(*m, effGetPlugCategory), kPlugCategEffect);
-    EXPECT_EQ(m->effect->numInputs, b.vstInputs);
-    EXPECT_EQ(m->effect->numOutputs, b.vstOutputs);
-    EXPECT_EQ(m->effect->numPrograms, 16);
-    EXPECT_EQ(m->effect->numParams, static_cast<VstInt32>(b.params.size()));
-    EXPECT_TRUE(m->effect->flags & effFlagsCanDoubleReplacing);
-    K_TypeBase& t = *m->object;
-    EXPECT_EQ(t.getNumOfInJacks(), 1);
-    EXPECT_EQ(t.getNumOfOutJacks(), 1);
-    EXPECT_EQ(t.getNumOfInSig(0), b.signalsIn);
-    EXPECT_EQ(t.getNumOfOutSig(0), b.signalsOut);
-    EXPECT_EQ(t.getStartNumInSig(0), 0);
-    EXPECT_EQ(t.getStartNumOutSig(0), 0);
-    EXPECT_EQ(t.getDryInSigNum(), -1);
+    kpmtest::family::checkIdentity(*m, {b.name, b.name, kpmtest::family::fourCC(b.id), b.vstInputs, b.vstOutputs,
+                                        b.signalsIn, b.signalsOut, static_cast<int>(b.params.size())});
 }
 
 TEST_P(FxBundle, NamesLabelsAndTexts)
@@ -108,21 +91,12 @@ TEST_P(FxBundle, NamesLabelsAndTexts)
     auto m = make(b.type);
     ASSERT_TRUE(m && m->object);
     for (size_t i = 0; i < b.params.size(); ++i)
-    {
-        const int index = static_cast<int>(i);
-        const ParamRow& p = b.params[i];
-        EXPECT_EQ(m->paramName(index), p.name) << index;
-        EXPECT_EQ(m->paramLabel(index), p.label) << index;
-        EXPECT_EQ(m->paramDisplay(index), p.text) << p.name;
-        EXPECT_EQ(m->displayOf(index, m->object->getParameter(index)), p.text) << p.name;
-    }
+        kpmtest::family::checkTexts(*m, static_cast<int>(i), check(b.params[i]));
     EXPECT_EQ(m->displayOf(0, 0.99f), "off");
     for (const TextRow& t : b.texts)
         EXPECT_EQ(m->displayOf(t.index, t.value), t.text)
             << b.params[static_cast<size_t>(t.index)].name << " at " << t.value;
-    const int outside = static_cast<int>(b.params.size());
-    EXPECT_EQ(m->object->getParameter(outside), 0.0f);
-    EXPECT_EQ(m->paramName(outside), "");
+    kpmtest::family::checkOutside(*m, static_cast<int>(b.params.size()));
 }
 
 TEST_P(FxBundle, PropertiesRecords)
@@ -132,44 +106,7 @@ TEST_P(FxBundle, PropertiesRecords)
     auto m = make(b.type);
     ASSERT_TRUE(m && m->object);
     for (size_t i = 0; i < b.params.size(); ++i)
-    {
-        // The engine's record is packed: copy it out before looking at it.
-        const K_ParameterProperties& record = m->properties[i];
-        VstParameterProperties r;
-        std::memcpy(&r, &record.vst, sizeof r);
-        const ParamRow& p = b.params[i];
-        if (p.kind == NoRecord)
-        {
-            EXPECT_EQ(m->propertiesAnswers[i], 0) << p.name;
-            EXPECT_EQ(r.flags, 0) << p.name;
-            EXPECT_EQ(record.extra[0], 0) << p.name;
-            continue;
-        }
-        ASSERT_EQ(m->propertiesAnswers[i], 1) << p.name;
-        EXPECT_STREQ(r.label, p.label) << p.name;
-        EXPECT_EQ(record.extra[0], 1) << p.name;
-        switch (p.kind)
-        {
-        case Switch:
-            EXPECT_EQ(r.flags, kVstParameterIsSwitch) << p.name;
-            break;
-        case Knob:
-            EXPECT_EQ(r.flags, kVstParameterUsesFloatStep) << p.name;
-            EXPECT_FLOAT_EQ(r.stepFloat, p.step) << p.name;
-            EXPECT_EQ(r.smallStepFloat, 0.0f) << p.name;
-            break;
-        default:
-            EXPECT_EQ(r.flags, kVstParameterUsesIntegerMinMax) << p.name;
-            EXPECT_EQ(r.minInteger, 0);
-            EXPECT_EQ(r.maxInteger, static_cast<int>(p.step));
-            EXPECT_EQ(r.stepInteger, 1);
-            break;
-        }
-    }
-    K_ParameterProperties other{};
-    EXPECT_FALSE(m->object->getParameterProperties(-1, &other.vst));
-    EXPECT_FALSE(m->object->getParameterProperties(static_cast<VstInt32>(b.params.size()), &other.vst));
-    EXPECT_FALSE(m->object->getParameterProperties(0, nullptr));
+        kpmtest::family::checkRecord(*m, static_cast<int>(i), check(b.params[i]));
 }
 
 TEST_P(FxBundle, ProgramsStartAsInitAndKeepTheirValues)
@@ -178,19 +115,7 @@ TEST_P(FxBundle, ProgramsStartAsInitAndKeepTheirValues)
     const BundleRow& b = GetParam();
     auto m = make(b.type);
     ASSERT_TRUE(m && m->object);
-    EXPECT_EQ(m->dispatchText(effGetProgramName), "Init 1");
-    char name[32] = "Wide";
-    dispatch(*m, effSetProgramName, 0, 0, name);
-    EXPECT_EQ(m->dispatchText(effGetProgramName), "Wide");
-    EXPECT_EQ(m->dispatchText(effGetProgramNameIndexed, 0), "Wide");
-    EXPECT_EQ(m->dispatchText(effGetProgramNameIndexed, 1), "Init");
-    char text[64] = {};
-    EXPECT_EQ(dispatch(*m, effGetProgramNameIndexed, 16, 0, text), 0);
-    m->object->setParameter(2, 0.9f);
-    dispatch(*m, effSetProgram, 0, 1);
-    EXPECT_EQ(m->dispatchText(effGetProgramName), "Init 2");
-    dispatch(*m, effSetProgram, 0, 0);
-    EXPECT_EQ(m->object->getParameter(2), 0.9f);
+    kpmtest::family::checkPrograms(*m, 2, "Wide");
 }
 
 // A minute of loud noise with every knob at 0, then at 1, in blocks longer

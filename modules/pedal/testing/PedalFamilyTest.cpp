@@ -2,6 +2,7 @@
 // table: identity, texts, properties, programs, the crossfade's bypass,
 // chunked long blocks and a long run at the extremes of its knobs.
 
+#include "FamilyChecks.h"
 #include "PedalTestTools.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 using kpmtest::Module;
+namespace family = kpmtest::family;
 
 namespace
 {
@@ -105,15 +107,14 @@ const std::vector<BundleRow>& bundles()
     return rows;
 }
 
-VstInt32 fourCC(const char* id)
+// A row as the shared checks read it: no labels, the bundle's knob step,
+// VolumePedal's Type with three positions.
+family::Param check(const BundleRow& b, const ParamRow& p)
 {
-    return static_cast<VstInt32>((static_cast<unsigned>(id[0]) << 24) | (static_cast<unsigned>(id[1]) << 16) |
-                                 (static_cast<unsigned>(id[2]) << 8) | static_cast<unsigned>(id[3]));
-}
-
-VstIntPtr dispatch(Module& m, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr)
-{
-    return m.effect->dispatcher(m.effect, opcode, index, value, ptr, 0.0f);
+    const family::Record record = p.kind == Switch ? family::Record::Switch
+                                  : p.kind == Knob ? family::Record::Knob
+                                                   : family::Record::Selector;
+    return {p.name, "", record, p.kind == Selector ? 2.0f : b.knobStep, p.defaultText, p.defaultText};
 }
 
 std::unique_ptr<Module> make(const BundleRow& b, int block = 512, float rate = 44100.0f)
@@ -147,26 +148,8 @@ TEST_P(PedalBundle, IdentityAndJacks)
     const BundleRow& b = GetParam();
     auto m = make(b);
     ASSERT_TRUE(m && m->object);
-    EXPECT_EQ(m->effect->uniqueID, fourCC(b.id));
-    EXPECT_EQ(m->dispatchText(effGetEffectName), b.name);
-    EXPECT_EQ(m->dispatchText(effGetProductString), b.product);
-    EXPECT_EQ(m->dispatchText(effGetVendorString), "OVIX");
-    EXPECT_EQ(dispatch(*m, effGetVendorVersion), 1000);
-    EXPECT_EQ(dispatch(*m, effGetPlugCategory), kPlugCategEffect);
-    EXPECT_EQ(m->effect->numInputs, b.channels);
-    EXPECT_EQ(m->effect->numOutputs, b.channels);
-    EXPECT_EQ(m->effect->numPrograms, 16);
-    EXPECT_EQ(m->effect->numParams, static_cast<VstInt32>(b.params.size()));
-    EXPECT_TRUE(m->effect->flags & effFlagsCanDoubleReplacing);
-    K_TypeBase& t = *m->object;
-    EXPECT_EQ(t.getNumOfInJacks(), 1);
-    EXPECT_EQ(t.getNumOfOutJacks(), 1);
-    EXPECT_EQ(t.getNumOfInSig(0), b.channels);
-    EXPECT_EQ(t.getNumOfOutSig(0), b.channels);
-    EXPECT_EQ(t.getStartNumInSig(0), 0);
-    EXPECT_EQ(t.getStartNumOutSig(0), 0);
-    EXPECT_EQ(t.getDryInSigNum(), -1);
-    EXPECT_EQ(t.getHeaderVersion(), 1);
+    family::checkIdentity(*m, {b.name, b.product, family::fourCC(b.id), b.channels, b.channels, b.channels, b.channels,
+                               static_cast<int>(b.params.size())});
 }
 
 TEST_P(PedalBundle, NamesLabelsAndDefaultTexts)
@@ -175,22 +158,9 @@ TEST_P(PedalBundle, NamesLabelsAndDefaultTexts)
     auto m = make(b);
     ASSERT_TRUE(m && m->object);
     for (size_t i = 0; i < b.params.size(); ++i)
-    {
-        const int index = static_cast<int>(i);
-        const ParamRow& p = b.params[i];
-        EXPECT_EQ(m->paramName(index), p.name) << index;
-        EXPECT_EQ(m->paramLabel(index), "") << index;
-        EXPECT_EQ(m->paramDisplay(index), p.defaultText) << p.name;
-        EXPECT_EQ(m->displayOf(index, m->object->getParameter(index)), p.defaultText) << p.name;
-    }
+        family::checkTexts(*m, static_cast<int>(i), check(b, b.params[i]));
     EXPECT_EQ(m->displayOf(0, 0.5f), "off");
-    const int outside = static_cast<int>(b.params.size());
-    EXPECT_EQ(m->object->getParameter(outside), 0.0f);
-    EXPECT_EQ(m->paramName(outside), "");
-    m->object->setParameter(outside, 0.3f); // ignored
-    m->object->setParameter(-1, 0.3f);      // ignored
-    EXPECT_EQ(m->object->getParameter(outside), 0.0f);
-    EXPECT_EQ(m->object->getParameter(-1), 0.0f);
+    family::checkOutside(*m, static_cast<int>(b.params.size()));
 }
 
 TEST_P(PedalBundle, PropertiesRecords)
@@ -199,46 +169,7 @@ TEST_P(PedalBundle, PropertiesRecords)
     auto m = make(b);
     ASSERT_TRUE(m && m->object);
     for (size_t i = 0; i < b.params.size(); ++i)
-    {
-        // The engine's record is packed: copy it out before looking at it.
-        const K_ParameterProperties& record = m->properties[i];
-        VstParameterProperties r;
-        std::memcpy(&r, &record.vst, sizeof r);
-        const ParamRow& p = b.params[i];
-        ASSERT_EQ(m->propertiesAnswers[i], 1) << p.name;
-        EXPECT_STREQ(r.label, "") << p.name;
-        EXPECT_EQ(record.extra[0], 1) << p.name;
-        EXPECT_EQ(record.extra[1], 0) << p.name;
-        switch (p.kind)
-        {
-        case Switch:
-            EXPECT_EQ(r.flags, kVstParameterIsSwitch) << p.name;
-            break;
-        case Knob:
-            EXPECT_EQ(r.flags, kVstParameterUsesFloatStep) << p.name;
-            EXPECT_FLOAT_EQ(r.stepFloat, b.knobStep) << p.name;
-            break;
-        case Selector:
-            EXPECT_EQ(r.flags, kVstParameterUsesIntegerMinMax) << p.name;
-            EXPECT_EQ(r.minInteger, 0);
-            EXPECT_EQ(r.maxInteger, 2);
-            EXPECT_EQ(r.stepInteger, 1);
-            break;
-        }
-    }
-    K_ParameterProperties other{};
-    EXPECT_FALSE(m->object->getParameterProperties(static_cast<VstInt32>(b.params.size()), &other.vst));
-    EXPECT_FALSE(m->object->getParameterProperties(-1, &other.vst));
-    EXPECT_FALSE(m->object->getParameterProperties(0, nullptr));
-
-    // A VST host passes the plain 152-byte record through the dispatcher:
-    // nothing beyond it is written.
-    unsigned char buffer[sizeof(VstParameterProperties) + 8];
-    std::memset(buffer, 0xAB, sizeof buffer);
-    EXPECT_EQ(dispatch(*m, effGetParameterProperties, 0, 0, buffer), 1);
-    for (size_t i = sizeof(VstParameterProperties); i < sizeof buffer; ++i)
-        ASSERT_EQ(buffer[i], 0xAB) << i;
-    EXPECT_EQ(dispatch(*m, effGetParameterProperties, 0, 0, nullptr), 0);
+        family::checkRecord(*m, static_cast<int>(i), check(b, b.params[i]));
 }
 
 TEST_P(PedalBundle, ProgramsKeepTheirValuesAcrossTheHostsProgramChange)
@@ -246,32 +177,7 @@ TEST_P(PedalBundle, ProgramsKeepTheirValuesAcrossTheHostsProgramChange)
     const BundleRow& b = GetParam();
     auto m = make(b);
     ASSERT_TRUE(m && m->object);
-    EXPECT_EQ(m->dispatchText(effGetProgramName), "Init 1");
-    char name[32] = "Clean";
-    dispatch(*m, effSetProgramName, 0, 0, name);
-    EXPECT_EQ(m->dispatchText(effGetProgramName), "Clean");
-    EXPECT_EQ(m->dispatchText(effGetProgramNameIndexed, 3), "Init");
-    char text[64] = {};
-    EXPECT_EQ(dispatch(*m, effGetProgramNameIndexed, 16, 0, text), 0);
-    EXPECT_EQ(dispatch(*m, effGetProgramNameIndexed, -1, 0, text), 0);
-
-    const int last = static_cast<int>(b.params.size()) - 1;
-    const float initial = m->object->getParameter(last);
-    m->object->setParameter(last, 0.9f);
-    m->object->setParameter(0, 0.0f);
-    dispatch(*m, effSetProgram, 0, 1);
-    EXPECT_EQ(dispatch(*m, effGetProgram), 1);
-    EXPECT_EQ(m->dispatchText(effGetProgramName), "Init 2");
-    EXPECT_EQ(m->object->getParameter(last), initial);
-    EXPECT_EQ(m->object->getParameter(0), 1.0f);
-    // Indices outside the programs change nothing.
-    m->object->setProgram(-1);
-    m->object->setProgram(16);
-    EXPECT_EQ(dispatch(*m, effGetProgram), 1);
-    dispatch(*m, effSetProgram, 0, 0);
-    EXPECT_EQ(m->object->getParameter(last), 0.9f);
-    EXPECT_EQ(m->object->getParameter(0), 0.0f);
-    EXPECT_EQ(m->dispatchText(effGetProgramName), "Clean");
+    family::checkPrograms(*m, static_cast<int>(b.params.size()) - 1, "Clean");
 }
 
 TEST_P(PedalBundle, OffPassesTheInputAfterTheFade)
