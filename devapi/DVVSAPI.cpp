@@ -132,14 +132,15 @@ bool exchange(Handle* h, RequestBlock& block, int& error)
     error = result(h->transport->exchange(block));
     return error == 0;
 }
-} // namespace
 
-extern "C" void* DVVSAPI_create(DVVSAPI_Callback callback, void* user)
+// A handle over a transport (null when the device could not be reached):
+// opened for use, with the event mask 2 and its reader thread running.
+void* start(std::unique_ptr<kpm::devio::Transport> transport, DVVSAPI_Callback callback, void* user)
 {
-    auto h = std::make_unique<Handle>();
-    h->transport = kpm::devio::openDeviceTransport();
-    if (!h->transport || h->transport->openForUse() != Status::ok)
+    if (!transport || transport->openForUse() != Status::ok)
         return nullptr;
+    auto h = std::make_unique<Handle>();
+    h->transport = std::move(transport);
     h->callback = callback;
     h->user = user;
     h->magic.store(kMagic);
@@ -152,6 +153,19 @@ extern "C" void* DVVSAPI_create(DVVSAPI_Callback callback, void* user)
     }
     raw->stopped.notify_all();
     return raw;
+}
+} // namespace
+
+extern "C" void* DVVSAPI_create(DVVSAPI_Callback callback, void* user)
+{
+    return start(kpm::devio::openDeviceTransport(), callback, user);
+}
+
+extern "C" void* DVVSAPI_create_at(const char* endpoint, DVVSAPI_Callback callback, void* user)
+{
+    if (endpoint == nullptr)
+        return nullptr;
+    return start(kpm::devio::openSocketTransport(endpoint), callback, user);
 }
 
 extern "C" void DVVSAPI_destroy(void* handle)

@@ -24,6 +24,10 @@ extern "C"
 
     // Opens the first attached interface; null when none is attached.
     void* DVVSAPI_create(DVVSAPI_Callback callback, void* user);
+    // Opens the interface at one endpoint of the device layer's folder (a user
+    // of several interfaces needs each of its own); null when that endpoint
+    // cannot be opened. Otherwise as DVVSAPI_create.
+    void* DVVSAPI_create_at(const char* endpoint, DVVSAPI_Callback callback, void* user);
     // Ends the reader thread and frees the handle; nothing for null or an invalid
     // handle. May be called from the callback; the handle is then freed when the
     // reader thread leaves.
