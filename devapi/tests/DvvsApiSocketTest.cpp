@@ -154,6 +154,46 @@ TEST_F(DvvsApiSocketTest, ExchangesWithTheDevice)
     EXPECT_EQ(device.messages, std::vector<Bytes>{message});
 }
 
+// With two interfaces attached, a handle opened at an endpoint talks to that
+// interface only, whichever the folder lists first.
+TEST_F(DvvsApiSocketTest, CreateAtOpensTheGivenEndpoint)
+{
+    EXPECT_EQ(DVVSAPI_create_at(nullptr, countArrival, &arrivals), nullptr);
+    EXPECT_EQ(DVVSAPI_create_at((folder + "/absent").c_str(), countArrival, &arrivals), nullptr);
+    plug();
+    kpm::devio::DeviceEndpoint second;
+    EchoDevice secondDevice{second};
+    ASSERT_TRUE(second.publish(folder, "t2"));
+    const int secondWake = eventfd(0, EFD_CLOEXEC);
+    std::thread secondServer(
+        [&]
+        {
+            while (second.serve(secondWake, -1, secondDevice) == 0)
+            {
+            }
+        });
+    for (kpm::devio::DeviceEndpoint* target : {&endpoint, &second})
+    {
+        Arrivals own;
+        void* at = DVVSAPI_create_at(target->path().c_str(), countArrival, &own);
+        ASSERT_NE(at, nullptr);
+        const std::uint8_t message[] = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+        EXPECT_EQ(DVVSAPI_send_sysex(at, sizeof message, message), 0);
+        EXPECT_TRUE(eventually([&] { return own.count.load() >= 1; }));
+        DVVSAPI_destroy(at);
+    }
+    std::uint64_t one = 1;
+    ASSERT_EQ(::write(secondWake, &one, sizeof one), static_cast<ssize_t>(sizeof one));
+    secondServer.join();
+    second.unpublish();
+    ::close(secondWake);
+    std::lock_guard<std::mutex> first(device.mutex);
+    std::lock_guard<std::mutex> other(secondDevice.mutex);
+    EXPECT_EQ(device.messages.size(), 1u);
+    EXPECT_EQ(secondDevice.messages.size(), 1u);
+    EXPECT_EQ(secondDevice.masks, std::vector<std::uint32_t>{2});
+}
+
 TEST_F(DvvsApiSocketTest, UnpluggedDeviceIsReportedGone)
 {
     plug();
