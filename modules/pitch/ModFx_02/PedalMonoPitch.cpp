@@ -24,12 +24,10 @@ constexpr FxInfo kInfo = makeFxInfo("NEW PedalMonoPitch", kpmFourCC("PMNP"), kTa
 } // namespace
 
 PedalMonoPitch::PedalMonoPitch(audioMasterCallback audioMaster)
-    : K_FxFrame(audioMaster, kInfo)
+    : K_PitchPedal(audioMaster, kInfo)
 {
     initPrograms();
 }
-
-void PedalMonoPitch::resizeBlockBuffers(int capacity) { shift.resize(capacity); }
 
 void PedalMonoPitch::prepare(double rate)
 {
@@ -50,24 +48,9 @@ void PedalMonoPitch::prepare(double rate)
     setPitch(param(kPedalPos));
 }
 
-void PedalMonoPitch::setColor() { shift.setColor(param(kColor), param(kPedalPos)); }
-
-void PedalMonoPitch::setPitch(double p) { shift.setPitch(p, fs, windowInverse, shiftLfo->descending); }
-
 void PedalMonoPitch::render(double** out, int n)
 {
-    if (changed(kTone))
-        toneCurves.apply(tone, param(kTone));
-    if (isFirstBlock)
-    {
-        shift.start(param(kColor), param(kPedalPos), fs, windowInverse, shiftLfo->descending);
-        isFirstBlock = false;
-    }
-    tone.begin(n);
-    const double pedal = param(kPedalPos);
-    const double pedalStep = shift.beginBlock(param(kColor), pedal, n);
-
-    shiftLfo->begin(shift.lfoRate, n);
+    const double pedalStep = beginBlock(n);
     const bool shiftUp = shift.cents > 0.0;
     const double* in = fxIn[0];
     for (int i = 0; i < n; ++i)
@@ -96,8 +79,7 @@ void PedalMonoPitch::render(double** out, int n)
         const double g = blockGain[i];
         out[0][i] = effectPath(i) ? cg * g * (shift.directLevel * x + shift.effectLevel * shifted) : g * x;
     }
-    tone.end();
-    shift.lastPedal = pedal;
+    endBlock();
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster)

@@ -30,13 +30,11 @@ std::unique_ptr<IIRFilter> makeFilter(int type, double freq, double fs)
 } // namespace
 
 PedalPitch::PedalPitch(audioMasterCallback audioMaster)
-    : K_FxFrame(audioMaster, kInfo)
+    : K_PitchPedal(audioMaster, kInfo)
 {
     toneCurves.highMix.sd = 3.0f; // 6 x^3: brighter sooner than the plain shifter
     initPrograms();
 }
-
-void PedalPitch::resizeBlockBuffers(int capacity) { shift.resize(capacity); }
 
 void PedalPitch::prepare(double rate)
 {
@@ -57,24 +55,9 @@ void PedalPitch::prepare(double rate)
     setPitch(param(kPedalPos));
 }
 
-void PedalPitch::setColor() { shift.setColor(param(kColor), param(kPedalPos)); }
-
-void PedalPitch::setPitch(float p) { shift.setPitch(p, fs, windowInverse, shiftLfo->descending); }
-
 void PedalPitch::render(double** out, int n)
 {
-    if (changed(kTone))
-        toneCurves.apply(tone, param(kTone));
-    if (isFirstBlock)
-    {
-        shift.start(param(kColor), param(kPedalPos), fs, windowInverse, shiftLfo->descending);
-        isFirstBlock = false;
-    }
-    tone.begin(n);
-    const double pedal = param(kPedalPos);
-    const double pedalStep = shift.beginBlock(param(kColor), pedal, n);
-
-    shiftLfo->begin(shift.lfoRate, n);
+    const double pedalStep = beginBlock(n);
     const bool shiftUp = shift.cents > 0.0;
     const double* in = fxIn[0];
     for (int i = 0; i < n; ++i)
@@ -104,8 +87,7 @@ void PedalPitch::render(double** out, int n)
         const double g = blockGain[i];
         out[0][i] = effectPath(i) ? cg * g * (shift.directLevel * x + shift.effectLevel * shifted) : g * x;
     }
-    tone.end();
-    shift.lastPedal = pedal;
+    endBlock();
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) PedalPitch(audioMaster); }

@@ -8,6 +8,8 @@
 #include "PitchParts.h"
 #include "dsp/IIRFilter.h"
 #include "dsp/OnOffFade.h"
+#include "dsp/lfo.h"
+#include "fx/K_FxFrame.h"
 
 #include <cstdint>
 #include <memory>
@@ -86,3 +88,65 @@ struct PedalShift
     }
 };
 } // namespace kpm::pitch
+
+// The frame of the two pitch pedals: their parameters, the taps, the sweep
+// LFO, the pedal shift and the Tone stage, and what comes before and after a
+// module's own loop over a block's samples.
+class K_PitchPedal : public K_FxFrame
+{
+public:
+    enum Param
+    {
+        kOnOffParam,
+        kMode,
+        kTone,
+        kColor,
+        kPedalPos,
+        kNumParams
+    };
+
+protected:
+    using K_FxFrame::K_FxFrame;
+
+    void resizeBlockBuffers(int capacity) override { shift.resize(capacity); }
+
+    void setColor() { shift.setColor(param(kColor), param(kPedalPos)); }
+    void setPitch(double p) { shift.setPitch(p, fs, windowInverse, shiftLfo->descending); }
+
+    // Before a block of n samples: Tone's new targets, the start values on
+    // the first block, the colour fade and the sweep at the current rate.
+    // Gives the pedal's step per sample.
+    double beginBlock(int n)
+    {
+        if (changed(kTone))
+            toneCurves.apply(tone, param(kTone));
+        if (isFirstBlock)
+        {
+            shift.start(param(kColor), param(kPedalPos), fs, windowInverse, shiftLfo->descending);
+            isFirstBlock = false;
+        }
+        tone.begin(n);
+        blockPedal = param(kPedalPos);
+        const double pedalStep = shift.beginBlock(param(kColor), blockPedal, n);
+        shiftLfo->begin(shift.lfoRate, n);
+        return pedalStep;
+    }
+
+    void endBlock()
+    {
+        tone.end();
+        shift.lastPedal = blockPedal;
+    }
+
+    double fs = 44100.0;
+    kpm::pitch::TapPair taps;
+    std::unique_ptr<lfoTriangle> shiftLfo;
+    kpm::pitch::PedalShift shift;
+    double windowInverse = 0.0;
+    kpm::pitch::ToneCurves toneCurves;
+    ToneStage tone;
+
+private:
+    bool isFirstBlock = true;
+    double blockPedal = 0.0;
+};
