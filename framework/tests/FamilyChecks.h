@@ -82,6 +82,15 @@ enum class Record
     None      // no record
 };
 
+// The kinds by the short names the families' tables use.
+namespace kinds
+{
+constexpr Record Switch = Record::Switch;
+constexpr Record Knob = Record::Knob;
+constexpr Record Selector = Record::Selector;
+constexpr Record NoRecord = Record::None;
+} // namespace kinds
+
 // One parameter as a family's table gives it.
 struct Param
 {

@@ -20,19 +20,13 @@ using namespace delaytest;
 
 namespace
 {
-enum Kind
-{
-    Switch,
-    Knob,
-    Selector,
-    NoRecord
-};
+using namespace family::kinds;
 
 struct ParamRow
 {
     const char* name;
     const char* label;
-    Kind kind;
+    family::Record kind;
     const char* text;   // getParameterDisplay of the default
     const char* textOf; // getParameterDisplayOf of the default
 };
@@ -88,11 +82,7 @@ const std::vector<BundleRow>& bundles()
 // positions.
 family::Param check(const ParamRow& p)
 {
-    const family::Record record = p.kind == Switch     ? family::Record::Switch
-                                  : p.kind == Knob     ? family::Record::Knob
-                                  : p.kind == Selector ? family::Record::Selector
-                                                       : family::Record::None;
-    return {p.name, p.label, record, p.kind == Selector ? 26.0f : 0.01f, p.text, p.textOf};
+    return {p.name, p.label, p.kind, p.kind == Selector ? 26.0f : 0.01f, p.text, p.textOf};
 }
 
 using family::dispatch;

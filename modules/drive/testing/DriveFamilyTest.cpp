@@ -19,18 +19,13 @@ namespace family = kpmtest::family;
 
 namespace
 {
-enum Kind
-{
-    Switch,
-    Knob,
-    Selector
-};
+using namespace family::kinds;
 
 struct ParamRow
 {
     const char* name;
     const char* label;
-    Kind kind;
+    family::Record kind;
     const char* defaultText;
     // The engine's text of the default, where it differs.
     const char* defaultTextOf = nullptr;
@@ -76,11 +71,8 @@ const std::vector<BundleRow>& bundles()
 // has three positions.
 family::Param check(const ParamRow& p)
 {
-    const family::Record record = p.kind == Switch ? family::Record::Switch
-                                  : p.kind == Knob ? family::Record::Knob
-                                                   : family::Record::Selector;
     return {p.name,        p.label,
-            record,        p.kind == Selector ? 2.0f : 0.01f,
+            p.kind,        p.kind == Selector ? 2.0f : 0.01f,
             p.defaultText, p.defaultTextOf != nullptr ? p.defaultTextOf : p.defaultText};
 }
 

@@ -18,19 +18,13 @@
 
 namespace fxtest
 {
-enum Kind
-{
-    Switch,
-    Knob,
-    Selector,
-    NoRecord
-};
+using namespace kpmtest::family::kinds;
 
 struct ParamRow
 {
     const char* name;
     const char* label;
-    Kind kind;
+    kpmtest::family::Record kind;
     float step;       // stepFloat of a knob, maxInteger of a selector
     const char* text; // the text of the program value
 };
@@ -55,15 +49,7 @@ struct BundleRow
 inline std::ostream& operator<<(std::ostream& os, const BundleRow& b) { return os << b.type; }
 
 // A row as the shared checks read it.
-inline kpmtest::family::Param check(const ParamRow& p)
-{
-    using kpmtest::family::Record;
-    const Record record = p.kind == Switch     ? Record::Switch
-                          : p.kind == Knob     ? Record::Knob
-                          : p.kind == Selector ? Record::Selector
-                                               : Record::None;
-    return {p.name, p.label, record, p.step, p.text, p.text};
-}
+inline kpmtest::family::Param check(const ParamRow& p) { return {p.name, p.label, p.kind, p.step, p.text, p.text}; }
 
 class FxBundle : public ::testing::TestWithParam<BundleRow>
 {

@@ -17,17 +17,12 @@ namespace family = kpmtest::family;
 
 namespace
 {
-enum Kind
-{
-    Switch,
-    Knob,
-    Selector
-};
+using namespace family::kinds;
 
 struct ParamRow
 {
     const char* name;
-    Kind kind;
+    family::Record kind;
     const char* defaultText;
 };
 
@@ -111,10 +106,7 @@ const std::vector<BundleRow>& bundles()
 // VolumePedal's Type with three positions.
 family::Param check(const BundleRow& b, const ParamRow& p)
 {
-    const family::Record record = p.kind == Switch ? family::Record::Switch
-                                  : p.kind == Knob ? family::Record::Knob
-                                                   : family::Record::Selector;
-    return {p.name, "", record, p.kind == Selector ? 2.0f : b.knobStep, p.defaultText, p.defaultText};
+    return {p.name, "", p.kind, p.kind == Selector ? 2.0f : b.knobStep, p.defaultText, p.defaultText};
 }
 
 std::unique_ptr<Module> make(const BundleRow& b, int block = 512, float rate = 44100.0f)
