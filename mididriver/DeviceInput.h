@@ -21,8 +21,9 @@ public:
     virtual bool setEventMask(unsigned mask) = 0;
 };
 
-// Runs on the handle's receive thread each time data arrived; a negative
-// answer reports a receive error.
+// Runs on the handle's receive thread after data arrived, once no System
+// Exclusive message is half received; a negative answer reports a receive
+// error.
 using RecvCallback = int (*)(DeviceHandle& handle, void* user);
 
 class DeviceApi
