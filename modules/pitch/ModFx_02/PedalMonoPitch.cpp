@@ -4,23 +4,7 @@ using namespace kpm::pitch;
 
 namespace
 {
-void modeText(float value, char* text) { fxCopyText(text, value == 1.0f ? "Bass" : "Guitar"); }
-
-void colorText(float value, char* text)
-{
-    const char digit[2] = {static_cast<char>('0' + colorIndex(value)), 0};
-    fxCopyText(text, digit);
-}
-
-constexpr FxParam kParams[] = {
-    fxOnOff(),
-    FxParam{"Mode", "", FxProps::Switch, 0.0f, 0, 0.01f, modeText},
-    fxKnob("Tone", 0.8f),
-    FxParam{"Color", "", FxProps::Selector, 0.5f, 8, 0.01f, colorText},
-    fxKnob("PedalPos", 0.0f),
-};
-constexpr FxParamTable kTable(kParams);
-constexpr FxInfo kInfo = makeFxInfo("NEW PedalMonoPitch", kpmFourCC("PMNP"), kTable, 1, 1, 1, 1);
+constexpr FxInfo kInfo = makeFxInfo("NEW PedalMonoPitch", kpmFourCC("PMNP"), kPedalTable, 1, 1, 1, 1);
 } // namespace
 
 PedalMonoPitch::PedalMonoPitch(audioMasterCallback audioMaster)

@@ -89,6 +89,27 @@ struct PedalShift
 };
 } // namespace kpm::pitch
 
+namespace kpm::pitch
+{
+inline void pedalModeText(float value, char* text) { fxCopyText(text, value == 1.0f ? "Bass" : "Guitar"); }
+
+inline void pedalColorText(float value, char* text)
+{
+    const char digit[2] = {static_cast<char>('0' + colorIndex(value)), 0};
+    fxCopyText(text, digit);
+}
+
+// The pitch pedals' parameters, in the order of K_PitchPedal::Param.
+inline constexpr FxParam kPedalParams[] = {
+    fxOnOff(),
+    FxParam{"Mode", "", FxProps::Switch, 0.0f, 0, 0.01f, pedalModeText},
+    fxKnob("Tone", 0.8f),
+    FxParam{"Color", "", FxProps::Selector, 0.5f, 8, 0.01f, pedalColorText},
+    fxKnob("PedalPos", 0.0f),
+};
+inline constexpr FxParamTable kPedalTable(kPedalParams);
+} // namespace kpm::pitch
+
 // The frame of the two pitch pedals: their parameters, the taps, the sweep
 // LFO, the pedal shift and the Tone stage, and what comes before and after a
 // module's own loop over a block's samples.
