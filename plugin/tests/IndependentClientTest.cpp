@@ -66,7 +66,7 @@ TEST_F(IndependentClient, ReadsTheIdentityChannelsAndMidiInput)
 {
     auto description = describe();
     ASSERT_NE(description, nullptr);
-    EXPECT_EQ(description->name, "KPMPlugin");
+    EXPECT_EQ(description->name, "Ovix KPM Plugin");
     EXPECT_EQ(description->manufacturerName, "OVIX");
     EXPECT_EQ(description->pluginFormatName, "VST");
     EXPECT_EQ(description->deprecatedUid, 0x76373434); // "v744"

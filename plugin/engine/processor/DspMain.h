@@ -47,7 +47,7 @@ public:
     static void setMessagePresenter(std::function<void(const juce::String&)> presenter);
 
     // juce::AudioProcessor
-    const juce::String getName() const override { return "KPMPlugin"; }
+    const juce::String getName() const override { return "Ovix KPM Plugin"; }
     void prepareToPlay(double sampleRate, int blockSize) override;
     void releaseResources() override;
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
