@@ -66,7 +66,10 @@ TEST_F(IndependentClient, ReadsTheIdentityChannelsAndMidiInput)
 {
     auto description = describe();
     ASSERT_NE(description, nullptr);
+    // JUCE names a Linux VST 2 plug-in after its file; the effect name is
+    // the descriptive one.
     EXPECT_EQ(description->name, "KPMPlugin");
+    EXPECT_EQ(description->descriptiveName, "Ovix KPM Plugin");
     EXPECT_EQ(description->manufacturerName, "OVIX");
     EXPECT_EQ(description->pluginFormatName, "VST");
     EXPECT_EQ(description->deprecatedUid, 0x76373434); // "v744"

@@ -210,17 +210,15 @@ bool DspMain::_connectPipe()
 {
     // Only the host process this plug-in runs in has a pipe of this name.
     const auto path = HostPipe::pipePath(getpid(), false);
-    return path.isNotEmpty() && connectToPipe(path, pipeTimeoutMs);
+    return path.isNotEmpty() && pipeLink.connect(path, pipeTimeoutMs);
 }
 
-void DspMain::connectionMade() { sendMessage(HostPipe::payloadOf(HostPipe::inquiryRequest)); }
+void DspMain::connectionMade() { pipeLink.send(HostPipe::payloadOf(HostPipe::inquiryRequest)); }
 
 void DspMain::messageReceived(const juce::MemoryBlock& message)
 {
-    if (message.getSize() > HostPipe::maxPayload)
-        return;
     if (HostPipe::payloadIs(message, HostPipe::isKpmHost))
         insideOwnHost = true;
     if (pipeConnected.load())
-        sendMessage(HostPipe::payloadOf(HostPipe::inquiryReceived));
+        pipeLink.send(HostPipe::payloadOf(HostPipe::inquiryReceived));
 }

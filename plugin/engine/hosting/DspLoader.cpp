@@ -25,6 +25,9 @@ K_TypeBase* DspLoader::create(const juce::String& typeName) { return core.create
 
 void DspLoader::run()
 {
+    // Linux keeps 15 characters of a thread's name, and JUCE sets none when
+    // the name is longer: the short form shows in debuggers and /proc.
+    setCurrentThreadName(getThreadName().substring(0, 15));
     started = true;
     core.scan([this] { return threadShouldExit(); });
 }

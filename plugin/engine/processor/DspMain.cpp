@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr juce::uint32 pipeMagic = 0xf2b49e2c;
 
 juce::CriticalSection& presenterLock()
 {
@@ -39,7 +38,6 @@ DspMain::DspMain()
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true))
-    , juce::InterprocessConnection(false, pipeMagic)
 {
     _addHostParameters();
     if (!ProcessLock::acquire(lockTimeoutMs))
@@ -51,7 +49,7 @@ DspMain::DspMain()
 DspMain::~DspMain()
 {
     pipeConnected = false;
-    disconnect();
+    pipeLink.disconnect();
 
     if (initialised.load())
     {
@@ -137,7 +135,7 @@ bool DspMain::_initIfNot()
     // what is missing, so a retry never registers or loads twice.
     try
     {
-        pipeConnected = isConnected() || _connectPipe();
+        pipeConnected = pipeLink.isConnected() || _connectPipe();
         _updateTimeInf();
 
         if (controller == nullptr)
@@ -691,7 +689,7 @@ void DspMain::updateConnection()
     interfaceConnected = connected;
     if (!changed || !pipeConnected.load())
         return;
-    sendMessage(HostPipe::payloadOf(connected ? HostPipe::deviceConnected : HostPipe::deviceDisconnected));
+    pipeLink.send(HostPipe::payloadOf(connected ? HostPipe::deviceConnected : HostPipe::deviceDisconnected));
 }
 
 //==============================================================================

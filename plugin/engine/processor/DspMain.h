@@ -5,6 +5,7 @@
 // the edited copy), its assignment model, its bank manager and the fixed
 // stages around the patch.
 #include "InstanceParts.h"
+#include "controller/HostPipe.h"
 #include "graph/NetList.h"
 #include "graph/TypeLibStages.h"
 #include "patch/FxChain.h"
@@ -26,7 +27,7 @@ enum CUR_ORG_STATE
     curOrgOriginal = 1
 };
 
-class DspMain : public juce::AudioProcessor, private juce::InterprocessConnection
+class DspMain : public juce::AudioProcessor, private HostPipeLink::Listener
 {
 public:
     // Throws std::runtime_error("Multiple Instance not allowed.") when another
@@ -47,7 +48,7 @@ public:
     static void setMessagePresenter(std::function<void(const juce::String&)> presenter);
 
     // juce::AudioProcessor
-    const juce::String getName() const override { return "KPMPlugin"; }
+    const juce::String getName() const override { return "Ovix KPM Plugin"; }
     void prepareToPlay(double sampleRate, int blockSize) override;
     void releaseResources() override;
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
@@ -150,6 +151,7 @@ private:
     std::unique_ptr<InstControllerIF> controller;
     bool registered = false;
     std::atomic<bool> pipeConnected{false};
+    HostPipeLink pipeLink{*this};
     juce::CriticalSection initLock;
     std::atomic<int> blockSize{0};
     std::atomic<double> internalRate{44100.0};

@@ -573,6 +573,78 @@ TEST_F(InstControllerTest, StateChunkRoundTripsIntoASecondInstance)
     EXPECT_EQ(second.getPatchManager().bankGetCurrentPath(), bankPath);
 }
 
+// An assigned hardware action on the modules of a real drive -> amp patch:
+// the parameter changes, the patch is marked edited only for a stored
+// change, and the editor's section of the item is told.
+TEST_F(InstControllerTest, AnAssignedHardwareActionSetsARealModulesParameter)
+{
+    DspMain dsp;
+    prepare(dsp);
+    ASSERT_TRUE(loadDriveAmpPatch(dsp));
+    dsp._switchOrgCur(curOrgCurrent);
+    Patch* patch = dsp.getCurrentPatch();
+    RecordingEditor editor;
+    auto& controller = controllerOf(dsp);
+    controller.setEditor(&editor);
+
+    struct Case
+    {
+        const char* what;
+        TypeLib* item;
+        const char* section;
+    };
+    const Case cases[] = {
+        {"the drive on the floor", patch->asgnIdxToLib(0, 0), "floorprms"},
+        {"the amplifier", patch->getCurrent(1), "ampprms"},
+        {"the microphone", patch->getCurrent(4), "cabprms"},
+    };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.what);
+        ASSERT_NE(each.item, nullptr);
+        // The item's first parameter with a control of its own.
+        int parameter = 0;
+        juce::String text;
+        while (parameter < each.item->getPrmNum() &&
+               !(each.item->getPrmMaxInt(parameter) > 0 && each.item->getPrmDisp(parameter, text) && text.isNotEmpty()))
+            ++parameter;
+        ASSERT_LT(parameter, each.item->getPrmNum());
+        const int max = each.item->getPrmMaxInt(parameter);
+        const int value = (each.item->getPrm(parameter, true) + 1) % (max + 1);
+
+        ASSERT_EQ(controller.DirectCall(3, 0, 0, 0, nullptr), -1);
+        ExternalCtrl change;
+        change.kind = 2;
+        change.target = each.item;
+        change.parameter = parameter;
+        change.value = value;
+        editor.calls.clear();
+        EXPECT_EQ(controller.DirectCall(70, 0, 0, 0, &change), -1);
+        EXPECT_EQ(each.item->getPrm(parameter, true), value);
+        EXPECT_TRUE(dsp.isEdited());
+        pump(20);
+        EXPECT_EQ(editor.calls, (std::vector<std::string>{each.section, "tooltip"}));
+
+        // The same value again changes nothing and tells nobody.
+        ASSERT_EQ(controller.DirectCall(3, 0, 0, 0, nullptr), -1);
+        editor.calls.clear();
+        EXPECT_EQ(controller.DirectCall(70, 0, 0, 0, &change), -1);
+        EXPECT_FALSE(dsp.isEdited());
+        pump(20);
+        EXPECT_TRUE(editor.calls.empty());
+
+        // A temporary value goes to the module only, not into the stored patch.
+        change.temporary = true;
+        change.value = (value + 1) % (max + 1);
+        EXPECT_EQ(controller.DirectCall(70, 0, 0, 0, &change), -1);
+        EXPECT_EQ(each.item->getPrm(parameter, true), value);
+        EXPECT_FALSE(dsp.isEdited());
+        pump(20);
+        EXPECT_TRUE(editor.calls.empty());
+    }
+    controller.setEditor(nullptr);
+}
+
 // Reads one frame as the link puts it on the wire: magic, length, payload.
 bool readFrame(juce::NamedPipe& pipe, juce::MemoryBlock& payload)
 {
