@@ -5,6 +5,7 @@
 #include "graph/TypeLib.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace
@@ -455,9 +456,6 @@ void Assigner::ChangedMachine(int deviceId, int)
         connectedMachine = machineQ7v;
     else if (deviceId == 73)
         connectedMachine = machineK38v;
-    else
-        return;
-    _resetSwitches();
 }
 
 // -- events ---------------------------------------------------------------------
@@ -688,6 +686,7 @@ void Assigner::_updateLeds(int n, bool pressed, bool on)
                 _setLed(blinkingLed, false);
             _setLed(n, true);
             blinkingLed = n;
+            blinkStartMs = juce::Time::getMillisecondCounterHiRes();
             startTimer(blinkMs);
         }
         else
@@ -726,6 +725,14 @@ void Assigner::_updateLeds(int n, bool pressed, bool on)
 void Assigner::timerCallback()
 {
     const juce::ScopedLock sl(lock);
+    // A timer started while the message thread was busy may come early; the
+    // lamp is lit for the whole blink all the same.
+    const double left = blinkStartMs + blinkMs - juce::Time::getMillisecondCounterHiRes();
+    if (blinkingLed >= 0 && left >= 1.0)
+    {
+        startTimer((int)std::ceil(left));
+        return;
+    }
     stopTimer();
     if (blinkingLed >= 0)
         _setLed(blinkingLed, false);

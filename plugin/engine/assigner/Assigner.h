@@ -144,6 +144,7 @@ private:
     bool midiEnabled = false;
     bool connectEnabled = false;
     int blinkingLed = -1;
+    double blinkStartMs = 0.0;
     int patchBeingLoaded = -1;
 
     JUCE_DECLARE_NON_COPYABLE(Assigner)

@@ -271,12 +271,18 @@ TEST_F(AssignerModelTest, CabinetAndMicrophoneAssignmentsStayApartThroughTheChun
     TypeLib* mic = item(1, 3);
     ASSERT_NE(cabinet, nullptr);
     ASSERT_NE(mic, nullptr);
-    ASSERT_GT(cabinet->getPrmMaxInt(0), 0);
-    ASSERT_GT(mic->getPrmMaxInt(0), 0);
+    // The cabinet has no parameters of its own; its assignment names the
+    // index of one the microphone has, so a slot that lands on the wrong
+    // part shows.
+    int micParam = -1;
+    for (int p = 0; p < mic->getPrmNum() && micParam < 0; ++p)
+        if (mic->getPrmMaxInt(p) >= 4)
+            micParam = p;
+    ASSERT_GE(micParam, 0);
 
     auto& a = assigner();
-    a.SetNewAssign(cabinet, 0, false, 0, 1, 1);
-    a.SetNewAssign(mic, 0, false, 2, 1, 1);
+    a.SetNewAssign(cabinet, micParam, false, 0, 1, 1);
+    a.SetNewAssign(mic, micParam, false, 2, 1, 1);
     a.SetNewAssign(item(0), 2, true, 4, 5, 1);
     a.SetStepMax(0, 1, 26, 1);
 
@@ -284,8 +290,8 @@ TEST_F(AssignerModelTest, CabinetAndMicrophoneAssignmentsStayApartThroughTheChun
     ASSERT_TRUE(dsp->getCurrentPatch()->getBuf(chunk, &a));
     const auto* body = static_cast<const char*>(chunk.getData()) + PatchChunk::headerLength;
     const juce::MemoryBlock section(body, 1224);
-    EXPECT_EQ(recordOf(section, recordAt(1, 0, 1)), (Record{1, 0, 0, 26, 513, 0}));
-    EXPECT_EQ(recordOf(section, recordAt(1, 2, 1)), (Record{1, 0, 0, 52, 512, 0}));
+    EXPECT_EQ(recordOf(section, recordAt(1, 0, 1)), (Record{1, (std::uint32_t)micParam, 0, 26, 513, 0}));
+    EXPECT_EQ(recordOf(section, recordAt(1, 2, 1)), (Record{1, (std::uint32_t)micParam, 0, 52, 512, 0}));
     EXPECT_EQ(recordOf(section, recordAt(1, 4, 5)), (Record{0, 2, 0, 52, 769, 0}));
 
     // Read back into the patch: every slot finds its own part again.
@@ -302,10 +308,11 @@ TEST_F(AssignerModelTest, CabinetAndMicrophoneAssignmentsStayApartThroughTheChun
     ASSERT_TRUE(dsp->getCurrentPatch()->getBuf(again, &a));
     EXPECT_EQ(juce::MemoryBlock(static_cast<const char*>(again.getData()) + PatchChunk::headerLength, 1224), section);
 
-    const int micBefore = mic->getPrm(0, true);
+    mic->setPrm(micParam, 0, true);
     send(VendorIO::kReqSecondPedal, 0, 127);
-    EXPECT_EQ(cabinet->getPrm(0, true), a.GetAssignInfoOf(1, 0, 1)->valueMax);
-    EXPECT_EQ(mic->getPrm(0, true), micBefore);
+    EXPECT_EQ(mic->getPrm(micParam, true), 0) << "the cabinet's assignment reached the microphone";
+    send(VendorIO::kReqSecondFootSwitch, 0, 127);
+    EXPECT_EQ(mic->getPrm(micParam, true), mic->getPrmMaxInt(micParam));
 
     // A record that holds the shared word for a cabinet or microphone reads
     // as the microphone.
@@ -649,7 +656,8 @@ TEST_F(AssignerLampTest, ATapSwitchBlinksItsLampForFiftyMilliseconds)
     prepare();
     auto* io = MultiInstance::getVendorIO();
     ASSERT_NE(io, nullptr);
-    ASSERT_TRUE(pumpUntil([io] { return io->getDeviceType() == VendorIO::kDeviceSecond; }));
+    ASSERT_TRUE(pumpUntil([this] { return assigner().getConnectedMachine() == Assigner::machineK38v; }));
+    EXPECT_EQ(io->getDeviceType(), VendorIO::kDeviceSecond);
     loadChain({"DelayFx_02"});
     TypeLib* delay = item(0);
     const int time = parameterNamed(*delay, "Time");
