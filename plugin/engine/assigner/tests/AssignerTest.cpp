@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace AssignerTest;
@@ -591,6 +594,60 @@ TEST_F(AssignerModelTest, AssignmentsFollowTheirEffectAcrossTheFloor)
     controller().DirectCall(8, 2, 0, 0, nullptr); // the current amp model's cabinet goes
     EXPECT_FALSE(a.GetAssignInfoOf(1, 0, 3)->isAssigned());
     EXPECT_TRUE(a.GetAssignInfoOf(1, 0, 2)->isAssigned());
+}
+
+TEST_F(AssignerModelTest, GlobalFunctionsOutliveTheInstanceInTheSettings)
+{
+    prepare();
+    int cleared = 0;
+    assigner().SetNewGlobalSetting(1, 2, 5, 17, cleared);
+    assigner().SetNewGlobalSetting(1, 5, 7, -1, cleared);
+    assigner().SetNewGlobalSetting(0, 0, 3, -1, cleared);
+    assigner().ChangeEnableGlobalSetting();
+    dsp.reset(); // the last instance: the settings file is written
+
+    dsp = std::make_unique<DspMain>();
+    ASSERT_TRUE(dsp->_initIfNot());
+    auto& a = assigner();
+    EXPECT_TRUE(a.isGlobalEnabled());
+    EXPECT_EQ(a.GetGSInfoOf(1, 2)->GetValue(), 5);
+    EXPECT_EQ(a.GetGSInfoOf(1, 2)->GetValueEx(), 17);
+    EXPECT_EQ(a.GetGSInfoOf(1, 5)->GetValue(), 7);
+    EXPECT_EQ(a.GetGSInfoOf(1, 1)->GetValue(), 8);
+    EXPECT_EQ(a.GetGSInfoOf(0, 0)->GetValue(), 3);
+}
+
+TEST_F(AssignerModelTest, PatchLoadsOnTheHostsThreadDoNotDeadlockWithPedalEvents)
+{
+    prepare();
+    loadChain({"Drive_01", "AmpMdl"});
+    assigner().SetNewAssign(item(0), 1, false, 0, 1, 1);
+    assigner().SetNewAssign(item(1, 1), 0, false, 0, 2, 1);
+    juce::MemoryBlock state;
+    dsp->getStateInformation(state);
+
+    // The host reads its state on a thread of its own while the message
+    // thread hands pedal values on; each side takes the patch's lock and the
+    // model's.
+    std::atomic<bool> finished{false};
+    std::thread host(
+        [&]
+        {
+            for (int i = 0; i < 20; ++i)
+                dsp->setStateInformation(state.getData(), (int)state.getSize());
+            finished = true;
+        });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    int value = 0;
+    while (!finished && std::chrono::steady_clock::now() < deadline)
+        send(VendorIO::kReqSecondPedal, 0, (value += 37) % 128);
+    if (!finished)
+    {
+        ADD_FAILURE() << "the host's thread and the message thread wait for each other";
+        std::_Exit(1);
+    }
+    host.join();
+    ProcessorTest::pump(20);
 }
 
 // The interface in this process: identifies itself as the second model and
