@@ -297,9 +297,19 @@ void Assigner::SetNewAssign(TypeLib* target, int parameter, bool tap, int contro
             return;
         for (int s = firstSlot; s <= lastSlot; ++s)
         {
+            // The other slot's module is looked up afresh: the item it last
+            // saw may have gone with a patch read on another thread.
             const auto* other = GetAssignInfoOf(machine, control, s);
-            if (other->isAssigned() && other->target != nullptr && other->target->getKey() == target->getKey() &&
-                other->targetIndex == index && other->parameter == parameter)
+            if (!other->isAssigned() || other->targetIndex != index || other->parameter != parameter)
+                continue;
+            TypeLib* lib = nullptr;
+            if (_directCall(dcResolveTarget, other->targetIndex, AssignInfo::GetFlagFromType(other->paramType), &lib) !=
+                    done ||
+                lib == nullptr)
+                continue;
+            const bool same = lib->getKey() == target->getKey();
+            lib->release();
+            if (same)
                 return;
         }
         info->SetAssign(target, index, parameter, tap, control, slot);
@@ -424,8 +434,6 @@ void Assigner::ChangeEnableGlobalSetting()
 
 void Assigner::ChangeEnableConnect(bool enable)
 {
-    // Asked before the lock: the answer takes the instances' lock, under
-    // which the instances' events reach this model.
     const bool current = _directCall(dcIsCurrent) == done;
     const juce::ScopedLock sl(lock);
     if (enable != current || enable == connectEnabled)
