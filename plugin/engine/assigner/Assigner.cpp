@@ -46,6 +46,11 @@ Assigner::Assigner(InstController* owner)
     : controller(owner)
 {
     connectEnabled = _directCall(dcIsCurrent) == done;
+    // Empty slots and no global functions until a patch and the settings are
+    // read, so the panel finds every place even when no patch could be.
+    SetNewInfoArrayK38v();
+    SetNewInfoArrayQ7v();
+    globalSettingInput(InstanceData_Assigner());
     const juce::ScopedLock sl(lock);
     for (int n = 1; n < switchesK38v; ++n)
         _sendLed(n, false);

@@ -362,6 +362,7 @@ TEST_F(AssignerModelTest, BankStepsWithoutBanksDoNothing)
 {
     ASSERT_TRUE(dsp->_initIfNot());
     ASSERT_TRUE(dsp->getPatchManager().bankGetList().isEmpty());
+    EXPECT_NE(assigner().GetAssignInfoOf(1, 6, 5), nullptr) << "every place exists though no patch was read";
     setFunctions({{3, -1}, {4, -1}}, {8, -1}, true);
     send(VendorIO::kReqSecondFootSwitch, 0, 127);
     send(VendorIO::kReqSecondFootSwitch, 1, 127);
