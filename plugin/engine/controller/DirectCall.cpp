@@ -4,6 +4,7 @@
 
 #include "AppInfo.h"
 #include "KException.h"
+#include "assigner/Assigner.h"
 #include "graph/NetList.h"
 #include "graph/TypeLib.h"
 #include "graph/TypeLibStages.h"
@@ -395,7 +396,7 @@ int InstController::DirectCall(int code, int a, int b, int, void* io)
     {
         dsp._newBuf(curOrgOriginal);
         auto fresh = dsp.makePatch();
-        PlainAssigner noAssignments;
+        Assigner noAssignments(nullptr);
         juce::MemoryBlock chunk;
         if (!fresh->getBuf(chunk, &noAssignments) || !pm.patchSavePatch(dsp.getPatchIndex(), chunk))
             return refused;

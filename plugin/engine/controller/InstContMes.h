@@ -55,13 +55,15 @@ enum UPDATE_SECTION
     updateSectionFloor = 2
 };
 
-// What the assigner tells its panel about a control value it handled.
+// What the assigner tells its panel about a control value it handled: the
+// machine (0 first interface, 1 second), whether it came from a pedal, the
+// switch number (0 for a pedal) and the value, 0..127.
 struct ChangedRTMInfo
 {
-    int type = 0;
-    int target = 0;
+    int machine = 0;
+    bool isPedal = false;
+    int switchIndex = 0;
     int value = 0;
-    int source = 0;
 };
 
 class InstContMesBase : public juce::Message

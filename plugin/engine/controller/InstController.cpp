@@ -15,6 +15,10 @@ InstController::~InstController() { stopTimer(); }
 
 ControlAssignerIF* InstController::controlAssigner() const
 {
+    // The processor makes its assigner while it initialises, perhaps on the
+    // host's audio thread; it is used here only once that has completed.
+    if (!dsp.isInitialised())
+        return nullptr;
     return dynamic_cast<ControlAssignerIF*>(dsp.getAssigner());
 }
 

@@ -495,12 +495,15 @@ bool Patch::getBuf(juce::MemoryBlock& out, PatchAssignments* assignments)
     if (assignments == nullptr)
         return false;
 
-    const juce::ScopedLock sl(lock);
+    // The assignment model is asked before the patch lock is taken: it takes
+    // its own lock, and holds it while it looks items of this patch up.
     PatchRecord record;
+    assignments->patchSettingOutput(record.assignerSection);
+
+    const juce::ScopedLock sl(lock);
     record.name = name;
     record.pickupSelect = (std::uint32_t)graph->getPuSel();
     record.patchLevel = graph->getPatchLevelValue();
-    assignments->patchSettingOutput(record.assignerSection);
     graph->exportFloor(record.items, record.rows);
     return PatchChunk::encode(record, out);
 }
@@ -528,40 +531,46 @@ bool Patch::hasPendingChunk() const
 
 bool Patch::execBuf(PatchAssignments* assignments)
 {
-    const juce::ScopedLock sl(lock);
-
-    if (!unread.pending)
-        return true;
-
-    auto record = std::move(unread.record);
-    unread = {};
-
-    graph->ipClose(wireFadeMs, maxFadeWaitMs);
-    const bool imported = graph->importFloor(record.items, record.rows);
-
-    if (imported)
+    juce::MemoryBlock section;
     {
-        graph->setPuSel((int)record.pickupSelect);
-        graph->forcePatchLevelValue(record.patchLevel);
+        const juce::ScopedLock sl(lock);
+
+        if (!unread.pending)
+            return true;
+
+        auto record = std::move(unread.record);
+        unread = {};
+
+        graph->ipClose(wireFadeMs, maxFadeWaitMs);
+        const bool imported = graph->importFloor(record.items, record.rows);
+
+        if (imported)
+        {
+            graph->setPuSel((int)record.pickupSelect);
+            graph->forcePatchLevelValue(record.patchLevel);
+        }
+
+        graph->ipOpen(wireFadeMs);
+
+        if (!imported)
+            return false;
+
+        name = record.name;
+        currentFloorItem = 0;
+        currentAmpModel = _firstAmpModel();
+
+        for (int k = 0; k < graph->floorSize(); ++k)
+            graph->setSelected(k, k == currentAmpModel);
+
+        chainNews = true;
+        floorNews = true;
+        section = std::move(record.assignerSection);
     }
 
-    graph->ipOpen(wireFadeMs);
-
-    if (!imported)
-        return false;
-
-    name = record.name;
-    currentFloorItem = 0;
-    currentAmpModel = _firstAmpModel();
-
-    for (int k = 0; k < graph->floorSize(); ++k)
-        graph->setSelected(k, k == currentAmpModel);
-
+    // Outside the patch lock, as in getBuf: the model resolves its targets
+    // in this patch under its own lock.
     if (assignments != nullptr)
-        assignments->patchSettingInput(record.assignerSection);
-
-    chainNews = true;
-    floorNews = true;
+        assignments->patchSettingInput(section);
     return true;
 }
 

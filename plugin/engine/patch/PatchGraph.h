@@ -103,7 +103,8 @@ public:
 };
 
 // What the assignment model reads and writes of a patch: its section of the
-// chunk. The patch hands it over as bytes and never looks inside.
+// chunk. The patch hands it over as bytes and never looks inside, and calls
+// both without its own lock held (the model looks the patch's items up).
 class PatchAssignments
 {
 public:

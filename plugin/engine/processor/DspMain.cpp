@@ -1,6 +1,8 @@
 #include "DspMain.h"
 
+#include "assigner/Assigner.h"
 #include "controller/HostPipe.h"
+#include "controller/InstController.h"
 
 #include "InstanceData.h"
 #include "KException.h"
@@ -707,14 +709,6 @@ int PlainInstController::getBlockSize() const
 
 double PlainInstController::getSampleRate() const { return dsp.getInternalRate(); }
 
-void PlainAssigner::patchSettingOutput(juce::MemoryBlock& out)
-{
-    if (kept.getSize() > 0)
-        out.append(kept.getData(), kept.getSize());
-    else
-        PatchChunk::appendEmptyAssignerSection(out);
-}
-
 namespace
 {
 juce::CriticalSection& factoryLock()
@@ -745,6 +739,7 @@ InstancePartsFactory InstancePartsFactory::get()
     if (!factory.makeController)
         factory.makeController = [](DspMain& dsp) { return std::make_unique<PlainInstController>(dsp); };
     if (!factory.makeAssigner)
-        factory.makeAssigner = [](InstControllerIF&) { return std::make_unique<PlainAssigner>(); };
+        factory.makeAssigner = [](InstControllerIF& controller)
+        { return std::make_unique<Assigner>(dynamic_cast<InstController*>(&controller)); };
     return factory;
 }

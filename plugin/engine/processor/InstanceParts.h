@@ -1,9 +1,9 @@
 #pragma once
 
 // What the processor needs of the instance's controller and of its
-// assignment model. Both are made for each instance through a factory, so the
-// processor runs with the plain versions below until the real ones are
-// installed.
+// assignment model. Both are made for each instance through a factory; the
+// processor runs with the plain controller below until the real one is
+// installed, and the assignment model finds nothing to act on without it.
 #include "MultiInstance.h"
 #include "graph/ItemOwner.h"
 #include "patch/PatchGraph.h"
@@ -61,29 +61,13 @@ protected:
     DspMain& dsp;
 };
 
-// Holds no assignment: writes the empty section and keeps the section it is
-// given as it is, so a patch keeps its assignments through a save.
-class PlainAssigner : public AssignerIF
-{
-public:
-    void patchSettingOutput(juce::MemoryBlock& out) override;
-    void patchSettingInput(const juce::MemoryBlock& section) override { kept = section; }
-    void patchSettingClear() override { kept.reset(); }
-    void globalSettingInput(const InstanceData_Assigner&) override {}
-    void globalSettingOutput(InstanceData_Assigner&) override {}
-    void updateAssignmentSinceFxRemoved() override {}
-
-private:
-    juce::MemoryBlock kept;
-};
-
 struct InstancePartsFactory
 {
     std::function<std::unique_ptr<InstControllerIF>(DspMain&)> makeController;
     std::function<std::unique_ptr<AssignerIF>(InstControllerIF&)> makeAssigner;
 
-    // The factory every new processor uses; the plain parts when none is
-    // installed.
+    // The factory every new processor uses; the plain controller and the
+    // assignment model when none is installed.
     static void install(InstancePartsFactory factory);
     static InstancePartsFactory get();
 };

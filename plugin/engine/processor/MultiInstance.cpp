@@ -12,7 +12,7 @@ juce::CriticalSection MultiInstance::_lockInstanceAddRemove;
 juce::CriticalSection MultiInstance::_lockListeners;
 std::atomic<MultiInstance*> MultiInstance::_singletonInstance{nullptr};
 std::vector<MultiInstanceListener*>* MultiInstance::_plugins = nullptr;
-MultiInstanceListener* MultiInstance::_current = nullptr;
+std::atomic<MultiInstanceListener*> MultiInstance::_current{nullptr};
 
 namespace
 {
@@ -129,8 +129,9 @@ void MultiInstance::Remove(MultiInstanceListener* listener)
 
 bool MultiInstance::isCurrent(MultiInstanceListener* listener)
 {
-    const juce::ScopedLock sets(_lockListeners);
-    return listener != nullptr && listener == _current;
+    // Without the lock: an instance asks while it initialises, and a delivery
+    // made under the lock may wait for that initialisation.
+    return listener != nullptr && listener == _current.load();
 }
 
 int MultiInstance::numRegistered()
@@ -218,6 +219,6 @@ void MultiInstance::deviceInfoArrived() { SendMIEvent(miEvDevInfo, nullptr); }
 void MultiInstance::controlReceived(VendorIO::KPMRequest* request)
 {
     const juce::ScopedLock sets(_lockListeners);
-    if (_current != nullptr && request != nullptr)
-        _current->outerControlReceived(request);
+    if (auto* current = _current.load(); current != nullptr && request != nullptr)
+        current->outerControlReceived(request);
 }

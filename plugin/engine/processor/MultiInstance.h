@@ -90,7 +90,8 @@ private:
     static juce::CriticalSection _lockListeners;
     static std::atomic<MultiInstance*> _singletonInstance;
     static std::vector<MultiInstanceListener*>* _plugins;
-    static MultiInstanceListener* _current;
+    // Changed under _lockListeners; read without it by isCurrent.
+    static std::atomic<MultiInstanceListener*> _current;
 
     JUCE_DECLARE_NON_COPYABLE(MultiInstance)
 };

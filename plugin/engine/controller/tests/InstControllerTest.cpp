@@ -4,6 +4,7 @@
 #include "KException.h"
 #include "ProcessorTestSupport.h"
 #include "StateChunk.h"
+#include "assigner/Assigner.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +31,13 @@ struct ControlSeen
     }
 };
 
-class RecordingAssigner : public PlainAssigner, public ControlAssignerIF
+class RecordingAssigner : public Assigner
 {
 public:
+    RecordingAssigner()
+        : Assigner(nullptr)
+    {
+    }
     void SendControl(const VendorIO::KPMRequest& r, int source) override
     {
         controls.push_back({r.type, r.target, r.value, source});
@@ -351,7 +356,7 @@ TEST_F(InstControllerTest, MessagesReachTheEditorInOrderAndImmediateOnesAtOnce)
     c.RequestKPM(new InstContMesTabChg(2, 1));
     // Immediate messages run before RequestKPM returns, posted ones later.
     EXPECT_EQ(editor.calls, (std::vector<std::string>{"layout 1", "tab 2 1"}));
-    c.RequestKPM(new InstContMesRTMInfToAsgnUI(std::make_unique<ChangedRTMInfo>(ChangedRTMInfo{1, 0, 99, 0})));
+    c.RequestKPM(new InstContMesRTMInfToAsgnUI(std::make_unique<ChangedRTMInfo>(ChangedRTMInfo{1, false, 0, 99})));
     c.RequestKPM(new InstContMesDragStart());
     c.RequestKPM(new InstContMesDragEnd());
     pump(50);

@@ -2,6 +2,7 @@
 
 #include "InstanceData.h"
 #include "ProcessLock.h"
+#include "assigner/Assigner.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -256,7 +257,7 @@ TEST_F(DspMainTest, AFailedInitialisationIsRetriedWithoutDoingAnythingTwice)
     {
         if (++attempts == 1)
             throw std::runtime_error("no assigner yet");
-        return std::make_unique<PlainAssigner>();
+        return std::make_unique<Assigner>(nullptr);
     };
     InstancePartsFactory::install(factory);
     {
