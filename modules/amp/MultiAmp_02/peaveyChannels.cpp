@@ -17,15 +17,16 @@ peaveyChannel::peaveyChannel(double rate, bool lead, const double* reviseFreq, c
     : AmpChannel(rate, kAmpResampler48000, kAmpResamplerOther)
 {
     const double fsOver = rate * oversamplingFactor;
-    pre.build(stageTable(tables::preNum, tables::preFreq, tables::preQ, tables::preGain), rate);
+    pre.build(stageTable(fourknob::preNum, fourknob::preFreq, fourknob::preQ, fourknob::preGain), rate);
     post.build(stageTable(tables::postNum, tables::postFreq, tables::postQ, tables::postGain), fsOver);
     if (lead)
         eq.build(stageTable(tables::leadEqNum, tables::leadEqFreq, tables::leadEqQ, tables::leadGainRangePlus), rate);
     else
-        eq.build(stageTable(tables::eqNum, tables::eqFreq, tables::eqQ, tables::gainRangePlus), rate);
+        eq.build(stageTable(fourknob::eqNum, fourknob::eqFreq, fourknob::eqQ, fourknob::gainRangePlus), rate);
     power.build(stageTable(tables::powerNum, tables::powerFreq, tables::powerQ, tables::powerGain), rate);
-    resonance.build(stageTable(tables::resonanceNum, tables::resonanceFreq, tables::resonanceQ, tables::resonanceGain),
-                    rate);
+    resonance.build(
+        stageTable(fourknob::resonanceNum, fourknob::resonanceFreq, fourknob::resonanceQ, fourknob::resonanceGain),
+        rate);
     revise.reset(rate);
     for (int i = 0; i < 4; ++i)
         revise.add(tables::reviseNum[i], reviseFreq[i], reviseQ[i], reviseGain[i]);

@@ -4,22 +4,14 @@
 // in Hz, q, gain in dB) and waveshaper constants.
 namespace voicing::peavey
 {
-inline constexpr int preNum[] = {11};
-inline constexpr double preFreq[] = {190.0};
-inline constexpr double preQ[] = {1.0};
-inline constexpr double preGain[] = {-10.7};
-
 // At the oversampled rate.
 inline constexpr int postNum[] = {10, 11, 10};
 inline constexpr double postFreq[] = {800.0, 250.0, 1800.0};
 inline constexpr double postQ[] = {1.0, 1.0, 1.0};
 inline constexpr double postGain[] = {11.0, 11.0, 5.0};
 
-// Initial gains of the tone stack; stage 3 differs in the lead channel.
-inline constexpr int eqNum[] = {11, 10, 12, 10, 1, 10};
-inline constexpr double eqFreq[] = {200.0, 570.0, 1300.0, 40.0, 8.0, 120.0};
-inline constexpr double eqQ[] = {1.0, 0.7, 1.0, 0.2, 1.0, 0.8};
-inline constexpr double gainRangePlus[] = {3.9, -4.8, 1.9, 4.3, 0.0, 6.0};
+// The lead channel's tone stack: stage 3 is a low shelf (the others use
+// the shared one).
 inline constexpr int leadEqNum[] = {11, 10, 12, 11, 1, 10};
 inline constexpr double leadEqFreq[] = {200.0, 570.0, 1300.0, 32.0, 8.0, 120.0};
 inline constexpr double leadEqQ[] = {1.0, 0.7, 1.0, 1.0, 1.0, 0.8};
@@ -29,11 +21,6 @@ inline constexpr int powerNum[] = {12, 1};
 inline constexpr double powerFreq[] = {140.0, 3.5};
 inline constexpr double powerQ[] = {1.0, 1.0};
 inline constexpr double powerGain[] = {4.0, 0.0};
-
-inline constexpr int resonanceNum[] = {12, 10, 0, 12};
-inline constexpr double resonanceFreq[] = {15000.0, 65.0, 16000.0, 1500.0};
-inline constexpr double resonanceQ[] = {1.0, 0.19, 1.0, 1.0};
-inline constexpr double resonanceGain[] = {7.7, 8.1, 0.0, 0.0};
 
 inline constexpr int reviseNum[] = {10, 10, 10, 10};
 inline constexpr double cleanReviseFreq[] = {1100.0, 4000.0, 8000.0, 6000.0};

@@ -10,6 +10,23 @@
 // low-pass and the presence shelf at 1500 Hz.
 namespace fourknob
 {
+// The input shelf, re-designed by the gain.
+inline constexpr int preNum[] = {11};
+inline constexpr double preFreq[] = {190.0};
+inline constexpr double preQ[] = {1.0};
+inline constexpr double preGain[] = {-10.7};
+
+// The tone stack's stages with their initial gains; stages 3 and 4 stay as built.
+inline constexpr int eqNum[] = {11, 10, 12, 10, 1, 10};
+inline constexpr double eqFreq[] = {200.0, 570.0, 1300.0, 40.0, 8.0, 120.0};
+inline constexpr double eqQ[] = {1.0, 0.7, 1.0, 0.2, 1.0, 0.8};
+inline constexpr double gainRangePlus[] = {3.9, -4.8, 1.9, 4.3, 0.0, 6.0};
+
+inline constexpr int resonanceNum[] = {12, 10, 0, 12};
+inline constexpr double resonanceFreq[] = {15000.0, 65.0, 16000.0, 1500.0};
+inline constexpr double resonanceQ[] = {1.0, 0.19, 1.0, 1.0};
+inline constexpr double resonanceGain[] = {7.7, 8.1, 0.0, 0.0};
+
 // h, m, l, p: high, mid, the square root of low, presence; glides over n samples.
 inline void glideToneStack(StageCascade& eq, StageCascade& resonance, double h, double m, double l, double p, int n)
 {
