@@ -42,9 +42,9 @@ protected:
             out[j] = kpm::inputSample(in[j]);
     }
 
-    // Raises x[0 .. n) by the factor, runs section(sub, count) over the
-    // sub-samples of up to kAmpChunk samples at a time and lowers them back
-    // into x.
+    // Raises x[0 .. n) by the factor, runs section(sub, count, first) over
+    // the sub-samples of up to kAmpChunk samples at a time (first: the index
+    // of the chunk's first sample in x) and lowers them back into x.
     template <typename Section> void oversample(double* x, int n, Section&& section)
     {
         const int R = oversampling;
@@ -53,7 +53,7 @@ protected:
         {
             const int m = std::min(kAmpChunk, n - j0);
             upsampleEach(x + j0, m, R, up, sub);
-            section(sub, m * R);
+            section(sub, m * R, j0);
             downsampleEach(sub, m, R, down, x + j0);
         }
     }

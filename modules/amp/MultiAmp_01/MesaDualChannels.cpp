@@ -79,7 +79,7 @@ void MesaDualCh1::signalProcess(double* in, double* out, int n)
     post.runEach(out, n);
     power.runEach(out, n);
     scale(out, n, gain);
-    oversample(out, n, [this](double* sub, int count) { ampshaper::shapeEach(clip, sub, count); });
+    oversample(out, n, [this](double* sub, int count, int) { ampshaper::shapeEach(clip, sub, count); });
     eq.processEach(out, n);
     revise.runEach(out, n);
     dcFilter->runBlock(out, n);
@@ -107,7 +107,7 @@ void MesaDualDriven::signalProcess(double* in, double* out, int n)
     pre.processEach(out, n);
     scale(out, n, gain);
     oversample(out, n,
-               [this](double* sub, int count)
+               [this](double* sub, int count, int)
                {
                    double high[kAmpChunk * kMaxOversampling];
                    ampshaper::shapeEach(clip[0], sub, count);

@@ -89,7 +89,7 @@ void peaveyCh1::signalProcess(double* in, double* out, int n)
     brightShelves.processEach(out, n);
     scale(out, n, gain);
     oversample(out, n,
-               [this](double* sub, int count)
+               [this](double* sub, int count, int)
                {
                    ampshaper::shapeEach(clip, sub, count);
                    shape.runEach(sub, count);
@@ -119,7 +119,7 @@ void peaveyCh2::signalProcess(double* in, double* out, int n)
     brightShelves.processEach(out, n);
     scale(out, n, gain);
     oversample(out, n,
-               [this](double* sub, int count)
+               [this](double* sub, int count, int)
                {
                    ampshaper::shapeEach(clip[0], sub, count);
                    shape.runEach(sub, count);
@@ -155,7 +155,7 @@ void peaveyCh3::signalProcess(double* in, double* out, int n)
     pre.processEach(out, n);
     scale(out, n, gain);
     oversample(out, n,
-               [this](double* sub, int count)
+               [this](double* sub, int count, int)
                {
                    ampshaper::shapeEach(clip[0], sub, count);
                    shape.runEach(sub, count);

@@ -93,7 +93,7 @@ void DiezelHerbertCh1::signalProcess(double* in, double* out, int n)
     pre.processEach(out, n);
     scale(out, n, gain);
     oversample(out, n,
-               [this](double* sub, int count)
+               [this](double* sub, int count, int)
                {
                    ampshaper::shapeEach(clip, sub, count);
                    post.runEach(sub, count);
@@ -126,7 +126,7 @@ void DiezelHerbertDriven::signalProcess(double* in, double* out, int n)
     pre.processEach(out, n);
     scale(out, n, gain);
     oversample(out, n,
-               [this](double* sub, int count)
+               [this](double* sub, int count, int)
                {
                    ampshaper::shapeEach(clip[0], sub, count);
                    lowCutHigh.runEach(sub, count);
