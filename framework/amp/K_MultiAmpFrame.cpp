@@ -11,16 +11,19 @@ bool K_MultiAmpFrame::getParameterProperties(VstInt32 index, VstParameterPropert
     return markedProperties(index, p, selectorLast);
 }
 
+// A new rate starts the module afresh: the first block takes the selected
+// state without a fade, as after construction.
 void K_MultiAmpFrame::startChannels()
 {
     fade.reset(currentRate, kFadeSeconds);
     takeSelection();
     requested = false;
+    firstBlock = true;
 }
 
 void K_MultiAmpFrame::startBlock(int n)
 {
-    // A new module starts on its selected channel without a fade.
+    // A new module (or rate) starts on its selected channel without a fade.
     const bool first = firstBlock;
     if (firstBlock)
     {

@@ -68,14 +68,7 @@ void DiezelHerbert::design()
     masterRamp.reset(0.0, 0.0);
     previousValue[kVolume] = 0.0f;
     previousValue[kType] = 0.0f;
-    // The new channels start with the mid cut off: the first block fades to
-    // the MID CUT the parameters select (the very first block takes it as it is).
-    midCutApplied = false;
-    activeChannel = channelFor(param(kType));
     startChannels();
-    midCutApplied = false;
-    for (DiezelHerbertChannel* voice : voices)
-        voice->enableMidCut(false);
 }
 
 void DiezelHerbert::takeSelection()
