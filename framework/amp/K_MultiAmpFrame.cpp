@@ -55,6 +55,7 @@ void K_MultiAmpFrame::runBlock(const double* in, double* out, int n)
             }
         }
     }
+    // The channels' signature takes a writable input; they only read it.
     double* input = const_cast<double*>(in);
     channels[activeChannel]->signalProcess(input, out, split);
     if (split < n)

@@ -26,8 +26,6 @@ public:
     virtual int getNumOfOut1Jacks() { return 1; }
     virtual int getNumOfOut1Sig(int) { return 1; }
 
-    int fadeLength() const { return fade.length(); }
-
 protected:
     // Knob changes (K_AmpFrame::changed) become channel calls with ramps of
     // n samples, on every channel whether it runs or not.
@@ -46,6 +44,7 @@ protected:
     // idle and the selected channel runs.
     void startChannels();
 
+    // The channels, made by the model's design(); the frame runs the active one.
     std::unique_ptr<AmpChannelBase> channels[3];
     int activeChannel = 0;
     // The main-class output level (applied after the fade), when the model has one.
