@@ -8,6 +8,10 @@
 //   kpm_bench --kernel Type   one second at 48 kHz in blocks of 64 and no
 //                             timing: what bench/callgrind.sh counts the
 //                             instructions of (kpm_bench_process_block)
+//   kpm_bench Type@19=0       parameter 19 set to 0 after the mid settings
+//                             (a channel of a multi-channel amp); the
+//                             multi-channel amps named alone run once per
+//                             channel
 
 #include "ModuleHarness.h"
 
@@ -15,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <memory>
@@ -54,16 +59,77 @@ void fillSignal(StereoBlock& b, int n, double rate, long& phase)
     }
 }
 
-// Loads the module, switches everything on at mid settings so the whole
-// chain runs, and lets it settle for 16 blocks.
-std::unique_ptr<Module> prepared(const std::string& type, double rate, int block, StereoBlock& b, long& phase)
+// One run: a bundle and the parameters set after the mid settings.
+struct Run
 {
-    auto m = Module::load(type);
+    std::string type;
+    std::vector<std::pair<int, float>> settings;
+    std::string label;
+};
+
+// "Type@index=value@index=value".
+Run parseRun(const std::string& arg)
+{
+    Run r;
+    r.label = arg;
+    const size_t at = arg.find('@');
+    r.type = arg.substr(0, at);
+    for (size_t pos = at; pos != std::string::npos;)
+    {
+        const size_t next = arg.find('@', pos + 1);
+        const std::string item = arg.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
+        const size_t eq = item.find('=');
+        if (eq != std::string::npos)
+            r.settings.emplace_back(std::atoi(item.substr(0, eq).c_str()),
+                                    static_cast<float>(std::atof(item.substr(eq + 1).c_str())));
+        pos = next;
+    }
+    return r;
+}
+
+// The channels of the multi-channel amps, each its own run.
+std::vector<Run> channelRuns(const std::string& type)
+{
+    struct Channel
+    {
+        const char* type;
+        const char* name;
+        std::vector<std::pair<int, float>> settings;
+    };
+    static const Channel channels[] = {
+        {"MultiAmp_01", "CLEAN", {{19, 0.0f}}},
+        {"MultiAmp_01", "VINTAGE", {{19, 0.5f}}},
+        {"MultiAmp_01", "MODERN", {{19, 1.0f}}},
+        {"MultiAmp_02", "clean", {{8, 0.0f}, {9, 0.0f}}},
+        {"MultiAmp_02", "crunch", {{8, 0.0f}, {9, 1.0f}}},
+        {"MultiAmp_02", "lead", {{8, 1.0f}}},
+        {"MultiAmp_03", "CHANNEL1", {{1, 0.0f}, {7, 1.0f}}},
+        {"MultiAmp_03", "CHANNEL2", {{1, 0.5f}, {7, 1.0f}}},
+        {"MultiAmp_03", "CHANNEL3", {{1, 1.0f}, {7, 1.0f}}},
+        {"MultiAmp_04", "CLEAN", {{8, 1.0f}}},
+        {"MultiAmp_04", "DRIVE", {{8, 0.0f}}},
+    };
+    std::vector<Run> runs;
+    for (const Channel& c : channels)
+        if (type == c.type)
+            runs.push_back({type, c.settings, type + "/" + c.name});
+    if (runs.empty())
+        runs.push_back({type, {}, type});
+    return runs;
+}
+
+// Loads the module, switches everything on at mid settings so the whole
+// chain runs, applies the run's settings and lets it settle for 16 blocks.
+std::unique_ptr<Module> prepared(const Run& run, double rate, int block, StereoBlock& b, long& phase)
+{
+    auto m = Module::load(run.type);
     if (!m || !m->object)
         return nullptr;
     m->setup(block, static_cast<float>(rate));
     for (int p = 0; p < m->numParams; ++p)
         m->object->setParameter(p, p == 0 ? 1.0f : 0.5f);
+    for (const auto& s : run.settings)
+        m->object->setParameter(s.first, s.second);
     for (int i = 0; i < 16; ++i)
     {
         fillSignal(b, block, rate, phase);
@@ -78,11 +144,11 @@ struct Timing
     double worstShare = 0.0; // the slowest block's time over the block's period
 };
 
-Timing measure(const std::string& type, double rate, int block, double seconds)
+Timing measure(const Run& run, double rate, int block, double seconds)
 {
     StereoBlock b(block);
     long phase = 0;
-    auto m = prepared(type, rate, block, b, phase);
+    auto m = prepared(run, rate, block, b, phase);
     if (!m)
         return {};
     using clock = std::chrono::steady_clock;
@@ -118,19 +184,19 @@ extern "C" __attribute__((noinline, noclone)) void kpm_bench_process_block(Modul
 
 namespace
 {
-int kernel(const std::vector<std::string>& types)
+int kernel(const std::vector<Run>& runs)
 {
     const double rate = 48000.0;
     const int block = 64;
     int failures = 0;
-    for (const std::string& type : types)
+    for (const Run& run : runs)
     {
         StereoBlock b(block);
         long phase = 0;
-        auto m = prepared(type, rate, block, b, phase);
+        auto m = prepared(run, rate, block, b, phase);
         if (!m)
         {
-            std::printf("%s not loadable\n", type.c_str());
+            std::printf("%s not loadable\n", run.label.c_str());
             ++failures;
             continue;
         }
@@ -139,7 +205,7 @@ int kernel(const std::vector<std::string>& types)
             fillSignal(b, block, rate, phase);
             kpm_bench_process_block(m.get(), &b, block);
         }
-        std::printf("%s %d samples\n", type.c_str(), static_cast<int>(rate) / block * block);
+        std::printf("%s %d samples\n", run.label.c_str(), static_cast<int>(rate) / block * block);
     }
     return failures == 0 ? 0 : 1;
 }
@@ -165,23 +231,33 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no bundles found in %s\n", resourcesDir().c_str());
         return 1;
     }
+    std::vector<Run> runs;
+    for (const std::string& arg : types)
+    {
+        if (arg.find('@') != std::string::npos)
+            runs.push_back(parseRun(arg));
+        else
+            for (Run& r : channelRuns(arg))
+                runs.push_back(std::move(r));
+    }
     if (kernelOnly)
-        return kernel(types);
+        return kernel(runs);
 
     const double rates[] = {44100.0, 48000.0};
     const int blocks[] = {32, 64, 256, 4096};
     int failures = 0;
     std::printf("%-22s %8s %6s %12s %10s %12s %12s\n", "module", "rate", "block", "ns/sample", "cpu %", "x realtime",
                 "worst blk %");
-    for (const std::string& type : types)
+    for (const Run& run : runs)
         for (double rate : rates)
             for (int block : blocks)
             {
-                const Timing timing = measure(type, rate, block, quick ? 0.01 : 0.25);
+                const char* label = run.label.c_str();
+                const Timing timing = measure(run, rate, block, quick ? 0.01 : 0.25);
                 const double ns = timing.nsPerSample;
                 if (ns < 0.0)
                 {
-                    std::printf("%-22s %8.0f %6d %14s\n", type.c_str(), rate, block, "not loadable");
+                    std::printf("%-22s %8.0f %6d %14s\n", label, rate, block, "not loadable");
                     ++failures;
                     continue;
                 }
@@ -190,7 +266,7 @@ int main(int argc, char** argv)
                 // single block as a share of its period (what a deadline
                 // sees, scheduling hiccups included).
                 const double load = ns * rate * 1e-9;
-                std::printf("%-22s %8.0f %6d %12.2f %10.4f %12.1f %12.2f\n", type.c_str(), rate, block, ns,
+                std::printf("%-22s %8.0f %6d %12.2f %10.4f %12.1f %12.2f\n", label, rate, block, ns,
                             load * 100.0, 1.0 / load, timing.worstShare * 100.0);
             }
     // A bundle that does not load is a failed run (the smoke run in the test

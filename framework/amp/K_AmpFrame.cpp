@@ -76,6 +76,34 @@ bool K_AmpFrame::getParameterProperties(VstInt32 index, VstParameterProperties* 
     }
 }
 
+bool K_AmpFrame::markedProperties(VstInt32 index, VstParameterProperties* p, int selectorLast)
+{
+    if (p == nullptr || !hasParam(index))
+        return false;
+    K_ParameterProperties* record = K_ParameterProperties::cleared(p);
+    switch (kindOf(index))
+    {
+    case AmpParamKind::knob:
+        record->vst.flags = kVstParameterUsesFloatStep;
+        record->vst.stepFloat = 0.01f;
+        break;
+    case AmpParamKind::toggle:
+        record->vst.flags = kVstParameterIsSwitch;
+        break;
+    case AmpParamKind::selector:
+        record->vst.flags = kVstParameterUsesIntegerMinMax;
+        record->vst.minInteger = 0;
+        record->vst.maxInteger = selectorLast;
+        record->vst.stepInteger = 1;
+        break;
+    default:
+        return false;
+    }
+    getParameterLabel(index, record->vst.label);
+    record->extra[0] = 1;
+    return true;
+}
+
 void K_AmpFrame::addRamp(GainRamp& ramp)
 {
     if (rampCount < kMaxRamps)

@@ -103,6 +103,11 @@ protected:
     // 7 at exactly 48000 Hz, 8 at every other rate.
     virtual int oversamplingFor(int rateInt) const { return rateInt == 48000 ? 7 : 8; }
 
+    // The property records of the bass and multi-channel amps: every stored
+    // parameter's record carries its label and the engine's marker byte; a
+    // selector announces the whole steps 0 .. selectorLast.
+    bool markedProperties(VstInt32 index, VstParameterProperties* p, int selectorLast);
+
     // Ramps the frame steps: begin() after startBlock, end() after the block.
     void addRamp(GainRamp& ramp);
     bool changed(int index) const { return values[index] != previousValue[index]; }
