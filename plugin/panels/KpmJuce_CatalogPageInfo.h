@@ -106,5 +106,11 @@ std::vector<KpmJuce_ThumbnailCell> KpmJuce_LayoutThumbnails(const KpmJuce_PageIn
 // Whether a thumbnail name fits on one line of a rectangle that wide.
 bool KpmJuce_ThumbnailNameOnOneLine(int characters, int fontSize, int width);
 
+// A font of the file; a missing family is the default one.
+inline juce::Font KpmJuce_Font(const juce::String& family, float height)
+{
+    return juce::Font(family.isEmpty() ? juce::Font::getDefaultSansSerifFontName() : family, height, juce::Font::plain);
+}
+
 // The drawn height of a font size of the file.
 inline float KpmJuce_FontHeight(int size) { return static_cast<float>(size) * 1.6666666f; }

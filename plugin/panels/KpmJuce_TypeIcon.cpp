@@ -12,7 +12,7 @@ namespace
 juce::Font fontOf(const KpmJuce_FontAttribute& f, float scale = 1.0f)
 {
     const int size = f.size == 0 ? 14 : f.size;
-    return juce::Font(f.family, KpmJuce_FontHeight(size) * scale, juce::Font::plain);
+    return KpmJuce_Font(f.family, KpmJuce_FontHeight(size) * scale);
 }
 
 // Rectangles from the file may have any size: a negative side draws
