@@ -1,5 +1,6 @@
 #include "KCursors.h"
 
+#include "KGifReader.h"
 #include "KpmEmbeddedArt.h"
 
 namespace
@@ -27,7 +28,7 @@ KCursors::KCursors()
     {
         // Decoded for the cursor alone: the cursor keeps its own copy, so the
         // picture is not kept in the image cache.
-        auto image = juce::ImageFileFormat::loadFrom(art[t].data, (size_t)art[t].size);
+        auto image = KGifReader::decode(art[t].data, (size_t)art[t].size);
         if (!image.isValid())
             continue;
         primary[t] = juce::MouseCursor(image, art[t].hotX, art[t].hotY);

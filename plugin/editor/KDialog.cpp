@@ -69,9 +69,11 @@ void KDialog::paint(juce::Graphics& g)
 
 KDialogWindow::KDialogWindow(const juce::String& title, const juce::Colour& background,
                              bool escapeKeyTriggersCloseButton)
-    : juce::DialogWindow(title, background, escapeKeyTriggersCloseButton, true)
+    : juce::DialogWindow(title, background, escapeKeyTriggersCloseButton, false)
 {
+    // Put on the desktop here, where the flags without the task bar apply.
     setAlwaysOnTop(true);
+    addToDesktop();
 }
 
 KDialogWindow::~KDialogWindow() { runs().removeAllInstancesOf(this); }

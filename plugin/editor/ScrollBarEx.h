@@ -7,15 +7,21 @@
 class ScrollBarEx : public juce::ScrollBar
 {
 public:
+    // Whether a bar shows arrow buttons is the look's choice in this JUCE;
+    // the flag is kept for the owner to read.
     ScrollBarEx(bool vertical, bool buttons)
         : juce::ScrollBar(vertical)
+        , withButtons(buttons)
     {
-        setButtonVisibility(buttons);
     }
+    bool wantsButtons() const { return withButtons; }
 
     void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override
     {
         if (auto* parent = getParentComponent())
             parent->mouseWheelMove(e.getEventRelativeTo(parent), wheel);
     }
+
+private:
+    const bool withButtons;
 };

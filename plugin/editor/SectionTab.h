@@ -30,6 +30,7 @@ public:
     void resized() override {}
 
     juce::DrawableButton& getButton(int tab) { return buttons[tab]; }
+    const juce::Image& getLedImage(bool on) const { return on ? ledOn : ledOff; }
     static const char* buttonName(int tab);
     // Where the LED of a tab is drawn, in the tab bar's coordinates.
     static juce::Point<int> ledPosition(int tab);

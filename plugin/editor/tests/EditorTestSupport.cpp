@@ -191,3 +191,110 @@ bool runUntil(std::function<bool()> done, int timeoutMs)
     return true;
 }
 } // namespace kpmtest
+
+// -- real input -------------------------------------------------------------
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace kpmtest
+{
+namespace
+{
+Display* display()
+{
+    static Display* d = XOpenDisplay(nullptr);
+    return d;
+}
+
+void settle()
+{
+    XSync(display(), False);
+    // The events travel the X server and JUCE's own connection; a few
+    // rounds of the loop hand them to the components.
+    for (int i = 0; i < 6; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+}
+} // namespace
+
+bool haveDisplay() { return display() != nullptr; }
+
+void prepareDisplay()
+{
+    if (!haveDisplay())
+        return;
+    for (const char* name :
+         {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
+          "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_STATE",
+          "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_ABOVE"})
+        XInternAtom(display(), name, False);
+    XSync(display(), False);
+}
+
+bool showOnDesktop(juce::Component& c)
+{
+    if (!haveDisplay())
+        return false;
+    if (!c.isOnDesktop())
+        c.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    c.setVisible(true);
+    c.toFront(false);
+    const bool shown = runUntil([&] { return c.isShowing() && c.getPeer() != nullptr; });
+    settle();
+    return shown;
+}
+
+void movePointerTo(int x, int y)
+{
+    if (!haveDisplay())
+        return;
+    XTestFakeMotionEvent(display(), -1, x, y, CurrentTime);
+    settle();
+}
+
+void clickAt(juce::Component& c, juce::Point<int> at, bool right, int clicks)
+{
+    if (!haveDisplay())
+        return;
+    const auto p = c.localPointToGlobal(at);
+    const unsigned button = right ? 3 : 1;
+    XTestFakeMotionEvent(display(), -1, p.x, p.y, CurrentTime);
+    settle();
+    for (int i = 0; i < clicks; ++i)
+    {
+        XTestFakeButtonEvent(display(), button, True, CurrentTime);
+        XTestFakeButtonEvent(display(), button, False, CurrentTime);
+        XSync(display(), False);
+    }
+    settle();
+}
+
+void dragFrom(juce::Component& c, juce::Point<int> at, juce::Point<int> by)
+{
+    if (!haveDisplay())
+        return;
+    const auto p = c.localPointToGlobal(at);
+    XTestFakeMotionEvent(display(), -1, p.x, p.y, CurrentTime);
+    settle();
+    XTestFakeButtonEvent(display(), 1, True, CurrentTime);
+    settle();
+    const int steps = 8;
+    for (int i = 1; i <= steps; ++i)
+    {
+        XTestFakeMotionEvent(display(), -1, p.x + by.x * i / steps, p.y + by.y * i / steps, CurrentTime);
+        settle();
+    }
+    XTestFakeButtonEvent(display(), 1, False, CurrentTime);
+    settle();
+}
+
+void pressKey(unsigned long keysym)
+{
+    if (!haveDisplay())
+        return;
+    const auto code = XKeysymToKeycode(display(), (KeySym)keysym);
+    XTestFakeKeyEvent(display(), code, True, CurrentTime);
+    XTestFakeKeyEvent(display(), code, False, CurrentTime);
+    settle();
+}
+} // namespace kpmtest

@@ -96,6 +96,24 @@ juce::File expectedPicturesDir();
 // temporary folder and its path named.
 ::testing::AssertionResult matchesExpected(const juce::Image& actual, const juce::String& name, int tolerance = 8,
                                            double allowedShare = 0.002);
+// Puts the component on the X display as a window of its own and waits
+// until it is shown; false when there is no display.
+bool showOnDesktop(juce::Component& c);
+// Real input through the X server's test extension, at a point in the
+// component's own coordinates; then runs the message loop until the events
+// have been handled. right: the right button; clicks: 1 or 2.
+void clickAt(juce::Component& c, juce::Point<int> at, bool right = false, int clicks = 1);
+void dragFrom(juce::Component& c, juce::Point<int> at, juce::Point<int> by);
+// One key (an X keysym such as XK_Escape) pressed and released.
+void pressKey(unsigned long keysym);
+// Moves the pointer to a screen point (outside every window, for pictures).
+void movePointerTo(int x, int y);
+bool haveDisplay();
+// A fresh X server without a window manager lacks atoms that JUCE sets
+// properties under without checking ("WM_PROTOCOLS"): makes them, before
+// JUCE opens its own connection.
+void prepareDisplay();
+
 // Runs the message loop until done() holds or the wait ends; false on the
 // latter. For work that another thread (or the X server) finishes.
 bool runUntil(std::function<bool()> done, int timeoutMs = 5000);
