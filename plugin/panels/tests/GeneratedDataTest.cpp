@@ -2,7 +2,12 @@
 #include "KpmJuce_CatalogXml.h"
 #include "KpmJuce_CombiXml.h"
 
+#include "FlyWeight.h"
+#include "graph/TypeLib.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <set>
 
@@ -72,5 +77,25 @@ TEST(GeneratedCombinations, RecordsNameBundlesThatExist)
     }
     for (const char* type : {"GtrAmp_01", "Cab_01", "Mic_01"})
         EXPECT_NE(combi.GetCombiData(type), nullptr) << type;
+}
+// The catalog's drag picture comes from a wrapper made without a
+// controller and without the module's audio part.
+TEST(GeneratedCatalog, DragPictureWithoutAController)
+{
+    juce::TemporaryFile install;
+    ASSERT_TRUE(install.getFile().createDirectory().wasOk());
+    ASSERT_TRUE(resources().createSymbolicLink(install.getFile().getChildFile("resources"), true));
+    setenv("KPM_INSTALL_DIR", install.getFile().getFullPathName().toRawUTF8(), 1);
+    {
+        TypeLib lib("Drive_01", nullptr, false, true);
+        const auto* thumb = lib.getThumb();
+        ASSERT_NE(thumb, nullptr);
+        EXPECT_GT(thumb->getWidth(), 0);
+        EXPECT_EQ(lib.getModule(), nullptr);
+        TypeLib unknown("NoSuchType", nullptr, false, true);
+        EXPECT_EQ(unknown.getThumb(), nullptr);
+    }
+    FlyWeight::deleteInstance();
+    install.getFile().deleteRecursively();
 }
 } // namespace
