@@ -90,12 +90,23 @@ int KDialogWindow::runFor(juce::Component* who)
     caller = who;
     hadCaller = who != nullptr;
     cancelled = false;
+    if (who != nullptr)
+        who->addComponentListener(this);
     runs().add(this);
     const int result = runModalLoop();
     runs().removeAllInstancesOf(this);
+    if (auto* c = caller.getComponent())
+        c->removeComponentListener(this);
     if (hadCaller && caller == nullptr)
         cancelled = true;
     return cancelled ? 0 : result;
+}
+
+void KDialogWindow::componentBeingDeleted(juce::Component&)
+{
+    // Whoever asked is gone: nobody is left to take the answer.
+    cancelled = true;
+    exitModalState(0);
 }
 
 void KDialogWindow::endRunsOf(juce::Component* editor)

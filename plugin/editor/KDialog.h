@@ -39,7 +39,7 @@ private:
 // bar; its close button (and Escape, when asked) hides it, which ends a
 // modal run as Cancel does. While it runs modally it is listed, so that an
 // editor that closes can end the runs its sections started.
-class KDialogWindow : public juce::DialogWindow
+class KDialogWindow : public juce::DialogWindow, private juce::ComponentListener
 {
 public:
     KDialogWindow(const juce::String& title, const juce::Colour& background, bool escapeKeyTriggersCloseButton);
@@ -50,7 +50,7 @@ public:
 
     // Runs the window modally on behalf of caller (may be null). Returns the
     // modal result, or 0 ("cancelled") when the caller went during the run
-    // or its editor ended the run.
+    // (the run ends then) or its editor ended the run.
     int runFor(juce::Component* caller);
     bool wasCancelled() const { return cancelled; }
 
@@ -61,6 +61,8 @@ public:
     static juce::Array<KDialogWindow*> running();
 
 private:
+    void componentBeingDeleted(juce::Component& component) override;
+
     juce::Component::SafePointer<juce::Component> caller;
     bool hadCaller = false;
     bool cancelled = false;
