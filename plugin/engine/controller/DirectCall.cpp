@@ -4,6 +4,7 @@
 
 #include "AppInfo.h"
 #include "KException.h"
+#include "KpmJuce_CombiXml.h"
 #include "assigner/Assigner.h"
 #include "graph/NetList.h"
 #include "graph/TypeLib.h"
@@ -15,6 +16,9 @@ namespace
 {
 constexpr int done = -1;
 constexpr int refused = 0;
+// Replacing amp-model parts fades the patch out and in around the change.
+constexpr double partFadeMs = 16.0;
+constexpr int maxPartFadeWaitMs = 50;
 
 int result(bool ok) { return ok ? done : refused; }
 
@@ -78,6 +82,52 @@ int InstController::applyExternalCtrl(const void* io)
     return done;
 }
 
+int InstController::dropAmpPart(int flags, const juce::String* key)
+{
+    Patch* current = dsp.getCurrentPatch();
+    if (current == nullptr || key == nullptr)
+        return refused;
+    auto* combinations = KpmJuce_CombiXml::getInstance();
+    const CombiData* record = combinations != nullptr ? combinations->GetCombiData(*key) : nullptr;
+    if (record == nullptr)
+        return refused;
+    if ((flags & 1) != 0 && record->amplifier != *key)
+        return refused;
+    if ((flags & 2) != 0 && record->cabinet != *key && record->microphone != *key)
+        return refused;
+    // Without an amp model in place the parts would have nowhere to go.
+    if (!current->isAmpMdl(current->floorGetCurrentAmpMdl()))
+        return refused;
+
+    const struct
+    {
+        const juce::String& type;
+        int flag;
+        int kind;
+    } parts[] = {{record->amplifier, Patch::amplifierFlag, NetListItem::kindAmp},
+                 {record->cabinet, Patch::cabinetFlag, NetListItem::kindCabinet},
+                 {record->microphone, Patch::microphoneFlag, NetListItem::kindMic}};
+
+    current->ipClose(partFadeMs, maxPartFadeWaitMs);
+    for (const auto& part : parts)
+    {
+        if (part.type.isEmpty() || (part.type != *key && current->getCurrent(part.flag) != nullptr))
+            continue;
+        auto* lib = new TypeLib(part.type, this, true, false);
+        lib->setKind(part.kind);
+        lib->setBlockSize(getBlockSize());
+        lib->setSampleRate(getSampleRate());
+        current->setCurrent(part.flag, lib);
+        // A part the model refused is nobody's.
+        if (current->getCurrent(part.flag) != lib)
+            delete lib;
+    }
+    current->ipOpen(partFadeMs);
+    dsp._updateAssignmentSinceFxRemoved();
+    post(new InstContMesUpdateAllUIExcPatchMan());
+    return done;
+}
+
 int InstController::DirectCall(int code, int a, int b, int, void* io)
 {
     auto& pm = dsp.getPatchManager();
@@ -101,6 +151,8 @@ int InstController::DirectCall(int code, int a, int b, int, void* io)
         return done;
     case 4:
         return result(dsp.isEdited());
+    case 5:
+        return dropAmpPart(a, str);
     case 6:
         return result(originalActive);
     case 8:
@@ -485,8 +537,8 @@ int InstController::DirectCall(int code, int a, int b, int, void* io)
             dsp.automate(*static_cast<VendorIO::KPMRequest*>(io));
         return done;
     default:
-        // 5 (amp drop) and 7 (an amp part's GUI object) need the
-        // combination data and the module GUIs, which the editor brings.
+        // 7 (an amp part's GUI object) needs the module GUIs, which the
+        // editor brings.
         return refused;
     }
 }

@@ -85,6 +85,8 @@ private:
     void tellHost();
     void followMovedSlot(int from, int to);
     int applyExternalCtrl(const void* io);
+    // The drop of an amplifier, cabinet or microphone type (code 5).
+    int dropAmpPart(int flags, const juce::String* key);
     void reloadPatchList();
 
     TunerLib tuner;

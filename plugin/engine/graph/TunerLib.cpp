@@ -6,13 +6,15 @@ double TunerLib::ConvertFreqToCent(float freq) const
 {
     // A frequency of 0 or below would give -inf or NaN and reach integer
     // conversions downstream.
-    if (!(freq > 0.0f) || !std::isfinite(freq) || referenceFrequency <= 0)
+    const int reference = referenceFrequency.load(std::memory_order_relaxed);
+    if (!(freq > 0.0f) || !std::isfinite(freq) || reference <= 0)
         return noPitchCents;
-    const float q = freq / static_cast<float>(referenceFrequency);
+    const float q = freq / static_cast<float>(reference);
     double cents = 1200.0 * std::log(static_cast<double>(q)) / std::log(2.0);
-    if (TUNER_HALF_TUNING == 1)
+    const int flat = TUNER_HALF_TUNING.load(std::memory_order_relaxed);
+    if (flat == 1)
         cents += 100.0;
-    else if (TUNER_HALF_TUNING == 2)
+    else if (flat == 2)
         cents += 200.0;
     return cents;
 }

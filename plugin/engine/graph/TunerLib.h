@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 // Note and octave of a tuner reading: scale 0..11 counted upwards from A.
 struct TunerScale
 {
@@ -20,10 +22,12 @@ public:
     // The note counted from C = 1 to B = 12.
     static int noteNumberOf(const TunerScale& scale) { return (scale.scale + 9) % 12 + 1; }
 
-    // Hz, moved by the tuner panel within 435..445.
-    int referenceFrequency = 440;
-    // 1 and 2 add one and two semitones to every reading.
-    int TUNER_HALF_TUNING = 0;
+    // Hz, moved by the tuner panel within 435..445 on the message thread and
+    // read by the module's callback on the audio thread.
+    std::atomic<int> referenceFrequency{440};
+    // 1 and 2 add one and two semitones to every reading; written and read
+    // like the reference.
+    std::atomic<int> TUNER_HALF_TUNING{0};
 
     // The cents given for a reading that is no pitch (0 Hz or below, not a
     // number): far below any note, so the display shows no signal.

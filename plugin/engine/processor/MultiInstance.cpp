@@ -4,6 +4,7 @@
 #include "GlobalData.h"
 #include "InstanceData.h"
 #include "KErrorLog.h"
+#include "KpmJuce_CombiXml.h"
 #include "hosting/DspLoader.h"
 
 #include <algorithm>
@@ -53,6 +54,7 @@ MultiInstance::~MultiInstance()
         if (auto* cache = FlyWeight::getInstance())
             cache->releaseNode(catalogNode);
 
+    KpmJuce_CombiXml::deleteInstance();
     GlobalData::deleteInstance();
     InstanceData::deleteInstance();
     FlyWeight::deleteInstance();

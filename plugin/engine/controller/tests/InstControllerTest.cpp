@@ -2,6 +2,7 @@
 #include "ControlQueue.h"
 #include "HostPipe.h"
 #include "KException.h"
+#include "KpmJuce_CombiXml.h"
 #include "ProcessorTestSupport.h"
 #include "StateChunk.h"
 #include "assigner/Assigner.h"
@@ -259,11 +260,72 @@ TEST_F(InstControllerTest, DirectCallCodesGiveDoneRefusedOrTheirValue)
     TunerLib* tuner = nullptr;
     EXPECT_EQ(c.DirectCall(39, 0, 0, 0, &tuner), -1);
     EXPECT_EQ(tuner, c.getTunerLib());
-    EXPECT_EQ(tuner->referenceFrequency, 440);
+    EXPECT_EQ(tuner->referenceFrequency.load(), 440);
 
     juce::String folder;
     EXPECT_EQ(c.DirectCall(47, 0, 0, 0, &folder), -1);
     EXPECT_EQ(folder, dsp.getPatchManager().folderGetFolder());
+}
+
+juce::String partOf(Patch& patch, int flag)
+{
+    auto* lib = patch.getCurrent(flag);
+    return lib != nullptr ? lib->getKey() : juce::String("-");
+}
+
+// A catalog drop of an amplifier, cabinet or microphone fills the current
+// amp model from the combination file: the dropped part always, its
+// partners only where the model has none of that kind.
+TEST_F(InstControllerTest, AmpPartDropFollowsTheCombinationRecords)
+{
+    KpmJuce_CombiXml::deleteInstance();
+    const auto file = installFolder().getChildFile("resources").getChildFile(KpmJuce_CombiXml::STR_COMBI_XMLFILE);
+    ASSERT_TRUE(file.replaceWithText("<combination>"
+                                     "<amp_set><amp>GtrAmp_02<cabi>Cab_02</cabi><mic>Mic_02</mic></amp></amp_set>"
+                                     "<mic_set><mic>Mic_03<cabi>Cab_03</cabi></mic></mic_set>"
+                                     "<cabi_set><cabi>Cab_04<mic>Mic_04</mic></cabi></cabi_set>"
+                                     "</combination>"));
+    DspMain dsp;
+    prepare(dsp);
+    auto& c = controllerOf(dsp);
+    Patch* patch = dsp.getCurrentPatch();
+
+    ASSERT_TRUE(loadDriveAmpPatch(dsp));
+
+    const struct
+    {
+        const char* key;
+        int flags;
+        int expected;
+        const char *amplifier, *cabinet, *microphone;
+    } drops[] = {
+        {"Unknown", 0, 0, "GtrAmp_01", "Cab_01", "Mic_01"},
+        {"gtramp_02", 1, 0, "GtrAmp_01", "Cab_01", "Mic_01"}, // exact keys only
+        {"Mic_03", 1, 0, "GtrAmp_01", "Cab_01", "Mic_01"},    // not an amplifier
+        {"GtrAmp_02", 2, 0, "GtrAmp_01", "Cab_01", "Mic_01"}, // neither cabinet nor microphone
+        {"GtrAmp_02", 1, -1, "GtrAmp_02", "Cab_01", "Mic_01"},
+        {"Mic_03", 2, -1, "GtrAmp_02", "Cab_01", "Mic_03"},
+        {"Cab_04", 2, -1, "GtrAmp_02", "Cab_04", "Mic_03"},
+    };
+    for (const auto& d : drops)
+    {
+        SCOPED_TRACE(d.key);
+        juce::String key(d.key);
+        EXPECT_EQ(c.DirectCall(5, d.flags, 0, 0, &key), d.expected);
+        EXPECT_EQ(partOf(*patch, Patch::amplifierFlag), d.amplifier);
+        EXPECT_EQ(partOf(*patch, Patch::cabinetFlag), d.cabinet);
+        EXPECT_EQ(partOf(*patch, Patch::microphoneFlag), d.microphone);
+    }
+
+    // An empty model takes every partner of the record.
+    ASSERT_TRUE(patch->deleteCurrent(Patch::amplifierFlag | Patch::cabinetFlag | Patch::microphoneFlag));
+    juce::String amp("GtrAmp_02");
+    EXPECT_EQ(c.DirectCall(5, 1, 0, 0, &amp), -1);
+    EXPECT_EQ(partOf(*patch, Patch::cabinetFlag), "Cab_02");
+    EXPECT_EQ(partOf(*patch, Patch::microphoneFlag), "Mic_02");
+    EXPECT_EQ(patch->getCurrent(Patch::amplifierFlag)->getKind(), NetListItem::kindAmp);
+    EXPECT_EQ(c.DirectCall(5, 1, 0, 0, nullptr), 0);
+    KpmJuce_CombiXml::deleteInstance();
 }
 
 TEST_F(InstControllerTest, JointEditsAreRefusedWhileTheStoredPatchIsActive)
