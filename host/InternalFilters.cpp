@@ -19,6 +19,12 @@ InternalPluginFormat::InternalPluginFormat()
 {
 }
 
+bool InternalPluginFormat::fileMightContainThisPluginType(const juce::String& id)
+{
+    return id == audioInDesc.fileOrIdentifier || id == audioOutDesc.fileOrIdentifier ||
+           id == midiInDesc.fileOrIdentifier;
+}
+
 const juce::PluginDescription* InternalPluginFormat::getDescriptionFor(int type) const
 {
     switch (type)

@@ -24,7 +24,9 @@ public:
     using juce::AudioPluginFormat::createInstanceFromDescription;
 
     juce::String getName() const override { return "Internal"; }
-    bool fileMightContainThisPluginType(const juce::String&) override { return false; }
+    // No file holds these nodes: only their own (empty) identifier, which
+    // JUCE's format manager asks about before it creates one.
+    bool fileMightContainThisPluginType(const juce::String& id) override;
     juce::FileSearchPath getDefaultLocationsToSearch() override { return {}; }
     void findAllTypesForFile(juce::OwnedArray<juce::PluginDescription>&, const juce::String&) override {}
     juce::String getNameOfPluginFromIdentifier(const juce::String& id) override { return id; }
