@@ -110,20 +110,10 @@ bool MainHostWindow::startUp()
     graphWindow->setTitleBarButtonsRequired(juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton,
                                             true);
 
-    // The plug-in file as the formats describe it.
+    // The file is all the VST format needs: the plug-in is loaded once, for its instance.
     juce::PluginDescription desc;
     desc.fileOrIdentifier = pluginPath.getFullPathName();
-    for (auto* format : PluginFormats::getInstance()->manager.getFormats())
-        if (format->fileMightContainThisPluginType(desc.fileOrIdentifier))
-        {
-            juce::OwnedArray<juce::PluginDescription> found;
-            format->findAllTypesForFile(found, desc.fileOrIdentifier);
-            if (!found.isEmpty())
-            {
-                desc = *found[0];
-                break;
-            }
-        }
+    desc.pluginFormatName = "VST";
     juce::String error;
     if (!graphComponent->createNewPlugin(&desc, 300, 250, &error))
     {
