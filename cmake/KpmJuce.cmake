@@ -20,3 +20,30 @@ target_compile_definitions(kpm_juce INTERFACE
     $<TARGET_PROPERTY:kpm_juce,COMPILE_DEFINITIONS>)
 target_link_libraries(kpm_juce PRIVATE kpm_vst2_abi)
 set_target_properties(kpm_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+# The standalone host's JUCE: also the audio devices (ALSA, JACK), the audio
+# utilities and the extra GUI classes. A library of its own, so the plug-in
+# never carries a device layer.
+add_library(kpm_juce_host STATIC)
+target_link_libraries(kpm_juce_host
+    PRIVATE
+        juce::juce_core juce::juce_events juce::juce_data_structures
+        juce::juce_graphics juce::juce_gui_basics juce::juce_gui_extra
+        juce::juce_audio_basics juce::juce_audio_formats juce::juce_audio_processors
+        juce::juce_audio_devices juce::juce_audio_utils
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+    PUBLIC
+        juce::juce_recommended_config_flags kpm_sanitize)
+target_compile_definitions(kpm_juce_host PUBLIC
+    JUCE_WEB_BROWSER=0 JUCE_USE_CURL=0 JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0
+    JUCE_PLUGINHOST_VST=1 JUCE_PLUGINHOST_VST3=0 JUCE_PLUGINHOST_LADSPA=0 JUCE_PLUGINHOST_LV2=0
+    JUCE_JACK=1 JUCE_ALSA=1 JUCE_JACK_CLIENT_NAME="KPMHost"
+    JUCE_STANDALONE_APPLICATION=1 JUCE_DISPLAY_SPLASH_SCREEN=0 JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1 JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+target_include_directories(kpm_juce_host INTERFACE
+    $<TARGET_PROPERTY:kpm_juce_host,INCLUDE_DIRECTORIES>)
+target_compile_definitions(kpm_juce_host INTERFACE
+    $<TARGET_PROPERTY:kpm_juce_host,COMPILE_DEFINITIONS>)
+target_link_libraries(kpm_juce_host PRIVATE kpm_vst2_abi)
+find_library(KPM_ALSA_LIBRARY asound REQUIRED)
+target_link_libraries(kpm_juce_host PUBLIC ${KPM_ALSA_LIBRARY} dl)

@@ -152,3 +152,12 @@ function(kpm_add_render_identity_test)
         add_dependencies(RenderIdentityTest kpm_module_${type})
     endforeach()
 endfunction()
+
+# kpm_add_version_note(<target>): the suite's version as an ELF note in the
+# binary, which the standalone host reads from its own and the plug-in's file.
+function(kpm_add_version_note target)
+    set(KPM_NOTE_VERSION ${PROJECT_VERSION})
+    set(source ${CMAKE_BINARY_DIR}/version-note/${target}.c)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/VersionNote.c.in ${source} @ONLY)
+    target_sources(${target} PRIVATE ${source})
+endfunction()

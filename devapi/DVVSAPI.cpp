@@ -12,6 +12,15 @@
 #include <mutex>
 #include <thread>
 
+// The standalone host's build reports the handle's life to the system log;
+// the plug-in's and the MIDI driver's builds stay silent.
+#ifdef KPM_DEVAPI_SYSLOG
+#include <syslog.h>
+#define DEVAPI_LOG(...) syslog(LOG_WARNING, __VA_ARGS__)
+#else
+#define DEVAPI_LOG(...) ((void)0)
+#endif
+
 namespace
 {
 using kpm::devio::RequestBlock;
@@ -73,7 +82,10 @@ bool deposit(Handle& h, const std::uint8_t* bytes, std::size_t count)
     {
         std::size_t next = (h.writeIndex + 1) % kRingSize;
         if (next == h.readIndex)
+        {
+            DEVAPI_LOG("[midi-in] overflow!\n");
             break;
+        }
         h.ring[h.writeIndex] = bytes[i];
         h.writeIndex = next;
         if (bytes[i] == 0xF0)
@@ -96,6 +108,7 @@ void readLoop(Handle* h)
         std::unique_lock<std::mutex> lock(h->stopLock);
         h->stopped.wait(lock, [h] { return h->started; });
     }
+    DEVAPI_LOG("[midi-in thread] queue async read\n");
     auto backoff = kFirstBackoff;
     while (h->magic.load() == kMagic && !h->stop.load())
     {
@@ -115,11 +128,15 @@ void readLoop(Handle* h)
                 h->callback(h, h->user);
             continue;
         }
+        if (status == Status::gone)
+            DEVAPI_LOG("[midi-in thread] midi-recv: mach_send_invalid_dest - abort\n");
         if (status == Status::gone || h->stop.load())
             break;
+        DEVAPI_LOG("[midi-in thread] midi-recv failed: %08x\n", (unsigned)result(status));
         pause(*h, backoff);
         backoff = std::min(backoff * 2, kLastBackoff);
     }
+    DEVAPI_LOG("[midi-in thread] thread terminated\n");
     if (h->freeOnExit.load())
     {
         h->magic.store(0);
@@ -137,8 +154,20 @@ bool exchange(Handle* h, RequestBlock& block, int& error)
 // opened for use, with the event mask 2 and its reader thread running.
 void* start(std::unique_ptr<kpm::devio::Transport> transport, DVVSAPI_Callback callback, void* user)
 {
-    if (!transport || transport->openForUse() != Status::ok)
+    if (!transport)
+    {
+        DEVAPI_LOG("[create] No matching drivers found
+");
         return nullptr;
+    }
+    if (transport->openForUse() != Status::ok)
+    {
+        DEVAPI_LOG("[create] failed to userOpen
+");
+        DEVAPI_LOG("[create] No matching drivers found
+");
+        return nullptr;
+    }
     auto h = std::make_unique<Handle>();
     h->transport = std::move(transport);
     h->callback = callback;
@@ -146,6 +175,7 @@ void* start(std::unique_ptr<kpm::devio::Transport> transport, DVVSAPI_Callback c
     h->magic.store(kMagic);
     DVVSAPI_set_event_mask(h.get(), 2);
     Handle* raw = h.release();
+    DEVAPI_LOG("[enum] creating midi-in notification thread\n");
     raw->reader = std::thread(readLoop, raw);
     {
         std::lock_guard<std::mutex> lock(raw->stopLock);
@@ -184,11 +214,13 @@ extern "C" void DVVSAPI_destroy(void* handle)
         // Called from the callback: the reader frees the handle on its way out.
         h->freeOnExit.store(true);
         h->reader.detach();
+        DEVAPI_LOG("[close]\n");
         return;
     }
     h->reader.join();
     h->magic.store(0);
     delete h;
+    DEVAPI_LOG("[close]\n");
 }
 
 extern "C" int DVVSAPI_send_sysex(void* handle, int length, const void* data)

@@ -7,15 +7,15 @@ packages=(
     build-essential cmake pkg-config ccache
     libgtest-dev
     juce-modules-source fst-dev
-    libpng-dev libjpeg-dev
+    libpng-dev libjpeg-dev libjack-jackd2-dev
     libfreetype-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
     fonts-dejavu-core fonts-liberation libasound2-dev
 )
 if [ "${1:-build}" = test ]; then
-    # Xvfb for the GUI tests, clang and its runtime for fuzzing, clang-format
+    # Xvfb for the GUI tests, jackd2 for the audio-device tests, clang and its runtime for fuzzing, clang-format
     # for scripts/format.sh, XTest for the uninstallers' dialog tests,
     # valgrind for bench/callgrind.sh.
-    packages+=(xvfb libxtst-dev clang libclang-rt-14-dev clang-format valgrind)
+    packages+=(xvfb jackd2 libxtst-dev clang libclang-rt-14-dev clang-format valgrind)
 fi
 
 missing=()

@@ -24,12 +24,21 @@ if command -v Xvfb >/dev/null && [ -z "${DISPLAY:-}" ]; then
     displayfile=$(mktemp)
     Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$displayfile" >/dev/null 2>&1 &
     xvfb=$!
-    trap 'kill $xvfb 2>/dev/null || true; rm -f "$displayfile"' EXIT
+    trap 'kill ${xvfb:-} 2>/dev/null || true; rm -f "${displayfile:-}"' EXIT
     for _ in $(seq 100); do
         [ -s "$displayfile" ] && break
         sleep 0.1
     done
     export DISPLAY=:$(head -n1 "$displayfile")
+fi
+# Audio-device tests need a JACK server: a private one on the dummy backend,
+# named for this run so that no other server is touched.
+if command -v jackd >/dev/null; then
+    export JACK_DEFAULT_SERVER=kpm-test-$$
+    jackd --no-realtime -d dummy -r 48000 -p 256 >/dev/null 2>&1 &
+    jack=$!
+    trap 'kill ${jack:-} ${xvfb:-} 2>/dev/null || true; rm -f "${displayfile:-}"' EXIT
+    jack_wait --wait --timeout 10 >/dev/null 2>&1 || echo "the JACK server did not start: audio-device tests are skipped"
 fi
 (cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600)
 

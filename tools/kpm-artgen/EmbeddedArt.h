@@ -28,6 +28,8 @@ using PictureList = std::vector<EmbeddedPicture>;
 
 // Every embedded picture, in a fixed order.
 const PictureList& embeddedPictures();
+// The standalone host's pictures, in the order of its image indices.
+const PictureList& hostPictures();
 
 // The groups' contributions to the list.
 void addShellArt(PictureList& list);   // layouts, tab bar, splash, patch panel, cursors
@@ -45,4 +47,6 @@ namespace artgen
 // under their symbols: per group a namespace holding "<name>_<ext>" (the
 // bytes) and "<name>_<ext>Size". Empty texts when a picture is missing.
 std::pair<juce::String, juce::String> embeddedSources(const juce::File& dir, const juce::String& headerName);
+std::pair<juce::String, juce::String> embeddedSources(const PictureList& pictures, const juce::File& dir,
+                                                      const juce::String& headerName);
 } // namespace artgen

@@ -2,6 +2,8 @@
 //   kpm-artgen embedded DIR           every embedded picture as DIR/<Group>/<name>.<ext>
 //   kpm-artgen embed DIR SOURCE HEADER the pictures of DIR as the symbols the editor uses
 //   kpm-artgen resources DIR          the editor data beside the bundles of DIR
+//   kpm-artgen host-embedded DIR, host-embed DIR SOURCE HEADER: the same for
+//                                     the standalone host's pictures
 #include "EmbeddedArt.h"
 #include "ModuleData.h"
 
@@ -11,9 +13,9 @@
 
 namespace
 {
-int writeEmbedded(const juce::File& dir)
+int writeEmbedded(const juce::File& dir, const artgen::PictureList& pictures)
 {
-    for (const auto& picture : artgen::embeddedPictures())
+    for (const auto& picture : pictures)
     {
         const auto bytes = artgen::encodePicture(picture, picture.render());
         const auto target = dir.getChildFile(picture.relativePath());
@@ -26,9 +28,10 @@ int writeEmbedded(const juce::File& dir)
     return 0;
 }
 
-int writeSources(const juce::File& dir, const juce::File& source, const juce::File& header)
+int writeSources(const artgen::PictureList& pictures, const juce::File& dir, const juce::File& source,
+                 const juce::File& header)
 {
-    const auto text = artgen::embeddedSources(dir, header.getFileName());
+    const auto text = artgen::embeddedSources(pictures, dir, header.getFileName());
     if (text.first.isEmpty())
     {
         std::cerr << "kpm-artgen: pictures missing in " << dir.getFullPathName() << "\n";
@@ -60,13 +63,16 @@ int main(int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     const juce::String mode = argc > 1 ? argv[1] : "";
     const auto cwd = juce::File::getCurrentWorkingDirectory();
-    if (argc == 3 && mode == "embedded")
-        return writeEmbedded(cwd.getChildFile(argv[2]));
-    if (argc == 5 && mode == "embed")
-        return writeSources(cwd.getChildFile(argv[2]), cwd.getChildFile(argv[3]), cwd.getChildFile(argv[4]));
+    const bool host = mode.startsWith("host-");
+    const auto& pictures = host ? artgen::hostPictures() : artgen::embeddedPictures();
+    const auto verb = host ? mode.fromFirstOccurrenceOf("host-", false, false) : mode;
+    if (argc == 3 && verb == "embedded")
+        return writeEmbedded(cwd.getChildFile(argv[2]), pictures);
+    if (argc == 5 && verb == "embed")
+        return writeSources(pictures, cwd.getChildFile(argv[2]), cwd.getChildFile(argv[3]), cwd.getChildFile(argv[4]));
     if (argc == 3 && mode == "resources")
         return writeResources(cwd.getChildFile(argv[2]));
 
-    std::cerr << "usage: kpm-artgen embedded DIR | embed DIR SOURCE HEADER | resources DIR\n";
+    std::cerr << "usage: kpm-artgen [host-]embedded DIR | [host-]embed DIR SOURCE HEADER | resources DIR\n";
     return 2;
 }
