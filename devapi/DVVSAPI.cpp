@@ -156,16 +156,13 @@ void* start(std::unique_ptr<kpm::devio::Transport> transport, DVVSAPI_Callback c
 {
     if (!transport)
     {
-        DEVAPI_LOG("[create] No matching drivers found
-");
+        DEVAPI_LOG("[create] No matching drivers found\n");
         return nullptr;
     }
     if (transport->openForUse() != Status::ok)
     {
-        DEVAPI_LOG("[create] failed to userOpen
-");
-        DEVAPI_LOG("[create] No matching drivers found
-");
+        DEVAPI_LOG("[create] failed to userOpen\n");
+        DEVAPI_LOG("[create] No matching drivers found\n");
         return nullptr;
     }
     auto h = std::make_unique<Handle>();
