@@ -9,7 +9,7 @@ packages=(
     juce-modules-source fst-dev
     libpng-dev libjpeg-dev
     libfreetype-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
-    fonts-dejavu-core libasound2-dev
+    fonts-dejavu-core fonts-liberation libasound2-dev
 )
 if [ "${1:-build}" = test ]; then
     # Xvfb for the GUI tests, clang and its runtime for fuzzing, clang-format

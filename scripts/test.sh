@@ -17,12 +17,19 @@ cmake --build "$build" -j"$jobs"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# GUI tests need a display: run them under a private Xvfb.
+# GUI tests need a display: run them under a private Xvfb on a display
+# number nobody else uses (their input goes through the server, so a server
+# shared with another run would mix both runs' clicks and keys).
 if command -v Xvfb >/dev/null && [ -z "${DISPLAY:-}" ]; then
-    Xvfb :97 -nolisten tcp -screen 0 1280x1024x24 >/dev/null 2>&1 &
+    displayfile=$(mktemp)
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$displayfile" >/dev/null 2>&1 &
     xvfb=$!
-    trap 'kill $xvfb 2>/dev/null || true' EXIT
-    export DISPLAY=:97
+    trap 'kill $xvfb 2>/dev/null || true; rm -f "$displayfile"' EXIT
+    for _ in $(seq 100); do
+        [ -s "$displayfile" ] && break
+        sleep 0.1
+    done
+    export DISPLAY=:$(head -n1 "$displayfile")
 fi
 (cd "$build" && ctest --output-on-failure -j"$jobs" --timeout 600)
 

@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+// After JUCE: Xlib's macros clash with its names.
+#include <X11/Xlib.h>
+
 namespace
 {
 juce::File root;
@@ -212,5 +215,32 @@ TEST_F(IndependentClient, ParametersProgramsAndStateThroughTheHost)
     {
         EXPECT_EQ(second->getCurrentProgram(), 5);
     }
+}
+
+TEST_F(IndependentClient, TheHostOpensTheEditorAtTheFullLayoutsSize)
+{
+    // A bare X server has no window manager to make the atoms toolkits set
+    // properties under; a host's desktop has them.
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        GTEST_SKIP() << "no display for the editor";
+    for (const char* name : {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING", "WM_STATE"})
+        XInternAtom(display, name, False);
+    XSync(display, False);
+    auto description = describe();
+    ASSERT_NE(description, nullptr);
+    juce::String error;
+    auto instance = format.createInstanceFromDescription(*description, 44100.0, 256, error);
+    ASSERT_NE(instance, nullptr) << error;
+    instance->prepareToPlay(44100.0, 256);
+    ASSERT_TRUE(instance->hasEditor());
+    for (int round = 0; round < 2; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->getWidth(), 944);
+        EXPECT_EQ(editor->getHeight(), 672);
+    }
+    XCloseDisplay(display);
 }
 } // namespace

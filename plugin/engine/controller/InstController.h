@@ -6,6 +6,7 @@
 // automation are queued and handed to the assigner on the message thread.
 #include "ControlQueue.h"
 #include "ControllerPorts.h"
+#include "EditorEngineIF.h"
 #include "InstContMes.h"
 #include "graph/TunerLib.h"
 #include "processor/DspMain.h"
@@ -26,16 +27,19 @@ enum InstContMesTypeDirect
     dcLastCode = 74
 };
 
-class InstController : public juce::MessageListener, public PlainInstController, private juce::Timer
+class InstController : public juce::MessageListener,
+                       public PlainInstController,
+                       public EditorEngineIF,
+                       private juce::Timer
 {
 public:
     explicit InstController(DspMain& owner);
     ~InstController() override;
 
-    int DirectCall(int code, int a, int b, int c, void* io);
+    int DirectCall(int code, int a, int b, int c, void* io) override;
 
     // Delivery of a message made with new; owned by the delivery from then on.
-    void RequestKPM(InstContMesBase* message);
+    void RequestKPM(InstContMesBase* message) override;
     static void* UIThreadPort(void* message);
     void UIThreadExec(InstContMesBase* message);
     void handleMessage(const juce::Message& message) override;
@@ -52,7 +56,7 @@ public:
     // DirectCall 0, read by the audio thread each segment: a flag the editor
     // sets, so the audio thread never touches the editor object.
     bool isTunerShown() override { return tunerVisible.load(std::memory_order_relaxed); }
-    void setTunerVisible(bool visible) { tunerVisible.store(visible, std::memory_order_relaxed); }
+    void setTunerVisible(bool visible) override { tunerVisible.store(visible, std::memory_order_relaxed); }
 
     // A module's pitch reading; audio thread. Only the newest reading counts,
     // so it is kept in one slot and posted from the message thread.
@@ -62,7 +66,7 @@ public:
     void postUpdateUIFromDSP(TypeLib* item, int parameter) override;
 
     // The editor registers itself while it is open (message thread).
-    void setEditor(InstEditorIF* newEditor) { editor = newEditor; }
+    void setEditor(InstEditorIF* newEditor) override { editor = newEditor; }
     InstEditorIF* getEditor() const { return editor; }
 
     // Hands queued control values and the newest pitch reading on; the

@@ -125,6 +125,16 @@ std::unique_ptr<Patch> DspMain::makePatch()
     return std::make_unique<Patch>(std::make_unique<NetListPatchGraph>(controller.get()));
 }
 
+bool DspMain::hasEditor() const { return InstancePartsFactory::get().makeEditor != nullptr; }
+
+juce::AudioProcessorEditor* DspMain::createEditor()
+{
+    auto make = InstancePartsFactory::get().makeEditor;
+    if (!make || !_initIfNot())
+        return nullptr;
+    return make(*this);
+}
+
 bool DspMain::_initIfNot()
 {
     if (initialised.load())

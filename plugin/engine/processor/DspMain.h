@@ -55,8 +55,9 @@ public:
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override;
+    // After _initIfNot; null when the engine did not initialise.
+    juce::AudioProcessorEditor* createEditor() override;
     int getNumPrograms() override { return numPrograms; }
     int getCurrentProgram() override { return patchIndex; }
     void setCurrentProgram(int index) override;

@@ -8,6 +8,11 @@
 #include "graph/ItemOwner.h"
 #include "patch/PatchGraph.h"
 
+namespace juce
+{
+class AudioProcessorEditor;
+}
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -81,6 +86,9 @@ struct InstancePartsFactory
 {
     std::function<std::unique_ptr<InstControllerIF>(DspMain&)> makeController;
     std::function<std::unique_ptr<AssignerIF>(InstControllerIF&)> makeAssigner;
+    // The editor of an initialised instance; none when not installed (the
+    // processor then has no editor).
+    std::function<juce::AudioProcessorEditor*(DspMain&)> makeEditor;
 
     // The factory every new processor uses; the plain parts when none is
     // installed.

@@ -1,0 +1,111 @@
+// The editor on the real engine: the processor makes it, the controller's
+// messages reach it, the tuner flag that DirectCall 0 answers follows it,
+// and a host closing it during a modal question leaves nothing behind.
+#include "EditorTestSupport.h"
+#include "GuiMain.h"
+#include "KDialog.h"
+#include "KPMUtilities.h"
+#include "ProcessorTestSupport.h"
+#include "SectionPatch.h"
+#include "SectionTab.h"
+#include "SectionTuner.h"
+#include "controller/InstController.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class EditorOnEngine : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        kpmtest::prepareDisplay();
+        InstancePartsFactory factory;
+        factory.makeController = [](DspMain& d) { return std::make_unique<InstController>(d); };
+        factory.makeEditor = [](DspMain& d) -> juce::AudioProcessorEditor*
+        { return new GuiMain(d, dynamic_cast<InstController*>(d.getController()), true); };
+        InstancePartsFactory::install(factory);
+        DspMain::setMessagePresenter([](const juce::String&) {});
+    }
+    void TearDown() override
+    {
+        InstancePartsFactory::install({});
+        DspMain::setMessagePresenter(nullptr);
+    }
+    static InstController& controllerOf(DspMain& d) { return *dynamic_cast<InstController*>(d.getController()); }
+};
+
+TEST_F(EditorOnEngine, TheProcessorMakesItAndTheControllerReachesIt)
+{
+    DspMain dsp;
+    EXPECT_TRUE(dsp.hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor(dsp.createEditor());
+    auto* window = dynamic_cast<GuiMain*>(editor.get());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->isComplete());
+    auto& c = controllerOf(dsp);
+    EXPECT_EQ(c.getEditor(), window);
+    EXPECT_EQ(window->getWidth(), 944);
+    EXPECT_EQ(window->getHeight(), 672);
+
+    // The tab bar's message runs at once through the controller.
+    window->getSectionTab()->setState(SectionTab::tabTuner);
+    EXPECT_EQ(window->getShownLeftPane(), (juce::Component*)window->getSectionTuner());
+    EXPECT_EQ(c.DirectCall(dcTunerVisible, 0, 0, 0, nullptr), -1);
+    EXPECT_TRUE(c.isTunerShown());
+    c.RequestKPM(new InstContMesLayoutChg(layoutNarrow));
+    EXPECT_EQ(window->getWidth(), 624);
+    EXPECT_FALSE(c.isTunerShown());
+    c.RequestKPM(new InstContMesLayoutChg(layoutFull));
+    EXPECT_TRUE(c.isTunerShown());
+
+    // The engine's refresh, posted.
+    c.DirectCall(62, curOrgOriginal, 0, 0, nullptr);
+    ProcessorTest::pump(50);
+    EXPECT_EQ(window->getSectionTab()->getCurOrg(), curOrgOriginal);
+    c.DirectCall(62, curOrgCurrent, 0, 0, nullptr);
+    ProcessorTest::pump(50);
+    EXPECT_EQ(window->getSectionTab()->getCurOrg(), curOrgCurrent);
+
+    // No catalog item names a key yet.
+    ModuleInf record{"Drive_01", "stale"};
+    EXPECT_EQ(c.DirectCall(69, 0, 0, 0, &record), 0);
+    EXPECT_EQ(record.name, "");
+
+    editor.reset();
+    EXPECT_EQ(c.getEditor(), nullptr);
+    EXPECT_FALSE(c.isTunerShown());
+    EXPECT_EQ(c.DirectCall(dcTunerVisible, 0, 0, 0, nullptr), 0);
+}
+
+TEST_F(EditorOnEngine, AnEditorClosedWhileItsQuestionRunsDoesNotCrash)
+{
+    if (!kpmtest::haveDisplay())
+        GTEST_SKIP() << "no display";
+    DspMain dsp;
+    std::unique_ptr<juce::AudioProcessorEditor> editor(dsp.createEditor());
+    auto* window = dynamic_cast<GuiMain*>(editor.get());
+    ASSERT_NE(window, nullptr);
+    // The host closes the editor from inside the question's message loop.
+    struct Closer : juce::Timer
+    {
+        std::unique_ptr<juce::AudioProcessorEditor>* editor;
+        void timerCallback() override
+        {
+            if (KDialogWindow::running().isEmpty())
+                return;
+            stopTimer();
+            editor->reset();
+        }
+    } closer;
+    closer.editor = &editor;
+    closer.startTimer(10);
+    auto* section = window->getSectionPatch();
+    const bool answer = KPMUtilities::KMessageBoxOkCancel("Patch has been edited. Are you sure?", section);
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(editor, nullptr);
+    EXPECT_TRUE(KDialogWindow::running().isEmpty());
+    EXPECT_EQ(controllerOf(dsp).getEditor(), nullptr);
+}
+} // namespace
