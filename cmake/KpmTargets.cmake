@@ -56,11 +56,13 @@ function(kpm_add_module)
     endif()
 endfunction()
 
-# kpm_add_test(NAME <name> SOURCES ... [LIBS ...] [LABELS ...]): one
-# GoogleTest program; ctest -L <label> picks the labelled ones (the
-# ThreadSanitizer run takes those labelled "tsan").
+# kpm_add_test(NAME <name> SOURCES ... [LIBS ...] [LABELS ...] [LOCKS ...]):
+# one GoogleTest program; ctest -L <label> picks the labelled ones (the
+# ThreadSanitizer run takes those labelled "tsan"); tests holding the same
+# lock never run at the same time (the GUI tests that send input through the
+# X server hold "x-input": two at once would get each other's clicks).
 function(kpm_add_test)
-    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
     if(NOT KPM_BUILD_TESTS)
         return()
     endif()
@@ -71,8 +73,12 @@ function(kpm_add_test)
     if(T_LABELS)
         set(labels LABELS "${T_LABELS}")
     endif()
+    set(locks)
+    if(T_LOCKS)
+        set(locks RESOURCE_LOCK "${T_LOCKS}")
+    endif()
     gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "KPM_RESOURCES_DIR=${KPM_RESOURCES_DIR}" ${labels})
+        PROPERTIES ENVIRONMENT "KPM_RESOURCES_DIR=${KPM_RESOURCES_DIR}" ${labels} ${locks})
 endfunction()
 
 # kpm_add_family_bundles(<var>): adds every folder beside the calling
