@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace kpmtest
@@ -59,6 +60,8 @@ public:
 
 private:
     std::map<int, Answer> script;
+    // Guards seen and posted, which RequestKPM may fill from any thread.
+    mutable std::mutex messageLock;
 };
 
 // An empty stereo effect to own an editor in tests.
