@@ -127,7 +127,7 @@ TEST_F(AmpPane, PartialRequestsCollapseBehindTheOldest)
 TEST_F(AmpPane, CatalogDropsAndRemoval)
 {
     SectionAmp pane(&engine, false);
-    KpmJuce_TypeIcon cabinet(2), amp(0);
+    kpmtest::CatalogIcon cabinet(2), amp(0);
     amp.description = "GtrAmp_01";
     using SD = juce::DragAndDropTarget::SourceDetails;
     EXPECT_FALSE(pane.isInterestedInDragSource(SD(KPMDnD::fromCatalog, &cabinet, {})));

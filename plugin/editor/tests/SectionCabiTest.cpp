@@ -179,7 +179,7 @@ TEST_F(CabPane, AssignmentDropsByHalf)
 TEST_F(CabPane, DropsAndRemoval)
 {
     SectionCabi pane(&engine);
-    KpmJuce_TypeIcon amp(1), cabinet(2), mic(3);
+    kpmtest::CatalogIcon amp(1), cabinet(2), mic(3);
     using SD = juce::DragAndDropTarget::SourceDetails;
     EXPECT_FALSE(pane.isInterestedInDragSource(SD(KPMDnD::fromCatalog, &amp, {})));
     EXPECT_TRUE(pane.isInterestedInDragSource(SD(KPMDnD::fromCatalog, &cabinet, {})));
