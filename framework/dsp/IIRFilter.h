@@ -276,3 +276,138 @@ inline void runSectionPair(IIRFilter& a, IIRFilter& b, double* x, int count)
     _mm_storel_pd(&a.state[1], s1);
     _mm_storeh_pd(&b.state[1], s1);
 }
+
+namespace kpm::dsp
+{
+namespace lanes
+{
+// Lane l of a section run: lo (even l) or hi (odd l) of packed register l / 2.
+inline __m128d keepLanes(__m128d old, __m128d fresh, bool lo, bool hi)
+{
+    if (lo && hi)
+        return fresh;
+    if (lo)
+        return _mm_move_sd(old, fresh);
+    if (hi)
+        return _mm_move_sd(fresh, old);
+    return old;
+}
+
+// n sections (1 <= n <= 2P) in the 2P lanes of P packed registers, lane l
+// one sample behind lane l - 1 and fed the sample lane l - 1 gave on the
+// step before. Every lane's recursion in a step depends only on the step
+// before, so the P registers' recursions overlap instead of running one
+// after the other. Each lane does runSectionPair's scalar operations in
+// their order; an odd count leaves the last lane unused (zero coefficients,
+// its state never written back).
+template <int P> void runSectionLanes(IIRFilter* const* f, int n, double* x, int count)
+{
+    __m128d c0[P], c1[P], c2[P], c3[P], c4[P], s0[P], s1[P], y[P];
+    for (int p = 0; p < P; ++p)
+    {
+        const IIRFilter& a = *f[2 * p];
+        const bool hasB = 2 * p + 1 < n;
+        const IIRFilter& b = hasB ? *f[2 * p + 1] : a;
+        const double used = hasB ? 1.0 : 0.0;
+        c0[p] = _mm_set_pd(used * b.coef[0], a.coef[0]);
+        c1[p] = _mm_set_pd(used * b.coef[1], a.coef[1]);
+        c2[p] = _mm_set_pd(used * b.coef[2], a.coef[2]);
+        c3[p] = _mm_set_pd(used * b.coef[3], a.coef[3]);
+        c4[p] = _mm_set_pd(used * b.coef[4], a.coef[4]);
+        s0[p] = _mm_set_pd(hasB ? b.state[0] : 0.0, a.state[0]);
+        s1[p] = _mm_set_pd(hasB ? b.state[1] : 0.0, a.state[1]);
+        y[p] = _mm_setzero_pd();
+    }
+    const int out = n - 1;
+    const auto step = [&](int r, bool whole)
+    {
+        __m128d in[P];
+        in[0] = _mm_unpacklo_pd(_mm_set_sd(r < count ? x[r] : 0.0), y[0]);
+        for (int p = 1; p < P; ++p)
+            in[p] = _mm_shuffle_pd(y[p - 1], y[p], 1);
+        for (int p = 0; p < P; ++p)
+        {
+            const __m128d ny = _mm_add_pd(_mm_mul_pd(c2[p], in[p]), s0[p]);
+            const __m128d n0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c3[p], in[p]), _mm_mul_pd(c0[p], ny)), s1[p]);
+            const __m128d n1 = _mm_add_pd(_mm_mul_pd(c4[p], in[p]), _mm_mul_pd(c1[p], ny));
+            y[p] = ny;
+            if (whole)
+            {
+                s0[p] = n0;
+                s1[p] = n1;
+            }
+            else
+            {
+                const int lo = r - 2 * p, hi = r - 2 * p - 1;
+                const bool loOn = lo >= 0 && lo < count;
+                const bool hiOn = 2 * p + 1 < n && hi >= 0 && hi < count;
+                s0[p] = keepLanes(s0[p], n0, loOn, hiOn);
+                s1[p] = keepLanes(s1[p], n1, loOn, hiOn);
+            }
+        }
+        const int k = r - out;
+        if (whole || (k >= 0 && k < count))
+        {
+            if (out % 2 == 0)
+                _mm_store_sd(x + k, y[out / 2]);
+            else
+                _mm_storeh_pd(x + k, y[out / 2]);
+        }
+    };
+    const int total = count + n - 1;
+    const int fullFrom = n - 1, fullTo = count; // every real lane on a sample
+    int r = 0;
+    for (; r < total && r < fullFrom; ++r)
+        step(r, false);
+    for (; r < fullTo; ++r)
+        step(r, true);
+    for (; r < total; ++r)
+        step(r, false);
+    for (int p = 0; p < P; ++p)
+    {
+        _mm_storel_pd(&f[2 * p]->state[0], s0[p]);
+        _mm_storel_pd(&f[2 * p]->state[1], s1[p]);
+        if (2 * p + 1 < n)
+        {
+            _mm_storeh_pd(&f[2 * p + 1]->state[0], s0[p]);
+            _mm_storeh_pd(&f[2 * p + 1]->state[1], s1[p]);
+        }
+    }
+}
+} // namespace lanes
+
+// Runs n sections in transposed direct form (form != 0, on their fixed
+// coefficients) one after the other over count consecutive samples in
+// place, with the same samples as running each one's runBlock in turn (up
+// to the sign of an exact zero, as runSectionPair). Up to ten sections go
+// through one loop.
+inline void runSections(IIRFilter* const* f, int n, double* x, int count)
+{
+    if (count <= 0)
+        return;
+    while (n > 0)
+    {
+        const int k = n < 10 ? n : 10;
+        switch ((k + 1) / 2)
+        {
+        case 1:
+            lanes::runSectionLanes<1>(f, k, x, count);
+            break;
+        case 2:
+            lanes::runSectionLanes<2>(f, k, x, count);
+            break;
+        case 3:
+            lanes::runSectionLanes<3>(f, k, x, count);
+            break;
+        case 4:
+            lanes::runSectionLanes<4>(f, k, x, count);
+            break;
+        default:
+            lanes::runSectionLanes<5>(f, k, x, count);
+            break;
+        }
+        f += k;
+        n -= k;
+    }
+}
+} // namespace kpm::dsp

@@ -95,20 +95,29 @@ public:
     }
     void run(double& x) { run(x, 0, size()); }
 
-    // The same over count consecutive samples, one stage (or two
-    // sections in step, see runSectionPair) at a time.
+    // The same over count consecutive samples: each run of neighbouring
+    // sections in transposed direct form through one loop (see
+    // runSections), a smoother on its own.
     void runEach(double* x, int count, int from, int to)
     {
         IIRFilter* f = stages.data();
-        for (int i = from; i < to; ++i)
+        IIRFilter* run[kMaxStages];
+        int i = from;
+        while (i < to)
         {
-            if (i + 1 < to && pairs(f[i], f[i + 1]))
+            if (f[i].getForm() == 0)
             {
-                runSectionPair(f[i], f[i + 1], x, count);
-                ++i;
-            }
-            else
                 f[i].runBlock(x, count);
+                ++i;
+                continue;
+            }
+            int n = 0;
+            while (i < to && n < kMaxStages && f[i].getForm() != 0)
+                run[n++] = &f[i++];
+            if (n == 1)
+                run[0]->runBlock(x, count);
+            else
+                kpm::dsp::runSections(run, n, x, count);
         }
     }
     void runEach(double* x, int count) { runEach(x, count, 0, size()); }
@@ -116,6 +125,11 @@ public:
     {
         IIRFilter* f = stages.data();
         int* left = glideLeft.data();
+        if (settled(from, to))
+        {
+            runEach(x, count, from, to);
+            return;
+        }
         for (int i = from; i < to; ++i)
         {
             if (i + 1 < to && left[i] == 0 && left[i + 1] == 0 && pairs(f[i], f[i + 1]))
@@ -133,7 +147,18 @@ public:
             f[i].runBlock(x + gliding, count - gliding);
         }
     }
+    // True when no stage from .. to - 1 is gliding: processEach is runEach.
+    bool settled(int from, int to) const
+    {
+        for (int i = from; i < to; ++i)
+            if (glideLeft[static_cast<std::size_t>(i)] > 0)
+                return false;
+        return true;
+    }
     void processEach(double* x, int count) { processEach(x, count, 0, size()); }
+
+    // Longest run of sections runEach hands to runSections at once.
+    static constexpr int kMaxStages = 16;
 
 private:
     // Two sections that can run in step: both in transposed direct form.
