@@ -32,6 +32,44 @@ constexpr StageTable stageTable(const int (&num)[N], const double (&freq)[N], co
     return StageTable{num, freq, q, nullptr, static_cast<int>(N)};
 }
 
+// Filters gathered from one or more cascades that run one after the other
+// on the same samples: run() puts each run of neighbouring sections in
+// transposed direct form through one loop (runSections), so a chain that
+// spans cascades overlaps their recursions too. On the filters' fixed
+// coefficients: a gliding stage is not added.
+class SectionChain
+{
+public:
+    static constexpr int kMaxFilters = 32;
+
+    void clear() { n = 0; }
+    bool full() const { return n == kMaxFilters; }
+    // At most kMaxFilters in all.
+    void add(IIRFilter& f) { list[n++] = &f; }
+
+    void run(double* x, int count) const
+    {
+        int i = 0;
+        while (i < n)
+        {
+            int k = 0;
+            while (i + k < n && list[i + k]->getForm() != 0)
+                ++k;
+            if (k <= 1)
+                list[i++]->runBlock(x, count);
+            else
+            {
+                kpm::dsp::runSections(list + i, k, x, count);
+                i += k;
+            }
+        }
+    }
+
+private:
+    IIRFilter* list[kMaxFilters];
+    int n = 0;
+};
+
 // A cascade of IIRFilter stages run in table order, the one every family's
 // models build their filter chains from. A stage redesigned with a glide
 // runs through the gliding processing until the glide has landed on the new
@@ -97,28 +135,24 @@ public:
 
     // The same over count consecutive samples: each run of neighbouring
     // sections in transposed direct form through one loop (see
-    // runSections), a smoother on its own.
+    // SectionChain), a smoother on its own.
     void runEach(double* x, int count, int from, int to)
     {
-        IIRFilter* f = stages.data();
-        IIRFilter* run[kMaxStages];
-        int i = from;
-        while (i < to)
+        SectionChain chain;
+        while (from < to)
         {
-            if (f[i].getForm() == 0)
-            {
-                f[i].runBlock(x, count);
-                ++i;
-                continue;
-            }
-            int n = 0;
-            while (i < to && n < kMaxStages && f[i].getForm() != 0)
-                run[n++] = &f[i++];
-            if (n == 1)
-                run[0]->runBlock(x, count);
-            else
-                kpm::dsp::runSections(run, n, x, count);
+            chain.clear();
+            from = addTo(chain, from, to);
+            chain.run(x, count);
         }
+    }
+    // Adds stages from .. to - 1 (on their fixed coefficients) to chain, as
+    // many as it takes; answers the first stage not added.
+    int addTo(SectionChain& chain, int from, int to)
+    {
+        for (; from < to && !chain.full(); ++from)
+            chain.add(stage(from));
+        return from;
     }
     void runEach(double* x, int count) { runEach(x, count, 0, size()); }
     void processEach(double* x, int count, int from, int to)
@@ -156,9 +190,6 @@ public:
         return true;
     }
     void processEach(double* x, int count) { processEach(x, count, 0, size()); }
-
-    // Longest run of sections runEach hands to runSections at once.
-    static constexpr int kMaxStages = 16;
 
 private:
     // Two sections that can run in step: both in transposed direct form.
