@@ -420,6 +420,108 @@ template <int B, int F> void runLanes(IIRFilter* const* f, int n, const LaneMap&
     }
 }
 
+// A short run with section l in lane l: the lanes pass their outputs on
+// in registers. Register p runs first-order sections (see runLanes) where
+// bit p of First is set; Odd leaves the last lane unused.
+template <int P, unsigned First, bool Odd> void runNatural(IIRFilter* const* f, int n, double* x, int count)
+{
+    __m128d c0[P], c1[P], c2[P], c3[P], c4[P], s0[P], s1[P], y[P];
+    forEachIndex<P>([&](auto index) __attribute__((always_inline)) {
+        constexpr int p = decltype(index)::value;
+        const IIRFilter& a = *f[2 * p];
+        constexpr bool hasB = !(Odd && p == P - 1);
+        const IIRFilter& b = hasB ? *f[2 * p + 1] : a;
+        const double used = hasB ? 1.0 : 0.0;
+        c0[p] = _mm_set_pd(used * b.coef[0], a.coef[0]);
+        c1[p] = _mm_set_pd(used * b.coef[1], a.coef[1]);
+        c2[p] = _mm_set_pd(used * b.coef[2], a.coef[2]);
+        c3[p] = _mm_set_pd(used * b.coef[3], a.coef[3]);
+        c4[p] = _mm_set_pd(used * b.coef[4], a.coef[4]);
+        s0[p] = _mm_set_pd(hasB ? b.state[0] : 0.0, a.state[0]);
+        s1[p] = _mm_set_pd(hasB ? b.state[1] : 0.0, a.state[1]);
+        y[p] = _mm_setzero_pd();
+    });
+    const auto step = [&](int r, auto wholeStep) __attribute__((always_inline))
+    {
+        constexpr bool whole = decltype(wholeStep)::value;
+        __m128d v[P];
+        v[0] = _mm_unpacklo_pd(_mm_load_sd(whole || r < count ? x + r : x), y[0]);
+        forEachIndex<P>([&](auto index) __attribute__((always_inline)) {
+            constexpr int p = decltype(index)::value;
+            if constexpr (p > 0)
+                v[p] = _mm_shuffle_pd(y[p - 1], y[p], 1);
+        });
+        forEachIndex<P>([&](auto index) __attribute__((always_inline)) {
+            constexpr int p = decltype(index)::value;
+            constexpr bool first = (First >> p) & 1u;
+            const __m128d ny = _mm_add_pd(_mm_mul_pd(c2[p], v[p]), s0[p]);
+            __m128d n0, n1 = s1[p];
+            if constexpr (first)
+                n0 = _mm_add_pd(_mm_mul_pd(c3[p], v[p]), _mm_mul_pd(c0[p], ny));
+            else
+            {
+                n0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c3[p], v[p]), _mm_mul_pd(c0[p], ny)), s1[p]);
+                n1 = _mm_add_pd(_mm_mul_pd(c4[p], v[p]), _mm_mul_pd(c1[p], ny));
+            }
+            y[p] = ny;
+            if constexpr (whole)
+            {
+                s0[p] = n0;
+                s1[p] = n1;
+            }
+            else
+            {
+                const int lo = r - 2 * p, hi = r - 2 * p - 1;
+                const bool loOn = lo >= 0 && lo < count;
+                const bool hiOn = !(Odd && p == P - 1) && hi >= 0 && hi < count;
+                s0[p] = keepLanes(s0[p], n0, loOn, hiOn);
+                s1[p] = keepLanes(s1[p], n1, loOn, hiOn);
+            }
+        });
+        const int k = r - (n - 1);
+        if (whole || (k >= 0 && k < count))
+        {
+            if constexpr (Odd)
+                _mm_store_sd(x + k, y[P - 1]);
+            else
+                _mm_storeh_pd(x + k, y[P - 1]);
+        }
+    };
+    const int last = n - 1, total = count + last;
+    int r = 0;
+    for (; r < total && r < last; ++r)
+        step(r, std::false_type{});
+    for (; r < count; ++r)
+        step(r, std::true_type{});
+    for (; r < total; ++r)
+        step(r, std::false_type{});
+    forEachIndex<P>([&](auto index) __attribute__((always_inline)) {
+        constexpr int p = decltype(index)::value;
+        constexpr bool first = (First >> p) & 1u;
+        // A first-order lane's s1 is the zero its products by c1 and c4 give.
+        const __m128d last1 = first ? _mm_setzero_pd() : s1[p];
+        _mm_storel_pd(&f[2 * p]->state[0], s0[p]);
+        _mm_storel_pd(&f[2 * p]->state[1], last1);
+        if constexpr (!(Odd && p == P - 1))
+        {
+            _mm_storeh_pd(&f[2 * p + 1]->state[0], s0[p]);
+            _mm_storeh_pd(&f[2 * p + 1]->state[1], last1);
+        }
+    });
+}
+
+using NaturalRunner = void (*)(IIRFilter* const*, int, double*, int);
+constexpr NaturalRunner kNaturalRunners[2][4][2] = {
+    {{&runNatural<1, 0, false>, &runNatural<1, 0, true>},
+     {&runNatural<1, 1, false>, &runNatural<1, 1, true>},
+     {nullptr, nullptr},
+     {nullptr, nullptr}},
+    {{&runNatural<2, 0, false>, &runNatural<2, 0, true>},
+     {&runNatural<2, 1, false>, &runNatural<2, 1, true>},
+     {&runNatural<2, 2, false>, &runNatural<2, 2, true>},
+     {&runNatural<2, 3, false>, &runNatural<2, 3, true>}},
+};
+
 using LaneRunner = void (*)(IIRFilter* const*, int, const LaneMap&, double*, int);
 
 template <int B, int... F> constexpr auto runnersFor(std::integer_sequence<int, F...>)
@@ -452,6 +554,18 @@ inline void runSections(IIRFilter* const* f, int n, double* x, int count)
         {
             first[i] = f[i]->coef[1] == 0.0 && f[i]->coef[4] == 0.0 && f[i]->state[1] == 0.0;
             full += first[i] ? 0 : 1;
+        }
+        if (k <= 4)
+        {
+            // Short runs keep their order: lane l runs section l.
+            unsigned mask = 0;
+            for (int p = 0; 2 * p < k; ++p)
+                if (first[2 * p] && (2 * p + 1 >= k || first[2 * p + 1]))
+                    mask |= 1u << p;
+            lanes::kNaturalRunners[(k + 1) / 2 - 1][mask][k % 2](f, k, x, count);
+            f += k;
+            n -= k;
+            continue;
         }
         const int B = (full + 1) / 2;
         lanes::LaneMap map{};
