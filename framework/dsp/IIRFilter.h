@@ -441,11 +441,17 @@ template <int P, unsigned First, bool Odd> void runNatural(IIRFilter* const* f, 
         s1[p] = _mm_set_pd(hasB ? b.state[1] : 0.0, a.state[1]);
         y[p] = _mm_setzero_pd();
     });
-    const auto step = [&](int r, auto wholeStep) __attribute__((always_inline))
+    // kind: kWhole for every lane on a sample, kMasked for lanes checked at
+    // run time, kPrologue + i for step i and kEpilogue + j for step count + j
+    // when count >= n - 1 (the lanes that are on are then known here).
+    constexpr int kWhole = 0, kMasked = 1, kPrologue = 100, kEpilogue = 200;
+    const auto step = [&](int r, auto kindTag) __attribute__((always_inline))
     {
-        constexpr bool whole = decltype(wholeStep)::value;
+        constexpr int kind = decltype(kindTag)::value;
+        constexpr bool whole = kind == kWhole;
+        constexpr bool reads = kind == kWhole || (kind >= kPrologue && kind < kEpilogue);
         __m128d v[P];
-        v[0] = _mm_unpacklo_pd(_mm_load_sd(whole || r < count ? x + r : x), y[0]);
+        v[0] = _mm_unpacklo_pd(_mm_load_sd(reads || (kind == kMasked && r < count) ? x + r : x), y[0]);
         forEachIndex<P>([&](auto index) __attribute__((always_inline)) {
             constexpr int p = decltype(index)::value;
             if constexpr (p > 0)
@@ -469,7 +475,7 @@ template <int P, unsigned First, bool Odd> void runNatural(IIRFilter* const* f, 
                 s0[p] = n0;
                 s1[p] = n1;
             }
-            else
+            else if constexpr (kind == kMasked)
             {
                 const int lo = r - 2 * p, hi = r - 2 * p - 1;
                 const bool loOn = lo >= 0 && lo < count;
@@ -477,9 +483,18 @@ template <int P, unsigned First, bool Odd> void runNatural(IIRFilter* const* f, 
                 s0[p] = keepLanes(s0[p], n0, loOn, hiOn);
                 s1[p] = keepLanes(s1[p], n1, loOn, hiOn);
             }
+            else
+            {
+                constexpr bool hasHi = !(Odd && p == P - 1);
+                constexpr int i = kind < kEpilogue ? kind - kPrologue : kind - kEpilogue;
+                constexpr bool loOn = kind < kEpilogue ? i >= 2 * p : i < 2 * p;
+                constexpr bool hiOn = hasHi && (kind < kEpilogue ? i >= 2 * p + 1 : i < 2 * p + 1);
+                s0[p] = keepLanes(s0[p], n0, loOn, hiOn);
+                s1[p] = keepLanes(s1[p], n1, loOn, hiOn);
+            }
         });
         const int k = r - (n - 1);
-        if (whole || (k >= 0 && k < count))
+        if (whole || kind >= kEpilogue || (kind == kMasked && k >= 0 && k < count))
         {
             if constexpr (Odd)
                 _mm_store_sd(x + k, y[P - 1]);
@@ -487,14 +502,21 @@ template <int P, unsigned First, bool Odd> void runNatural(IIRFilter* const* f, 
                 _mm_storeh_pd(x + k, y[P - 1]);
         }
     };
-    const int last = n - 1, total = count + last;
-    int r = 0;
-    for (; r < total && r < last; ++r)
-        step(r, std::false_type{});
-    for (; r < count; ++r)
-        step(r, std::true_type{});
-    for (; r < total; ++r)
-        step(r, std::false_type{});
+    constexpr int last = 2 * P - (Odd ? 1 : 0) - 1;
+    if (count >= last)
+    {
+        forEachIndex<last>([&](auto i) __attribute__((always_inline)) {
+            step(decltype(i)::value, std::integral_constant<int, kPrologue + decltype(i)::value>{});
+        });
+        for (int r = last; r < count; ++r)
+            step(r, std::integral_constant<int, kWhole>{});
+        forEachIndex<last>([&](auto j) __attribute__((always_inline)) {
+            step(count + decltype(j)::value, std::integral_constant<int, kEpilogue + decltype(j)::value>{});
+        });
+    }
+    else
+        for (int r = 0; r < count + last; ++r)
+            step(r, std::integral_constant<int, kMasked>{});
     forEachIndex<P>([&](auto index) __attribute__((always_inline)) {
         constexpr int p = decltype(index)::value;
         constexpr bool first = (First >> p) & 1u;
