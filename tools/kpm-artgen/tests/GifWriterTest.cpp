@@ -1,12 +1,12 @@
 #include "GifWriter.h"
-#include "GifDecode.h"
+#include "KGifReader.h"
 #include "Paint.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::Image decode(const juce::MemoryBlock& bytes) { return artgentest::decodeGif(bytes.getData(), bytes.getSize()); }
+juce::Image decode(const juce::MemoryBlock& bytes) { return KGifReader::decode(bytes.getData(), bytes.getSize()); }
 
 // Colours already on the encoder's 6x6x6 cube come back unchanged, and
 // pixels below half alpha come back transparent.

@@ -1,5 +1,5 @@
 #include "EmbeddedArt.h"
-#include "GifDecode.h"
+#include "KGifReader.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace
 juce::Image decode(const void* data, size_t size)
 {
     if (size >= 4 && memcmp(data, "GIF8", 4) == 0)
-        return artgentest::decodeGif(data, size);
+        return KGifReader::decode(data, size);
     juce::MemoryInputStream in(data, size, false);
     auto* format = juce::ImageFileFormat::findImageFormatForStream(in);
     if (format == nullptr)
