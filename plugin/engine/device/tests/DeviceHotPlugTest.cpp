@@ -3,6 +3,7 @@
 #include "DeviceEndpoint.h"
 #include "DeviceServices.h"
 #include "DevioEndpoints.h"
+#include "DevsimRun.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -10,18 +11,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <mutex>
-#include <poll.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
@@ -127,102 +120,19 @@ private:
 };
 
 // One run of the simulator: started is plugged in, ended is unplugged.
-class Simulator
+class Simulator : public DevsimRun
 {
 public:
     explicit Simulator(const std::string& model, const std::string& serial = "sim1")
+        : DevsimRun(model, serial)
     {
-        int in[2], out[2];
-        // Close-on-exec, so a later simulator does not hold this one's input open.
-        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, in[1]);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string program = KPM_DEVSIM_PATH;
-        std::vector<std::string> args = {program, "--model", model, "--serial", serial};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(in[0]);
-        ::close(out[1]);
-        input_ = in[1];
-        output_ = out[0];
-    }
-
-    ~Simulator()
-    {
-        if (pid_ > 0)
-        {
-            ::kill(pid_, SIGTERM);
-            unplug();
-        }
-        if (output_ >= 0)
-            ::close(output_);
-    }
-
-    bool running() const { return pid_ > 0; }
-
-    void type(const std::string& line)
-    {
-        const std::string text = line + "\n";
-        ASSERT_EQ(::write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     }
 
     // Waits for an output line that starts with this text.
     bool expectLine(const std::string& start, std::chrono::milliseconds limit = 5s)
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        for (;;)
-        {
-            for (std::size_t end; (end = buffer_.find('\n')) != std::string::npos;)
-            {
-                const std::string line = buffer_.substr(0, end);
-                buffer_.erase(0, end + 1);
-                if (line.compare(0, start.size(), start) == 0)
-                    return true;
-            }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
-                return false;
-            pollfd fd{output_, POLLIN, 0};
-            if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0)
-                return false;
-            char chunk[256];
-            ssize_t got = ::read(output_, chunk, sizeof chunk);
-            if (got <= 0)
-                return false;
-            buffer_.append(chunk, static_cast<std::size_t>(got));
-        }
+        return awaitLine([&](const std::string& line) { return line.compare(0, start.size(), start) == 0; }, limit);
     }
-
-    // End of input unplugs the interface and ends the program.
-    void unplug()
-    {
-        if (input_ >= 0)
-            ::close(input_);
-        input_ = -1;
-        if (pid_ > 0)
-        {
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-            pid_ = -1;
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-    int input_ = -1;
-    int output_ = -1;
-    std::string buffer_;
 };
 
 class RecordingWatcherListener : public DevConnectionListener
