@@ -31,15 +31,6 @@ public:
 
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new DeviceFolderEnvironment);
 
-EffectRecord defaultRecord(const juce::String& type, ItemOwner* owner)
-{
-    TypeLib lib(type, owner, true, false);
-    float values[EffectRecord::numValues] = {};
-    const int count = std::min(lib.getPrmNum(), EffectRecord::numValues);
-    for (int i = 0; i < count; ++i)
-        values[i] = lib.getDefaultValue(i);
-    return EffectRecord::make(type, values, count);
-}
 } // namespace
 
 std::string deviceFolder() { return folder; }
@@ -95,10 +86,11 @@ void AssignerInstance::loadChain(const std::vector<juce::String>& types)
     record.name = "Assigned";
     record.items.clear();
     for (const auto& type : types)
-        record.items.push_back(type == "AmpMdl" ? FloorItem::makeAmpModel(defaultRecord("GtrAmp_01", owner),
-                                                                          defaultRecord("Cab_01", owner),
-                                                                          defaultRecord("Mic_01", owner))
-                                                : FloorItem::makeEffect(defaultRecord(type, owner)));
+        record.items.push_back(type == "AmpMdl"
+                                   ? FloorItem::makeAmpModel(ProcessorTest::defaultRecord("GtrAmp_01", owner),
+                                                             ProcessorTest::defaultRecord("Cab_01", owner),
+                                                             ProcessorTest::defaultRecord("Mic_01", owner))
+                                   : FloorItem::makeEffect(ProcessorTest::defaultRecord(type, owner)));
     const int count = (int)types.size();
     record.rows.assign((size_t)count + 1, RoutingRow());
     for (int e = 0; e <= count; ++e)

@@ -91,8 +91,6 @@ ScopedRecordingParts::~ScopedRecordingParts() { InstancePartsFactory::install({}
 
 RecordingController& recorderOf(DspMain& dsp) { return dynamic_cast<RecordingController&>(*dsp.getController()); }
 
-namespace
-{
 EffectRecord defaultRecord(const juce::String& type, ItemOwner* owner)
 {
     TypeLib lib(type, owner, true, false);
@@ -102,7 +100,6 @@ EffectRecord defaultRecord(const juce::String& type, ItemOwner* owner)
         values[i] = lib.getDefaultValue(i);
     return EffectRecord::make(type, values, count);
 }
-} // namespace
 
 bool loadDriveAmpPatch(DspMain& dsp)
 {

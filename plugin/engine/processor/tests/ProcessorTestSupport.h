@@ -3,6 +3,7 @@
 // A private install folder and home for the process, the staged bundles
 // linked into its resources folder, and a JUCE message loop.
 #include "DspMain.h"
+#include "patch/PatchChunk.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -49,6 +50,9 @@ struct ScopedRecordingParts
 };
 
 RecordingController& recorderOf(DspMain& dsp);
+
+// The record of one item of this type with every parameter at its default.
+EffectRecord defaultRecord(const juce::String& type, ItemOwner* owner);
 
 // Makes the current patch drive -> amp model (amplifier, cabinet,
 // microphone) of the bundles that exist, every parameter at its default;
