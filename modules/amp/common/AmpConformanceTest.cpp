@@ -82,32 +82,11 @@ const std::vector<BundleCase>& bundles()
     return all;
 }
 
-class AmpBundle : public ::testing::TestWithParam<size_t>
+class AmpBundle : public BundleTest<BundleCase, bundles>
 {
 protected:
-    const BundleCase& bundle() const { return bundles()[GetParam()]; }
     int paramCount() const { return static_cast<int>(bundle().names.size()) + 1; }
-    std::unique_ptr<Module> make(float rate = 44100.0f, int block = 256) const
-    {
-        auto m = open(bundle().type, rate, block);
-        return m && m->object ? std::move(m) : nullptr;
-    }
 };
-
-std::string name(const ::testing::TestParamInfo<size_t>& info) { return std::string("b") + bundles()[info.param].type; }
-
-// A guitar-like test signal: two partials and a decaying envelope.
-std::vector<double> testSignal(int frames, double fs, double level)
-{
-    std::vector<double> s(static_cast<size_t>(frames));
-    for (int i = 0; i < frames; ++i)
-    {
-        const double t = i / fs;
-        s[static_cast<size_t>(i)] =
-            level * std::exp(-2.0 * t) * (std::sin(2.0 * kPi * 196.0 * t) + 0.4 * std::sin(2.0 * kPi * 1250.0 * t));
-    }
-    return s;
-}
 
 const char* expectedDisplay(Kind kind, int which)
 {
@@ -409,4 +388,4 @@ TEST_P(AmpBundle, MaximumGainStaysStable)
     EXPECT_GT(peak, 1e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllSingleClassAmps, AmpBundle, ::testing::Range<size_t>(0, 6), name);
+INSTANTIATE_TEST_SUITE_P(AllSingleClassAmps, AmpBundle, ::testing::Range<size_t>(0, 6), AmpBundle::name);

@@ -6,7 +6,12 @@
 
 #include "ResponseReference.h"
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace amptest
 {
@@ -18,6 +23,39 @@ inline std::unique_ptr<kpmtest::Module> open(const std::string& type, float rate
     if (m && m->object)
         m->setup(block, rate);
     return m;
+}
+
+// A test over a family's table of bundles, one instance a row of `cases()`;
+// a row names its bundle in `type`.
+template <class Case, const std::vector<Case>& (*cases)()> class BundleTest : public ::testing::TestWithParam<size_t>
+{
+public:
+    // The instances' names, for INSTANTIATE_TEST_SUITE_P.
+    static std::string name(const ::testing::TestParamInfo<size_t>& info)
+    {
+        return std::string("b") + cases()[info.param].type;
+    }
+
+protected:
+    const Case& bundle() const { return cases()[GetParam()]; }
+    std::unique_ptr<kpmtest::Module> make(float rate = 44100.0f, int block = 256) const
+    {
+        auto m = open(bundle().type, rate, block);
+        return m && m->object ? std::move(m) : nullptr;
+    }
+};
+
+// A guitar-like test signal: two partials and a decaying envelope.
+inline std::vector<double> testSignal(int frames, double fs, double level)
+{
+    std::vector<double> s(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i)
+    {
+        const double t = i / fs;
+        s[static_cast<size_t>(i)] =
+            level * std::exp(-2.0 * t) * (std::sin(2.0 * kPi * 196.0 * t) + 0.4 * std::sin(2.0 * kPi * 1250.0 * t));
+    }
+    return s;
 }
 
 // The two sets most amps use, by the rate they run at.

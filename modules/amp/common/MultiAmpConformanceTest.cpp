@@ -4,6 +4,7 @@
 // programs, checked through the real bundles.
 
 #include "AmpTestSupport.h"
+#include "FamilyChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -170,59 +171,20 @@ const std::vector<BundleCase>& bundles()
     return all;
 }
 
-class MultiAmpBundle : public ::testing::TestWithParam<size_t>
+class MultiAmpBundle : public BundleTest<BundleCase, bundles>
 {
 protected:
-    const BundleCase& bundle() const { return bundles()[GetParam()]; }
     int paramCount() const { return static_cast<int>(bundle().params.size()); }
-    std::unique_ptr<Module> make(float rate = 44100.0f, int block = 256) const
-    {
-        auto m = open(bundle().type, rate, block);
-        return m && m->object ? std::move(m) : nullptr;
-    }
 };
 
-std::string name(const ::testing::TestParamInfo<size_t>& info) { return std::string("b") + bundles()[info.param].type; }
-
-std::vector<double> testSignal(int frames, double fs, double level)
-{
-    std::vector<double> s(static_cast<size_t>(frames));
-    for (int i = 0; i < frames; ++i)
-    {
-        const double t = i / fs;
-        s[static_cast<size_t>(i)] =
-            level * std::exp(-2.0 * t) * (std::sin(2.0 * kPi * 196.0 * t) + 0.4 * std::sin(2.0 * kPi * 1250.0 * t));
-    }
-    return s;
-}
 } // namespace
 
 TEST_P(MultiAmpBundle, Identity)
 {
     auto m = make();
     ASSERT_TRUE(m) << bundle().type;
-    const AEffect* e = m->effect;
-    EXPECT_EQ(e->uniqueID, bundle().id);
-    EXPECT_EQ(e->numParams, paramCount());
-    EXPECT_EQ(e->numPrograms, 16);
-    EXPECT_EQ(e->numInputs, 1);
-    EXPECT_EQ(e->numOutputs, 1);
-    EXPECT_NE(e->flags & effFlagsCanDoubleReplacing, 0);
-    EXPECT_EQ(m->dispatchText(effGetEffectName), bundle().name);
-    EXPECT_EQ(m->dispatchText(effGetProductString), bundle().name);
-    char vendor[64] = "unchanged";
-    EXPECT_EQ(e->dispatcher(m->effect, effGetVendorString, 0, 0, vendor, 0.0f), 0);
-    EXPECT_STREQ(vendor, "unchanged");
-    EXPECT_EQ(e->dispatcher(m->effect, effGetVendorVersion, 0, 0, nullptr, 0.0f), 1000);
-    EXPECT_EQ(e->dispatcher(m->effect, effGetPlugCategory, 0, 0, nullptr, 0.0f), 1);
-    K_TypeBase* o = m->object;
-    EXPECT_EQ(o->getNumOfInJacks(), 1);
-    EXPECT_EQ(o->getNumOfInSig(0), 1);
-    EXPECT_EQ(o->getNumOfOutJacks(), 1);
-    EXPECT_EQ(o->getNumOfOutSig(0), 1);
-    EXPECT_EQ(o->getStartNumInSig(0), 0);
-    EXPECT_EQ(o->getStartNumOutSig(0), 0);
-    EXPECT_EQ(o->getDryInSigNum(), -1);
+    kpmtest::family::checkIdentity(*m,
+                                   {bundle().name, bundle().name, bundle().id, 1, 1, 1, 1, paramCount(), 16, nullptr});
 }
 
 // Names, labels, both display calls and the property records, row by row.
@@ -373,4 +335,4 @@ TEST_P(MultiAmpBundle, MaximumGainStaysStable)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(MultiChannelAmps, MultiAmpBundle, ::testing::Range<size_t>(0, 5), name);
+INSTANTIATE_TEST_SUITE_P(MultiChannelAmps, MultiAmpBundle, ::testing::Range<size_t>(0, 5), MultiAmpBundle::name);
