@@ -80,28 +80,17 @@ bool K_AmpFrame::markedProperties(VstInt32 index, VstParameterProperties* p, int
 {
     if (p == nullptr || !hasParam(index))
         return false;
-    K_ParameterProperties* record = K_ParameterProperties::cleared(p);
     switch (kindOf(index))
     {
     case AmpParamKind::knob:
-        record->vst.flags = kVstParameterUsesFloatStep;
-        record->vst.stepFloat = 0.01f;
-        break;
+        return fillMarkedProperties(index, p, ParamProps::Float, 0, 0.01f);
     case AmpParamKind::toggle:
-        record->vst.flags = kVstParameterIsSwitch;
-        break;
+        return fillMarkedProperties(index, p, ParamProps::Switch, 0, 0.0f);
     case AmpParamKind::selector:
-        record->vst.flags = kVstParameterUsesIntegerMinMax;
-        record->vst.minInteger = 0;
-        record->vst.maxInteger = selectorLast;
-        record->vst.stepInteger = 1;
-        break;
+        return fillMarkedProperties(index, p, ParamProps::Selector, selectorLast + 1, 0.0f);
     default:
-        return false;
+        return fillMarkedProperties(index, p, ParamProps::None, 0, 0.0f);
     }
-    getParameterLabel(index, record->vst.label);
-    record->extra[0] = 1;
-    return true;
 }
 
 void K_AmpFrame::addRamp(GainRamp& ramp)

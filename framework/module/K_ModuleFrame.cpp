@@ -93,6 +93,33 @@ void K_ModuleFrame::getParameterLabel(VstInt32 index, char* text)
     vst_strncpy(text, hasParam(index) ? info.params[index].label : "", kNameSize);
 }
 
+bool K_ModuleFrame::fillMarkedProperties(VstInt32 index, VstParameterProperties* p, ParamProps props, int positions,
+                                         float step)
+{
+    K_ParameterProperties* record = K_ParameterProperties::cleared(p);
+    switch (props)
+    {
+    case ParamProps::Switch:
+        record->vst.flags = kVstParameterIsSwitch;
+        break;
+    case ParamProps::Selector:
+        record->vst.flags = kVstParameterUsesIntegerMinMax;
+        record->vst.minInteger = 0;
+        record->vst.maxInteger = positions - 1;
+        record->vst.stepInteger = 1;
+        break;
+    case ParamProps::Float:
+        record->vst.flags = kVstParameterUsesFloatStep;
+        record->vst.stepFloat = step;
+        break;
+    default:
+        return false;
+    }
+    getParameterLabel(index, record->vst.label);
+    record->extra[0] = 1;
+    return true;
+}
+
 void K_ModuleFrame::getParameterDisplay(VstInt32 index, char* text)
 {
     if (!hasParam(index))

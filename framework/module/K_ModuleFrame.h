@@ -95,6 +95,15 @@ constexpr VstInt32 kpmFourCC(const char (&id)[5])
                                  static_cast<unsigned>(static_cast<unsigned char>(id[3])));
 }
 
+// How a parameter offers itself in a properties record its module marks.
+enum class ParamProps
+{
+    Switch,   // flags 1
+    Float,    // flags 4, with the parameter's step
+    Selector, // flags 2, 0 .. positions - 1
+    None      // no record: the call answers 0 with the record cleared
+};
+
 // The plumbing every module shares: programs, parameter storage under the
 // module's lock, names and identity, and the robustness policy at the
 // boundary (ModulePolicy.h): stored values are kept in 0..1 with NaN read as
@@ -148,6 +157,10 @@ protected:
     // Called under the lock after a parameter value was stored.
     virtual void onParameter(VstInt32, float) {}
     bool hasParam(VstInt32 index) const { return index >= 0 && index < info.numParams; }
+    // Clears the record behind p and fills it as `props` says (positions for
+    // a selector, step for a float), with the parameter's label and the
+    // module's mark; false with the record cleared for ParamProps::None.
+    bool fillMarkedProperties(VstInt32 index, VstParameterProperties* p, ParamProps props, int positions, float step);
 
     // What a rate request led to.
     enum class RateChange

@@ -2,16 +2,6 @@
 
 #include "module/K_ModuleFrame.h"
 
-// How a parameter of a table-driven module offers itself in its properties
-// record.
-enum class ParamProps
-{
-    Switch,   // flags 1
-    Float,    // flags 4, with the row's step
-    Selector, // flags 2, 0 .. positions - 1
-    None      // no record: the call answers 0 with the record cleared
-};
-
 // What a row of a family's parameter table tells the properties request.
 struct RowOffer
 {
@@ -70,29 +60,8 @@ public:
     {
         if (p == nullptr || !hasParam(index))
             return false;
-        K_ParameterProperties* record = K_ParameterProperties::cleared(p);
         const RowOffer offer = rowOffer(rows[index]);
-        switch (offer.props)
-        {
-        case ParamProps::Switch:
-            record->vst.flags = kVstParameterIsSwitch;
-            break;
-        case ParamProps::Selector:
-            record->vst.flags = kVstParameterUsesIntegerMinMax;
-            record->vst.minInteger = 0;
-            record->vst.maxInteger = offer.positions - 1;
-            record->vst.stepInteger = 1;
-            break;
-        case ParamProps::Float:
-            record->vst.flags = kVstParameterUsesFloatStep;
-            record->vst.stepFloat = offer.step;
-            break;
-        default:
-            return false;
-        }
-        getParameterLabel(index, record->vst.label);
-        record->extra[0] = 1;
-        return true;
+        return fillMarkedProperties(index, p, offer.props, offer.positions, offer.step);
     }
 
 protected:
