@@ -33,12 +33,14 @@ protected:
     // The selector's request for a fade at the start of a block (a change
     // during a running fade does not restart it).
     virtual bool switchRequested() = 0;
+    // The channel the parameters select.
+    virtual int selectedChannel() const = 0;
     // The parameters select another state than the one the chain runs: a
-    // fade then starts as soon as none runs.
-    virtual bool selectionDiffers() const = 0;
+    // fade then starts as soon as none runs. By default, another channel.
+    virtual bool selectionDiffers() const { return selectedChannel() != activeChannel; }
     // The chain takes the selected state (channel, and whatever else the
-    // model switches at the silent sample).
-    virtual void takeSelection() = 0;
+    // model switches at the silent sample). By default, the channel alone.
+    virtual void takeSelection() { activeChannel = selectedChannel(); }
 
     // Call at the end of design(), with the channels made: the fade starts
     // idle and the selected channel runs.

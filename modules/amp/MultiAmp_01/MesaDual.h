@@ -39,8 +39,7 @@ protected:
     void design() override;
     void routeKnobs(int n) override;
     bool switchRequested() override;
-    bool selectionDiffers() const override { return channelFor(param(kType)) != activeChannel; }
-    void takeSelection() override { activeChannel = channelFor(param(kType)); }
+    int selectedChannel() const override { return channelFor(param(kType)); }
 
 private:
     const KnobLaw masterCurve = powerLaw(1.0, 0.0, 2.0f);

@@ -37,13 +37,10 @@ protected:
     void design() override;
     void routeKnobs(int n) override;
     bool switchRequested() override;
-    bool selectionDiffers() const override { return wanted() != activeChannel; }
-    void takeSelection() override { activeChannel = wanted(); }
+    // Lead when type is exactly 1.0, else crunch or clean by CRUNCH.
+    int selectedChannel() const override { return param(kType) == 1.0f ? 2 : param(kCrunch) == 1.0f ? 1 : 0; }
 
 private:
-    // Lead when type is exactly 1.0, else crunch or clean by CRUNCH.
-    int wanted() const { return param(kType) == 1.0f ? 2 : param(kCrunch) == 1.0f ? 1 : 0; }
-
     peaveyCh1* clean = nullptr;
     peaveyCh2* crunch = nullptr;
     peaveyCh3* lead = nullptr;

@@ -73,7 +73,7 @@ void DiezelHerbert::design()
 
 void DiezelHerbert::takeSelection()
 {
-    activeChannel = channelFor(param(kType));
+    K_MultiAmpFrame::takeSelection();
     midCutApplied = midCutSelected();
     for (DiezelHerbertChannel* voice : voices)
         voice->enableMidCut(midCutApplied);

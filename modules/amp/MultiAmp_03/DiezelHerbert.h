@@ -41,9 +41,10 @@ protected:
     void design() override;
     void routeKnobs(int n) override;
     bool switchRequested() override { return changed(kType) || changed(kMidCut); }
+    int selectedChannel() const override { return channelFor(param(kType)); }
     bool selectionDiffers() const override
     {
-        return channelFor(param(kType)) != activeChannel || midCutSelected() != midCutApplied;
+        return K_MultiAmpFrame::selectionDiffers() || midCutSelected() != midCutApplied;
     }
     void takeSelection() override;
 

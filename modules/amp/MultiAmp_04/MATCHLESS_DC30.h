@@ -33,8 +33,7 @@ protected:
     void design() override;
     void routeKnobs(int n) override;
     bool switchRequested() override;
-    bool selectionDiffers() const override { return channelFor(param(kType)) != activeChannel; }
-    void takeSelection() override { activeChannel = channelFor(param(kType)); }
+    int selectedChannel() const override { return channelFor(param(kType)); }
 
 private:
     MATCHLESS_DC30Ch1* clean = nullptr;
