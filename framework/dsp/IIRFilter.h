@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <emmintrin.h>
+#include <type_traits>
+#include <utility>
 
 // A filter design request, filled by the caller. The design writes its
 // corrections of q and freq back into it. Packed: the int is followed
@@ -276,3 +279,346 @@ inline void runSectionPair(IIRFilter& a, IIRFilter& b, double* x, int count)
     _mm_storel_pd(&a.state[1], s1);
     _mm_storeh_pd(&b.state[1], s1);
 }
+
+namespace kpm::dsp
+{
+namespace lanes
+{
+// The old value in the lanes that are off, the fresh one in the others.
+inline __m128d keepLanes(__m128d old, __m128d fresh, bool lo, bool hi)
+{
+    if (lo && hi)
+        return fresh;
+    if (lo)
+        return _mm_move_sd(old, fresh);
+    if (hi)
+        return _mm_move_sd(fresh, old);
+    return old;
+}
+
+// Where each section of a run sits: lanes 0 .. 2B - 1 (B packed registers)
+// run full sections, lanes 2B .. 2(B + F) - 1 first-order ones without
+// their products by c1 and c4 and without s1. Section i runs i samples
+// behind the run's input, fed from the lane of section i - 1 on the step
+// before, so every lane's recursion in a step depends only on the step
+// before and all of them overlap.
+struct LaneMap
+{
+    static constexpr int kMaxLanes = 10;
+    int section[kMaxLanes]; // section index of each lane, -1 for an unused one
+    int source[kMaxLanes];  // lane of its input: section - 1's lane, kMaxLanes for the run's input
+    int outLane;            // lane of the last section
+};
+
+// f(std::integral_constant<int, 0>) .. f(std::integral_constant<int, N - 1>):
+// every index is a constant, so arrays indexed by it can live in registers.
+template <typename Fn, int... I>
+__attribute__((always_inline)) inline void forEachIndex(Fn&& fn, std::integer_sequence<int, I...>)
+{
+    (fn(std::integral_constant<int, I>{}), ...);
+}
+template <int N, typename Fn> __attribute__((always_inline)) inline void forEachIndex(Fn&& fn)
+{
+    forEachIndex(fn, std::make_integer_sequence<int, N>{});
+}
+
+template <int B, int F> void runLanes(IIRFilter* const* f, int n, const LaneMap& map, double* x, int count)
+{
+    constexpr int R = B + F;
+    constexpr int L = 2 * R;
+    __m128d c0[R], c1[B > 0 ? B : 1], c2[R], c3[R], c4[B > 0 ? B : 1], s0[R], s1[B > 0 ? B : 1];
+    // Each step's outputs by lane, then the step's input sample.
+    alignas(16) double y[LaneMap::kMaxLanes + 1] = {};
+    const double* in[L];
+    for (int l = 0; l < L; ++l)
+        in[l] = y + map.source[l];
+    const auto lane = [&](int l, int k, bool state) __attribute__((always_inline))
+    {
+        const int i = map.section[l];
+        if (i < 0)
+            return 0.0;
+        return state ? f[i]->state[k] : f[i]->coef[k];
+    };
+    forEachIndex<R>([&](auto index) __attribute__((always_inline)) {
+        constexpr int p = decltype(index)::value;
+        c0[p] = _mm_set_pd(lane(2 * p + 1, 0, false), lane(2 * p, 0, false));
+        c2[p] = _mm_set_pd(lane(2 * p + 1, 2, false), lane(2 * p, 2, false));
+        c3[p] = _mm_set_pd(lane(2 * p + 1, 3, false), lane(2 * p, 3, false));
+        s0[p] = _mm_set_pd(lane(2 * p + 1, 0, true), lane(2 * p, 0, true));
+        if constexpr (p < B)
+        {
+            c1[p] = _mm_set_pd(lane(2 * p + 1, 1, false), lane(2 * p, 1, false));
+            c4[p] = _mm_set_pd(lane(2 * p + 1, 4, false), lane(2 * p, 4, false));
+            s1[p] = _mm_set_pd(lane(2 * p + 1, 1, true), lane(2 * p, 1, true));
+        }
+    });
+    const int last = n - 1;
+    const auto step = [&](int r, auto wholeStep) __attribute__((always_inline))
+    {
+        constexpr bool whole = decltype(wholeStep)::value;
+        y[LaneMap::kMaxLanes] = whole || r < count ? x[r] : 0.0;
+        __m128d v[R];
+        forEachIndex<R>([&](auto index) __attribute__((always_inline)) {
+            constexpr int p = decltype(index)::value;
+            v[p] = _mm_loadh_pd(_mm_load_sd(in[2 * p]), in[2 * p + 1]);
+        });
+        forEachIndex<R>([&](auto index) __attribute__((always_inline)) {
+            constexpr int p = decltype(index)::value;
+            const __m128d ny = _mm_add_pd(_mm_mul_pd(c2[p], v[p]), s0[p]);
+            __m128d n0, n1;
+            if constexpr (p < B)
+            {
+                n0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c3[p], v[p]), _mm_mul_pd(c0[p], ny)), s1[p]);
+                n1 = _mm_add_pd(_mm_mul_pd(c4[p], v[p]), _mm_mul_pd(c1[p], ny));
+            }
+            else
+                n0 = _mm_add_pd(_mm_mul_pd(c3[p], v[p]), _mm_mul_pd(c0[p], ny));
+            _mm_store_pd(y + 2 * p, ny);
+            if (whole)
+            {
+                s0[p] = n0;
+                if constexpr (p < B)
+                    s1[p] = n1;
+            }
+            else
+            {
+                const int lo = r - map.section[2 * p], hi = r - map.section[2 * p + 1];
+                const bool loOn = map.section[2 * p] >= 0 && lo >= 0 && lo < count;
+                const bool hiOn = map.section[2 * p + 1] >= 0 && hi >= 0 && hi < count;
+                s0[p] = keepLanes(s0[p], n0, loOn, hiOn);
+                if constexpr (p < B)
+                    s1[p] = keepLanes(s1[p], n1, loOn, hiOn);
+            }
+        });
+        const int k = r - last;
+        if (whole || (k >= 0 && k < count))
+            x[k] = y[map.outLane];
+    };
+    const int total = count + last;
+    int r = 0;
+    for (; r < total && r < last; ++r)
+        step(r, std::false_type{});
+    for (; r < count; ++r)
+        step(r, std::true_type{});
+    for (; r < total; ++r)
+        step(r, std::false_type{});
+    alignas(16) double v0[L], v1[2 * (B > 0 ? B : 1)];
+    forEachIndex<R>([&](auto index) __attribute__((always_inline)) {
+        constexpr int p = decltype(index)::value;
+        _mm_store_pd(v0 + 2 * p, s0[p]);
+        if constexpr (p < B)
+            _mm_store_pd(v1 + 2 * p, s1[p]);
+    });
+    for (int l = 0; l < L; ++l)
+    {
+        const int i = map.section[l];
+        if (i < 0)
+            continue;
+        f[i]->state[0] = v0[l];
+        // A first-order lane's s1 is the zero its products by c1 and c4 give.
+        f[i]->state[1] = l < 2 * B ? v1[l] : 0.0;
+    }
+}
+
+// A short run with section l in lane l: the lanes pass their outputs on
+// in registers. Register p runs first-order sections (see runLanes) where
+// bit p of First is set; Odd leaves the last lane unused.
+template <int P, unsigned First, bool Odd> void runNatural(IIRFilter* const* f, int n, double* x, int count)
+{
+    __m128d c0[P], c1[P], c2[P], c3[P], c4[P], s0[P], s1[P], y[P];
+    forEachIndex<P>([&](auto index) __attribute__((always_inline)) {
+        constexpr int p = decltype(index)::value;
+        const IIRFilter& a = *f[2 * p];
+        constexpr bool hasB = !(Odd && p == P - 1);
+        const IIRFilter& b = hasB ? *f[2 * p + 1] : a;
+        const double used = hasB ? 1.0 : 0.0;
+        c0[p] = _mm_set_pd(used * b.coef[0], a.coef[0]);
+        c1[p] = _mm_set_pd(used * b.coef[1], a.coef[1]);
+        c2[p] = _mm_set_pd(used * b.coef[2], a.coef[2]);
+        c3[p] = _mm_set_pd(used * b.coef[3], a.coef[3]);
+        c4[p] = _mm_set_pd(used * b.coef[4], a.coef[4]);
+        s0[p] = _mm_set_pd(hasB ? b.state[0] : 0.0, a.state[0]);
+        s1[p] = _mm_set_pd(hasB ? b.state[1] : 0.0, a.state[1]);
+        y[p] = _mm_setzero_pd();
+    });
+    // kind: kWhole for every lane on a sample, kMasked for lanes checked at
+    // run time, kPrologue + i for step i and kEpilogue + j for step count + j
+    // when count >= n - 1 (the lanes that are on are then known here).
+    constexpr int kWhole = 0, kMasked = 1, kPrologue = 100, kEpilogue = 200;
+    const auto step = [&](int r, auto kindTag) __attribute__((always_inline))
+    {
+        constexpr int kind = decltype(kindTag)::value;
+        constexpr bool whole = kind == kWhole;
+        constexpr bool reads = kind == kWhole || (kind >= kPrologue && kind < kEpilogue);
+        __m128d v[P];
+        v[0] = _mm_unpacklo_pd(_mm_load_sd(reads || (kind == kMasked && r < count) ? x + r : x), y[0]);
+        forEachIndex<P>([&](auto index) __attribute__((always_inline)) {
+            constexpr int p = decltype(index)::value;
+            if constexpr (p > 0)
+                v[p] = _mm_shuffle_pd(y[p - 1], y[p], 1);
+        });
+        forEachIndex<P>([&](auto index) __attribute__((always_inline)) {
+            constexpr int p = decltype(index)::value;
+            constexpr bool first = (First >> p) & 1u;
+            const __m128d ny = _mm_add_pd(_mm_mul_pd(c2[p], v[p]), s0[p]);
+            __m128d n0, n1 = s1[p];
+            if constexpr (first)
+                n0 = _mm_add_pd(_mm_mul_pd(c3[p], v[p]), _mm_mul_pd(c0[p], ny));
+            else
+            {
+                n0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c3[p], v[p]), _mm_mul_pd(c0[p], ny)), s1[p]);
+                n1 = _mm_add_pd(_mm_mul_pd(c4[p], v[p]), _mm_mul_pd(c1[p], ny));
+            }
+            y[p] = ny;
+            if constexpr (whole)
+            {
+                s0[p] = n0;
+                s1[p] = n1;
+            }
+            else if constexpr (kind == kMasked)
+            {
+                const int lo = r - 2 * p, hi = r - 2 * p - 1;
+                const bool loOn = lo >= 0 && lo < count;
+                const bool hiOn = !(Odd && p == P - 1) && hi >= 0 && hi < count;
+                s0[p] = keepLanes(s0[p], n0, loOn, hiOn);
+                s1[p] = keepLanes(s1[p], n1, loOn, hiOn);
+            }
+            else
+            {
+                constexpr bool hasHi = !(Odd && p == P - 1);
+                constexpr int i = kind < kEpilogue ? kind - kPrologue : kind - kEpilogue;
+                constexpr bool loOn = kind < kEpilogue ? i >= 2 * p : i < 2 * p;
+                constexpr bool hiOn = hasHi && (kind < kEpilogue ? i >= 2 * p + 1 : i < 2 * p + 1);
+                s0[p] = keepLanes(s0[p], n0, loOn, hiOn);
+                s1[p] = keepLanes(s1[p], n1, loOn, hiOn);
+            }
+        });
+        const int k = r - (n - 1);
+        if (whole || kind >= kEpilogue || (kind == kMasked && k >= 0 && k < count))
+        {
+            if constexpr (Odd)
+                _mm_store_sd(x + k, y[P - 1]);
+            else
+                _mm_storeh_pd(x + k, y[P - 1]);
+        }
+    };
+    constexpr int last = 2 * P - (Odd ? 1 : 0) - 1;
+    if (count >= last)
+    {
+        forEachIndex<last>([&](auto i) __attribute__((always_inline)) {
+            step(decltype(i)::value, std::integral_constant<int, kPrologue + decltype(i)::value>{});
+        });
+        for (int r = last; r < count; ++r)
+            step(r, std::integral_constant<int, kWhole>{});
+        forEachIndex<last>([&](auto j) __attribute__((always_inline)) {
+            step(count + decltype(j)::value, std::integral_constant<int, kEpilogue + decltype(j)::value>{});
+        });
+    }
+    else
+        for (int r = 0; r < count + last; ++r)
+            step(r, std::integral_constant<int, kMasked>{});
+    forEachIndex<P>([&](auto index) __attribute__((always_inline)) {
+        constexpr int p = decltype(index)::value;
+        constexpr bool first = (First >> p) & 1u;
+        // A first-order lane's s1 is the zero its products by c1 and c4 give.
+        const __m128d last1 = first ? _mm_setzero_pd() : s1[p];
+        _mm_storel_pd(&f[2 * p]->state[0], s0[p]);
+        _mm_storel_pd(&f[2 * p]->state[1], last1);
+        if constexpr (!(Odd && p == P - 1))
+        {
+            _mm_storeh_pd(&f[2 * p + 1]->state[0], s0[p]);
+            _mm_storeh_pd(&f[2 * p + 1]->state[1], last1);
+        }
+    });
+}
+
+using NaturalRunner = void (*)(IIRFilter* const*, int, double*, int);
+constexpr NaturalRunner kNaturalRunners[2][4][2] = {
+    {{&runNatural<1, 0, false>, &runNatural<1, 0, true>},
+     {&runNatural<1, 1, false>, &runNatural<1, 1, true>},
+     {nullptr, nullptr},
+     {nullptr, nullptr}},
+    {{&runNatural<2, 0, false>, &runNatural<2, 0, true>},
+     {&runNatural<2, 1, false>, &runNatural<2, 1, true>},
+     {&runNatural<2, 2, false>, &runNatural<2, 2, true>},
+     {&runNatural<2, 3, false>, &runNatural<2, 3, true>}},
+};
+
+using LaneRunner = void (*)(IIRFilter* const*, int, const LaneMap&, double*, int);
+
+template <int B, int... F> constexpr auto runnersFor(std::integer_sequence<int, F...>)
+{
+    return std::array<LaneRunner, sizeof...(F)>{{(B + F <= 5 && B + F > 0 ? &runLanes<B, F> : nullptr)...}};
+}
+template <int... B> constexpr auto runnerTable(std::integer_sequence<int, B...>)
+{
+    return std::array<std::array<LaneRunner, 6>, sizeof...(B)>{
+        {runnersFor<B>(std::make_integer_sequence<int, 6>{})...}};
+}
+} // namespace lanes
+
+// Runs n sections in transposed direct form (form != 0, on their fixed
+// coefficients) one after the other over count consecutive samples in
+// place, with the same samples as running each one's runBlock in turn (up
+// to the sign of an exact zero, as runSectionPair). Up to ten sections go
+// through one loop.
+inline void runSections(IIRFilter* const* f, int n, double* x, int count)
+{
+    if (count <= 0)
+        return;
+    while (n > 0)
+    {
+        const int k = n < lanes::LaneMap::kMaxLanes ? n : lanes::LaneMap::kMaxLanes;
+        // First-order sections (no c1, c4 and no s1 left) pair among themselves.
+        bool first[lanes::LaneMap::kMaxLanes];
+        int full = 0;
+        for (int i = 0; i < k; ++i)
+        {
+            first[i] = f[i]->coef[1] == 0.0 && f[i]->coef[4] == 0.0 && f[i]->state[1] == 0.0;
+            full += first[i] ? 0 : 1;
+        }
+        if (k <= 4)
+        {
+            // Short runs keep their order: lane l runs section l.
+            unsigned mask = 0;
+            for (int p = 0; 2 * p < k; ++p)
+                if (first[2 * p] && (2 * p + 1 >= k || first[2 * p + 1]))
+                    mask |= 1u << p;
+            lanes::kNaturalRunners[(k + 1) / 2 - 1][mask][k % 2](f, k, x, count);
+            f += k;
+            n -= k;
+            continue;
+        }
+        const int B = (full + 1) / 2;
+        lanes::LaneMap map{};
+        for (int l = 0; l < lanes::LaneMap::kMaxLanes; ++l)
+            map.section[l] = -1;
+        // Full sections fill the first lanes; an odd count leaves a lane of
+        // the last full register to the first first-order section.
+        int nextFull = 0, nextFirst = 2 * B;
+        for (int i = 0; i < k; ++i)
+        {
+            int l;
+            if (!first[i])
+                l = nextFull++;
+            else if (full % 2 == 1 && map.section[full] < 0)
+                l = full;
+            else
+                l = nextFirst++;
+            map.section[l] = i;
+        }
+        const int F = (nextFirst - 2 * B + 1) / 2;
+        int laneOf[lanes::LaneMap::kMaxLanes];
+        for (int l = 0; l < 2 * (B + F); ++l)
+            if (map.section[l] >= 0)
+                laneOf[map.section[l]] = l;
+        for (int l = 0; l < lanes::LaneMap::kMaxLanes; ++l)
+            map.source[l] = map.section[l] > 0 ? laneOf[map.section[l] - 1] : lanes::LaneMap::kMaxLanes;
+        map.outLane = laneOf[k - 1];
+        static constexpr auto table = lanes::runnerTable(std::make_integer_sequence<int, 6>{});
+        table[static_cast<std::size_t>(B)][static_cast<std::size_t>(F)](f, k, map, x, count);
+        f += k;
+        n -= k;
+    }
+}
+} // namespace kpm::dsp

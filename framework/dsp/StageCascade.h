@@ -32,6 +32,44 @@ constexpr StageTable stageTable(const int (&num)[N], const double (&freq)[N], co
     return StageTable{num, freq, q, nullptr, static_cast<int>(N)};
 }
 
+// Filters gathered from one or more cascades that run one after the other
+// on the same samples: run() puts each run of neighbouring sections in
+// transposed direct form through one loop (runSections), so a chain that
+// spans cascades overlaps their recursions too. On the filters' fixed
+// coefficients: a gliding stage is not added.
+class SectionChain
+{
+public:
+    static constexpr int kMaxFilters = 32;
+
+    void clear() { n = 0; }
+    bool full() const { return n == kMaxFilters; }
+    // At most kMaxFilters in all.
+    void add(IIRFilter& f) { list[n++] = &f; }
+
+    void run(double* x, int count) const
+    {
+        int i = 0;
+        while (i < n)
+        {
+            int k = 0;
+            while (i + k < n && list[i + k]->getForm() != 0)
+                ++k;
+            if (k <= 1)
+                list[i++]->runBlock(x, count);
+            else
+            {
+                kpm::dsp::runSections(list + i, k, x, count);
+                i += k;
+            }
+        }
+    }
+
+private:
+    IIRFilter* list[kMaxFilters];
+    int n = 0;
+};
+
 // A cascade of IIRFilter stages run in table order, the one every family's
 // models build their filter chains from. A stage redesigned with a glide
 // runs through the gliding processing until the glide has landed on the new
@@ -95,27 +133,37 @@ public:
     }
     void run(double& x) { run(x, 0, size()); }
 
-    // The same over count consecutive samples, one stage (or two
-    // sections in step, see runSectionPair) at a time.
+    // The same over count consecutive samples: each run of neighbouring
+    // sections in transposed direct form through one loop (see
+    // SectionChain), a smoother on its own.
     void runEach(double* x, int count, int from, int to)
     {
-        IIRFilter* f = stages.data();
-        for (int i = from; i < to; ++i)
+        SectionChain chain;
+        while (from < to)
         {
-            if (i + 1 < to && pairs(f[i], f[i + 1]))
-            {
-                runSectionPair(f[i], f[i + 1], x, count);
-                ++i;
-            }
-            else
-                f[i].runBlock(x, count);
+            chain.clear();
+            from = addTo(chain, from, to);
+            chain.run(x, count);
         }
+    }
+    // Adds stages from .. to - 1 (on their fixed coefficients) to chain, as
+    // many as it takes; answers the first stage not added.
+    int addTo(SectionChain& chain, int from, int to)
+    {
+        for (; from < to && !chain.full(); ++from)
+            chain.add(stage(from));
+        return from;
     }
     void runEach(double* x, int count) { runEach(x, count, 0, size()); }
     void processEach(double* x, int count, int from, int to)
     {
         IIRFilter* f = stages.data();
         int* left = glideLeft.data();
+        if (settled(from, to))
+        {
+            runEach(x, count, from, to);
+            return;
+        }
         for (int i = from; i < to; ++i)
         {
             if (i + 1 < to && left[i] == 0 && left[i + 1] == 0 && pairs(f[i], f[i + 1]))
@@ -132,6 +180,14 @@ public:
             }
             f[i].runBlock(x + gliding, count - gliding);
         }
+    }
+    // True when no stage from .. to - 1 is gliding: processEach is runEach.
+    bool settled(int from, int to) const
+    {
+        for (int i = from; i < to; ++i)
+            if (glideLeft[static_cast<std::size_t>(i)] > 0)
+                return false;
+        return true;
     }
     void processEach(double* x, int count) { processEach(x, count, 0, size()); }
 

@@ -12,6 +12,7 @@
 #include "SectionTab.h"
 #include "SectionTuner.h"
 #include "SectionVU.h"
+#include "TypeUI.h"
 
 bool GuiMain::_splashOnceShown = false;
 
@@ -36,6 +37,8 @@ GuiMain::GuiMain(juce::AudioProcessor& processor, EditorEngineIF* engine, bool i
     : juce::AudioProcessorEditor(processor)
     , controller(engine)
 {
+    // The engine's items make their drawables and controls through it.
+    EditorItemFactory::installOnce();
     setSize(944, 672);
 
     KSplash* splash = nullptr;

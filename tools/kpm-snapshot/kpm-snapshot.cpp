@@ -15,6 +15,7 @@
 #include "SectionSignal.h"
 #include "SectionTab.h"
 #include "SectionVU.h"
+#include "TypeUI.h"
 #include "controller/InstController.h"
 #include "patch/FxChain.h"
 #include "processor/DspMain.h"
@@ -245,6 +246,17 @@ juce::String stateText(InstController& c, GuiMain& w)
     s << "pusel=" << c.DirectCall(33, 0, 0, 0, nullptr) << "\n";
     s << "source=" << c.DirectCall(35, 0, 0, 0, nullptr) << "\n";
     s << "bypass=" << c.DirectCall(64, 0, 0, 0, nullptr) << "\n";
+    // The current amp model's parts as the amp and cabinet panes show them.
+    auto partKey = [](TypeUI* ui) { return ui != nullptr ? ui->getKey() : juce::String("none"); };
+    SectionAmp* amp = w.getSectionAmp();
+    SectionCabi* cab = w.getSectionCabi();
+    s << "amp=" << partKey(amp != nullptr ? amp->getDrawable() : nullptr) << "\n";
+    s << "cabinet=" << partKey(cab != nullptr ? cab->getCabinet() : nullptr) << "\n";
+    TypeUIMic* mic = cab != nullptr ? cab->getMicrophone() : nullptr;
+    s << "mic=" << partKey(mic) << "\n";
+    if (mic != nullptr)
+        s << "mic.distance=" << mic->getDistance() << "\n"
+          << "mic.x=" << mic->rectOrg().getX() << "\n";
     return s;
 }
 

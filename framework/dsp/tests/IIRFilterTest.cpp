@@ -1,4 +1,5 @@
 #include "dsp/IIRFilter.h"
+#include "dsp/StageCascade.h"
 
 #include <gtest/gtest.h>
 
@@ -420,5 +421,55 @@ TEST(IIRFilterGlide, FreshFilterGlidesFromZeroForOneSample)
     const double zero[5] = {};
     expectCoefficientsUsed(f, zero, "first sample");
     expectCoefficientsUsed(f, f.coef, "second sample");
+}
+// A chain of sections run together (lanes, first-order pairs, splits beyond
+// ten, short runs, a smoother in between) gives the samples and states of
+// running the sections one after the other. Letters: F first-order, B
+// second-order, S smoother.
+TEST(IIRFilterProcessing, SectionChainsGiveTheSamplesOfOneSectionAfterAnother)
+{
+    const char* chains[] = {"F",          "FB",    "FF",           "BBB",         "FFFF",
+                            "FBBFB",      "FFFFF", "BBBBB",        "FBFBFBFBFBF", "BBBBBBBBBBBB",
+                            "FFFFFFFFFF", "FFSFB", "BFFBFFBBFFBF", "SBBS",        "FBFFBBFBB"};
+    const int firstTypes[] = {0, 1, 11, 12};
+    const int fullTypes[] = {2, 3, 6, 7, 8, 9, 10};
+    const int counts[] = {1, 2, 3, 7, 64};
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (const char* chain : chains)
+        for (int count : counts)
+        {
+            std::vector<IIRFilter> alone, together;
+            for (const char* k = chain; *k != 0; ++k)
+            {
+                const int type = *k == 'S' ? 20 : *k == 'F' ? firstTypes[rng() % 4] : fullTypes[rng() % 7];
+                filterPrm_tag p =
+                    request(type, 40.0 + 8000.0 * unit(rng), 48000.0, 0.3 + unit(rng), -12.0 + 24.0 * unit(rng));
+                alone.emplace_back(&p);
+                together.emplace_back(&p);
+            }
+            SectionChain sections;
+            for (IIRFilter& f : together)
+                sections.add(f);
+            std::vector<double> x(300), y;
+            for (double& v : x)
+                v = unit(rng) - 0.5;
+            y = x;
+            const std::string what = std::string(chain) + " in runs of " + std::to_string(count);
+            for (int i0 = 0; i0 < static_cast<int>(x.size()); i0 += count)
+            {
+                const int m = std::min(count, static_cast<int>(x.size()) - i0);
+                for (IIRFilter& f : alone)
+                    f.runBlock(x.data() + i0, m);
+                sections.run(y.data() + i0, m);
+            }
+            for (size_t i = 0; i < x.size(); ++i)
+                ASSERT_EQ(x[i], y[i]) << what << ", sample " << i;
+            for (size_t i = 0; i < alone.size(); ++i)
+            {
+                EXPECT_EQ(alone[i].state[0], together[i].state[0]) << what << ", section " << i;
+                EXPECT_EQ(alone[i].state[1], together[i].state[1]) << what << ", section " << i;
+            }
+        }
 }
 } // namespace

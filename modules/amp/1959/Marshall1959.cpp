@@ -154,9 +154,20 @@ void Marshall1959::startBlock(int n)
 void Marshall1959::shapeSubSamples(double* sub, int R)
 {
     ampshaper::shapeEach(clip[0], sub, R);
-    eq.processEach(sub, R);
-    presence.runEach(sub, R, 0, 2);
-    presence.processEach(sub, R, 2, 4);
+    if (eq.settled(0, eq.size()) && presence.settled(2, 4))
+    {
+        // Tone stack and presence as one chain of sections.
+        SectionChain chain;
+        eq.addTo(chain, 0, eq.size());
+        presence.addTo(chain, 0, presence.size());
+        chain.run(sub, R);
+    }
+    else
+    {
+        eq.processEach(sub, R);
+        presence.runEach(sub, R, 0, 2);
+        presence.processEach(sub, R, 2, 4);
+    }
     ampshaper::shapeEach(clip[1], sub, R);
     // The crossover's recursion first, then the high band's shaper over the
     // whole run (two at a time), then the sum in the same order as one pass.
@@ -210,8 +221,10 @@ void Marshall1959::runBlock(const double* in, double* out, int n)
         shapeSubSamples(sub, m * R);
         downsampleEach(sub, m, R, down, out + j0);
     }
-    revise.runEach(out, n);
-    dcFilter->runBlock(out, n);
+    SectionChain tail;
+    revise.addTo(tail, 0, revise.size());
+    tail.add(*dcFilter);
+    tail.run(out, n);
     for (int j = 0; j < n; ++j)
         out[j] = out[j] * tables::outputLevel;
 }

@@ -18,11 +18,17 @@ void RecordingEngine::RequestKPM(InstContMesBase* message)
     if (message == nullptr)
         return;
     std::unique_ptr<InstContMesBase> owned(message);
-    seen.push_back(message->type);
     if (message->sync != mesSyncImmediate)
     {
+        // Posted messages come from the panes' drawing threads too.
+        const std::lock_guard<std::mutex> lock(messageLock);
+        seen.push_back(message->type);
         posted.push_back(std::move(owned));
         return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(messageLock);
+        seen.push_back(message->type);
     }
     if (editor == nullptr)
         return;
@@ -53,6 +59,7 @@ std::vector<RecordingEngine::Call> RecordingEngine::callsOf(int code) const
 
 int RecordingEngine::messagesOf(InstContMesType type) const
 {
+    const std::lock_guard<std::mutex> lock(messageLock);
     int n = 0;
     for (auto t : seen)
         n += t == type ? 1 : 0;
@@ -61,8 +68,12 @@ int RecordingEngine::messagesOf(InstContMesType type) const
 
 int RecordingEngine::deliverPosted()
 {
-    auto batch = std::move(posted);
-    posted.clear();
+    std::vector<std::unique_ptr<InstContMesBase>> batch;
+    {
+        const std::lock_guard<std::mutex> lock(messageLock);
+        batch = std::move(posted);
+        posted.clear();
+    }
     for (auto& m : batch)
     {
         if (editor == nullptr)
@@ -97,6 +108,7 @@ int RecordingEngine::deliverPosted()
 void RecordingEngine::clear()
 {
     calls.clear();
+    const std::lock_guard<std::mutex> lock(messageLock);
     seen.clear();
     posted.clear();
 }

@@ -2,6 +2,7 @@
 
 // What the editor's tests share: a recording stand-in for the engine, a
 // processor to hang an editor on, and helpers for pictures and pixels.
+#include "KpmJuce_TypeIcon.h"
 #include "controller/ControllerPorts.h"
 #include "controller/EditorEngineIF.h"
 
@@ -12,10 +13,22 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace kpmtest
 {
+// A catalog icon of the given category, as the panes that accept catalog
+// drops see one; its description is set by the test.
+struct CatalogIcon : KpmJuce_TypeIcon_Normal
+{
+    explicit CatalogIcon(int category)
+        : KpmJuce_TypeIcon_Normal(0, nullptr)
+    {
+        SetCategory(category);
+    }
+};
+
 // Records every DirectCall and message; answers each code from a script
 // (a fixed value, or a function that may also fill io), 0 for codes without
 // one. Messages that the real controller runs at once (layout and tab
@@ -59,6 +72,8 @@ public:
 
 private:
     std::map<int, Answer> script;
+    // Guards seen and posted, which RequestKPM may fill from any thread.
+    mutable std::mutex messageLock;
 };
 
 // An empty stereo effect to own an editor in tests.

@@ -155,6 +155,17 @@ int InstController::DirectCall(int code, int a, int b, int, void* io)
         return dropAmpPart(a, str);
     case 6:
         return result(originalActive);
+    case 7:
+    {
+        // io: ItemUI**, the editor's drawable as the engine knows it.
+        Patch* active = dsp.getActivePatch();
+        TypeLib* part = io != nullptr && active != nullptr ? active->ampPart(a) : nullptr;
+        ItemUI* ui = part != nullptr ? part->createUIOnDemand() : nullptr;
+        if (io == nullptr || ui == nullptr)
+            return refused;
+        *static_cast<ItemUI**>(io) = ui;
+        return done;
+    }
     case 8:
         if (current == nullptr || !current->deleteCurrent(a))
             return refused;
@@ -537,8 +548,6 @@ int InstController::DirectCall(int code, int a, int b, int, void* io)
             dsp.automate(*static_cast<VendorIO::KPMRequest*>(io));
         return done;
     default:
-        // 7 (an amp part's GUI object) needs the module GUIs, which the
-        // editor brings.
         return refused;
     }
 }

@@ -91,6 +91,19 @@ bool Patch::isAmpMdl(int i) const
     return i >= 0 && i < graph->floorSize() && graph->floorKind(i) == PatchGraph::ItemKind::ampModel;
 }
 
+TypeLib* Patch::ampPart(int part) const
+{
+    const int wanted = part == amplifierFlag ? 1 : part == cabinetFlag ? 2 : part == microphoneFlag ? 3 : 0;
+    const juce::ScopedLock sl(lock);
+    const int amp = currentAmpModel;
+    if (wanted == 0 || !isAmpMdl(amp))
+        return nullptr;
+    for (int k = 0; k < graph->componentCount(amp); ++k)
+        if (graph->componentKind(amp, k) == wanted)
+            return graph->component(amp, k);
+    return nullptr;
+}
+
 int Patch::_firstAmpModel() const
 {
     for (int i = 0; i < graph->floorSize(); ++i)

@@ -54,6 +54,9 @@ public:
     int floorGetCurrent() const { return currentFloorItem; }
     int floorGetCurrentAmpMdl() const { return currentAmpModel; }
     bool isAmpMdl(int i) const;
+    // One part (1 amplifier, 2 cabinet, 4 microphone) of the current amp
+    // model; null when the part is absent.
+    TypeLib* ampPart(int part) const;
 
     static bool updatePatchName(char* chunk, const juce::String& name)
     {
