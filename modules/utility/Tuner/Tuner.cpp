@@ -2,8 +2,6 @@
 
 #include "module/ScopedFlushToZero.h"
 
-#include <algorithm>
-
 namespace
 {
 constexpr ModuleInfo kInfo = makeModuleInfo("Tuner", kpmFourCC("TUNR"), 2, 2);
@@ -41,11 +39,11 @@ void Tuner::processDoubleReplacing(double** in, double** out, VstInt32 n)
     ScopedCriticalSection guard(lock);
     if (n <= 0)
         return;
-    if (in != out)
-    {
-        std::copy(in[0], in[0] + n, out[0]);
-        std::copy(in[1], in[1] + n, out[1]);
-    }
+    // What the input stage receives: the input itself, but like every
+    // module's a non-finite sample reads as silence.
+    for (int c = 0; c < 2; ++c)
+        for (VstInt32 i = 0; i < n; ++i)
+            out[c][i] = kpm::inputSample(in[c][i]);
     if (!isReady() || tune == nullptr)
         return;
     ScopedFlushToZero ftz;
@@ -53,7 +51,7 @@ void Tuner::processDoubleReplacing(double** in, double** out, VstInt32 n)
     const double rate = preparedRate();
     for (VstInt32 i = 0; i < n; ++i)
     {
-        const double x = 0.5 * (kpm::inputSample(in[0][i]) + kpm::inputSample(in[1][i]));
+        const double x = 0.5 * (out[0][i] + out[1][i]);
         const float period = tune->proceesTune(x);
         if (period == published)
             continue;

@@ -6,7 +6,8 @@
 #include <atomic>
 #include <memory>
 
-// The tuner stage's module: leaves the audio as it is and measures the pitch
+// The tuner stage's module: leaves the audio as it is (a non-finite sample
+// reads as silence, as in every module) and measures the pitch
 // of the input at the chain's internal rate. Each newly published pitch (0 Hz
 // once the input falls below the gate) goes to the listener's CallBack; the
 // listener is in its tuner-pitch mode for the whole life of the stage.
