@@ -7,11 +7,13 @@
 #include "KPMDragAndDrop.h"
 #include "KpmJuce_CatalogListeners.h"
 #include "KpmJuce_CatalogPageInfo.h"
+// Complete: the inherited constructors of the icon classes are defined
+// wherever they are used, and they destroy the drag picture's wrapper.
+#include "graph/TypeLib.h"
 
 #include <memory>
 
 class ItemOwner;
-class TypeLib;
 
 class KpmJuce_TypeIcon : public Kpm_DragAndDropComponent
 {
