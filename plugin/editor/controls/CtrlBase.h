@@ -336,4 +336,4 @@ public:
 
 // The control for one description, configured as the description says; null
 // for a type word no class knows.
-CtrlBase* createCtrlFromSpec(const CtrlSpec& spec);
+CtrlBase* createCtrlFromSpec(const CtrlSpec& description);
