@@ -266,8 +266,8 @@ int main(int argc, char** argv)
                 // single block as a share of its period (what a deadline
                 // sees, scheduling hiccups included).
                 const double load = ns * rate * 1e-9;
-                std::printf("%-22s %8.0f %6d %12.2f %10.4f %12.1f %12.2f\n", label, rate, block, ns,
-                            load * 100.0, 1.0 / load, timing.worstShare * 100.0);
+                std::printf("%-22s %8.0f %6d %12.2f %10.4f %12.1f %12.2f\n", label, rate, block, ns, load * 100.0,
+                            1.0 / load, timing.worstShare * 100.0);
             }
     // A bundle that does not load is a failed run (the smoke run in the test
     // script relies on it).

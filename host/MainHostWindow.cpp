@@ -242,6 +242,11 @@ MainHostWindow::~MainHostWindow()
 
     saveState();
 
+    // The plug-in's editor must go before the plug-in it draws: it is this
+    // window's content, while the plug-in lives in the graph.
+    setVisible(false);
+    clearContentComponent();
+
     if (graphWindow != nullptr)
     {
         graphComponent->graph.clear();
@@ -251,8 +256,6 @@ MainHostWindow::~MainHostWindow()
         graphWindow.reset();
     }
 
-    setVisible(false);
-    clearContentComponent();
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     KPMHostLookAndFeel::release();
 }

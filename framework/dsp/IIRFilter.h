@@ -402,7 +402,9 @@ template <int B, int F> void runLanes(IIRFilter* const* f, int n, const LaneMap&
         step(r, std::true_type{});
     for (; r < total; ++r)
         step(r, std::false_type{});
-    alignas(16) double v0[L], v1[2 * (B > 0 ? B : 1)];
+    // v1 is read only for second-order lanes; zeroed so that no path reads
+    // it unset.
+    alignas(16) double v0[L], v1[2 * (B > 0 ? B : 1)] = {};
     forEachIndex<R>([&](auto index) __attribute__((always_inline)) {
         constexpr int p = decltype(index)::value;
         _mm_store_pd(v0 + 2 * p, s0[p]);

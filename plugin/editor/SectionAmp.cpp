@@ -165,6 +165,10 @@ void SectionAmp::setCurOrg(CUR_ORG_STATE state)
 
 void SectionAmp::endControlGesture()
 {
+    // The old drawable may outlive the exchange (another owner keeps it): a
+    // time box its pressed key still holds open must not report to it.
+    if (pressed != nullptr)
+        pressed->abandonGesture();
     pressed = nullptr;
     controlDrag = false;
     hideTooltip();

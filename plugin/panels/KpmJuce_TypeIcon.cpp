@@ -127,6 +127,11 @@ void KpmJuce_TypeIcon::mouseUp(const juce::MouseEvent& e)
 }
 
 //==============================================================================
+KpmJuce_TypeIcon_Normal::KpmJuce_TypeIcon_Normal(int index, SectionCatalogClkListner* listener)
+    : KpmJuce_TypeIcon(index, listener)
+{
+}
+
 KpmJuce_TypeIcon_Normal::~KpmJuce_TypeIcon_Normal() = default;
 
 void KpmJuce_TypeIcon_Normal::DrawName(juce::Graphics& g, const juce::Rectangle<int>&)

@@ -74,7 +74,9 @@ protected:
 class KpmJuce_TypeIcon_Normal : public KpmJuce_TypeIcon
 {
 public:
-    using KpmJuce_TypeIcon::KpmJuce_TypeIcon;
+    // Out of line: an inline constructor would destroy the drag item, an
+    // incomplete type here, when it throws.
+    KpmJuce_TypeIcon_Normal(int index, SectionCatalogClkListner* listener);
     ~KpmJuce_TypeIcon_Normal() override;
 
     void DrawName(juce::Graphics& g, const juce::Rectangle<int>& rect) override;

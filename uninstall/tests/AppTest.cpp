@@ -196,6 +196,15 @@ protected:
         display_ = XOpenDisplay(nullptr);
         if (display_ == nullptr)
             GTEST_SKIP() << "no display to show the dialogs on";
+        // A bare X server without a window manager lacks the atoms JUCE's
+        // windows set without asking for them; this connection keeps them
+        // alive while the applications run.
+        for (const char* name :
+             {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
+              "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_STATE",
+              "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_ABOVE"})
+            XInternAtom(display_, name, False);
+        XSync(display_, False);
         std::string pattern = (fs::temp_directory_path() / "kpm-uninstall-app-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         base_ = fs::canonical(pattern).string();

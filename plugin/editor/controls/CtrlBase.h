@@ -93,6 +93,20 @@ public:
     void drawAll(juce::Graphics& g);
     void drawPartial(juce::Graphics& g, juce::Rectangle<int> area);
     bool hitTest(int x, int y) const;
+    // The owner stopped showing this control: a gesture still running (a
+    // time box open in its modal loop) ends without reporting.
+    void abandonGesture()
+    {
+        *alive = false;
+        alive = std::make_shared<bool>(true);
+    }
+    // Whether the picture for the present value and look exists: a missing
+    // frame would leave the control undrawn.
+    virtual bool hasGraphic()
+    {
+        updateInternal();
+        return _getInternalGraphic() != nullptr;
+    }
 
 protected:
     virtual void _prepareInternalGraphic() {}
@@ -107,8 +121,8 @@ protected:
         if (listener != nullptr)
             listener->edited(this);
     }
-    // Cleared when the control goes: a modal run inside a gesture checks it
-    // before touching the control again.
+    // Cleared when the control goes or its gesture is abandoned: a modal run
+    // inside a gesture checks it before touching the control again.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
     const UICtrlType type;
@@ -207,6 +221,11 @@ public:
     int getGrVal() const override;
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
+    bool hasGraphic() override
+    {
+        updateInternal();
+        return canvas != nullptr && thumb != nullptr;
+    }
 
 protected:
     KSlider(UICtrlType type, const juce::String& name, const juce::String& imageName, int prmIdx, int dspIdx,
@@ -317,4 +336,4 @@ public:
 
 // The control for one description, configured as the description says; null
 // for a type word no class knows.
-CtrlBase* createCtrlFromSpec(const CtrlSpec& spec);
+CtrlBase* createCtrlFromSpec(const CtrlSpec& description);

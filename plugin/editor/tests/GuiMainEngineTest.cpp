@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 class EditorOnEngine : public ::testing::Test
@@ -109,3 +111,67 @@ TEST_F(EditorOnEngine, AnEditorClosedWhileItsQuestionRunsDoesNotCrash)
     EXPECT_EQ(controllerOf(dsp).getEditor(), nullptr);
 }
 } // namespace
+
+// A played note through the engine's audio road, with the tuner tab shown,
+// reaches the panel: the tuner module's pitch is posted by the controller
+// and the panel shows what the mode makes of it.
+TEST_F(EditorOnEngine, ASineThroughTheEngineReachesTheTunerPanel)
+{
+    struct Case
+    {
+        double hz;
+        const char* mode;
+        int note;         // 0 A .. 11 G sharp
+        int stringNumber; // what the 7-segment field holds
+    } cases[] = {
+        {440.0, "Chromatic", 0, 0},
+        {82.41, "Chromatic", 7, 0},
+        {440.0, "Guitar", 0, 0},
+        {82.41, "Guitar", 7, 5},
+    };
+    for (double rate : {44100.0, 48000.0})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.hz << " Hz at " << rate << " in " << c.mode);
+            DspMain dsp;
+            dsp.prepareToPlay(rate, 512);
+            std::unique_ptr<juce::AudioProcessorEditor> editor(dsp.createEditor());
+            auto* window = dynamic_cast<GuiMain*>(editor.get());
+            ASSERT_NE(window, nullptr);
+            window->getSectionTab()->setState(SectionTab::tabTuner);
+            auto& controller = controllerOf(dsp);
+            ASSERT_TRUE(controller.isTunerShown());
+            SectionTuner* panel = window->getSectionTuner();
+            ASSERT_NE(panel, nullptr);
+            for (int i = 0; i < 9 && panel->getCurrentMode()->GetName() != c.mode; ++i)
+                panel->ChangeMode(true);
+            ASSERT_EQ(panel->getCurrentMode()->GetName(), juce::String(c.mode));
+
+            juce::AudioBuffer<float> block(2, 512);
+            juce::MidiBuffer midi;
+            long frame = 0;
+            for (int b = 0; b < static_cast<int>(rate) / 512; ++b) // one second
+            {
+                for (int i = 0; i < 512; ++i, ++frame)
+                {
+                    const auto x = static_cast<float>(0.4 * std::sin(2.0 * M_PI * c.hz * frame / rate));
+                    block.setSample(0, i, x);
+                    block.setSample(1, i, x);
+                }
+                dsp.processBlock(block, midi);
+            }
+            ProcessorTest::pump(200);
+
+            const float posted = controller.getPostedPitch();
+            ASSERT_GT(posted, 15.0f) << "the tuner module reported a pitch";
+            const double cents = controller.getTunerLib()->ConvertFreqToCent(posted);
+            EXPECT_LT(std::fabs(1200.0 * std::log2(posted / c.hz)), 5.0) << posted;
+            EXPECT_EQ(panel->getNoteIndex(), c.note);
+            EXPECT_EQ(panel->get7SegNumber(), c.stringNumber);
+            EXPECT_EQ(panel->getLedStep(), panel->getCurrentMode()->GetLedPos(static_cast<float>(cents), 10));
+            if (c.hz == 440.0 && juce::String(c.mode) == "Chromatic")
+            {
+                EXPECT_EQ(panel->getLedStep(), 10) << "within 2.5 cents of A";
+            }
+        }
+}

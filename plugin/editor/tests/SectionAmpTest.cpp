@@ -2,10 +2,12 @@
 // removal, the read-only view, its pictures and the end of its thread.
 #include "SectionAmp.h"
 #include "EditorTestSupport.h"
+#include "KDialog.h"
 #include "KPMDropSources.h"
 #include "KPMToolTip.h"
 #include "KpmEmbeddedArt.h"
 #include "StandInItem.h"
+#include "TimeInputWindow.h"
 #include "TypeUI.h"
 #include "controller/InstContMes.h"
 
@@ -53,14 +55,14 @@ public:
 // hands out.
 struct ShownAmp
 {
-    explicit ShownAmp(kpmtest::RecordingEngine& engine)
+    explicit ShownAmp(kpmtest::RecordingEngine& engine, const char* control = "Knob")
     {
         item = new StandInItem("Amp_Test");
         item->retain();
         item->maxes[1] = 100;
         CtrlSpec knob;
         knob.key = "Amp_Test";
-        knob.type = "Knob";
+        knob.type = control;
         knob.prm = 1;
         knob.max = 100;
         knob.x = 10;
@@ -232,6 +234,57 @@ TEST_F(AmpPane, AnExchangedDrawableEndsTheGesture)
     pane.mouseDrag(mouse(pane, knob.x, knob.y - 50, leftButton));
     pane.mouseUp(mouse(pane, knob.x, knob.y - 50, leftButton));
     EXPECT_TRUE(second.item->writes.empty());
+}
+
+TEST_F(AmpPane, ATimeBoxOpenDuringAnExchangeReportsToNobody)
+{
+    if (!kpmtest::haveDisplay())
+        GTEST_SKIP() << "no display";
+    for (const bool exchange : {false, true})
+    {
+        SCOPED_TRACE(exchange ? "exchanged" : "kept");
+        // Both drawables outlive the exchange: the test holds them.
+        ShownAmp first(engine, "NInputKey"), second(engine, "NInputKey");
+        answerDrawable(engine, first.ui);
+        SectionAmp pane(&engine, false);
+        pane.setSize(300, 200);
+        pane.updateStateAccordingToDSP();
+        const auto key = first.ui->getControls()[0]->getBounds().getCentre();
+        bool typed = false;
+        juce::MessageManager::callAsync(
+            [&]
+            {
+                auto running = KDialogWindow::running();
+                auto* box = running.isEmpty()
+                                ? nullptr
+                                : dynamic_cast<TimeInputWindow*>(running.getLast()->getContentComponent());
+                if (box == nullptr)
+                    return;
+                if (exchange)
+                {
+                    answerDrawable(engine, second.ui);
+                    pane.updateStateAccordingToDSP();
+                }
+                box->getEditor().insertTextAtCaret("300");
+                box->getEditor().keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+                typed = true;
+            });
+        engine.clear();
+        pane.mouseDown(mouse(pane, key.x, key.y, leftButton));
+        pane.mouseUp(mouse(pane, key.x, key.y, leftButton));
+        ASSERT_TRUE(typed);
+        EXPECT_TRUE(second.item->times.empty());
+        if (exchange)
+        {
+            EXPECT_TRUE(first.item->times.empty()) << "the box reports to nobody";
+            EXPECT_EQ(engine.countOf(1), 0) << "nothing marked edited";
+        }
+        else
+        {
+            EXPECT_EQ(first.item->times, (std::vector<std::pair<int, double>>{{1, 0.3}}));
+            EXPECT_GE(engine.countOf(1), 1);
+        }
+    }
 }
 
 namespace

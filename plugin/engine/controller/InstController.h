@@ -62,6 +62,8 @@ public:
     // so it is kept in one slot and posted from the message thread.
     void tunerPitchDetected(float frequency);
     void postTunerPitch(float frequency) override { tunerPitchDetected(frequency); }
+    // The pitch last posted by the tuner stage, delivered or not.
+    float getPostedPitch() const { return pendingPitch.load(std::memory_order_relaxed); }
     // A module changed a parameter itself; audio thread, queued likewise.
     void postUpdateUIFromDSP(TypeLib* item, int parameter) override;
 

@@ -160,8 +160,9 @@ public:
     static constexpr const char* typeName = "StToMono";
 };
 
-// "Tuner": not delivered with the suite; without its bundle the stage has no
-// module and the audio passes unchanged.
+// "Tuner": passes the audio unchanged and reports the detected pitch through
+// the listener's tuner-pitch mode; without its bundle the stage has no module
+// and the audio passes unchanged all the same.
 class TypeLibTuner : public TypeLib
 {
 public:

@@ -50,8 +50,8 @@ TEST(GeneratedCatalog, PagesInOrderWithKnownKeys)
     }
     EXPECT_EQ(position, 99);
     EXPECT_EQ(keys.count("AmpMdl"), 1u);
-    const std::set<juce::String> fixedStages = {"InStage",   "OutStage",  "LevelMeter",  "MonoToSt",    "StToMono",
-                                                "PatchGain", "PickupSel", "RateStageIn", "RateStageOut"};
+    const std::set<juce::String> fixedStages = {"InStage",   "OutStage",  "LevelMeter",  "MonoToSt",     "StToMono",
+                                                "PatchGain", "PickupSel", "RateStageIn", "RateStageOut", "Tuner"};
     for (const auto& file : resources().findChildFiles(juce::File::findFiles, false, "*.kpm"))
     {
         const auto type = file.getFileNameWithoutExtension();

@@ -52,7 +52,7 @@ struct Recorder : ListenerCtrlBase
     std::vector<double> times;
 };
 
-CtrlSpec spec(const char* type, int max, int value = 0)
+CtrlSpec ctrl(const char* type, int max, int value = 0)
 {
     CtrlSpec s;
     s.key = "Test_01";
@@ -117,7 +117,7 @@ TEST(Controls, EveryTypeWordMakesItsClass)
                                                  {"Toggle", 8},    {"Tap", 9},    {"IncKey", 10}, {"NInputKey", 11}};
     for (const auto& [word, code] : types)
     {
-        std::unique_ptr<CtrlBase> c(createCtrlFromSpec(spec(word, 5, 3)));
+        std::unique_ptr<CtrlBase> c(createCtrlFromSpec(ctrl(word, 5, 3)));
         ASSERT_NE(c, nullptr) << word;
         EXPECT_EQ(c->getType(), code) << word;
         EXPECT_EQ(c->getVal(), 3) << word;
@@ -126,9 +126,9 @@ TEST(Controls, EveryTypeWordMakesItsClass)
             juce::String(word) == "Led" || juce::String(word) == "ImgPrm" || juce::String(word) == "LedT";
         EXPECT_EQ(c->getEditable(), !display) << word;
     }
-    EXPECT_EQ(createCtrlFromSpec(spec("Dial", 5)), nullptr);
+    EXPECT_EQ(createCtrlFromSpec(ctrl("Dial", 5)), nullptr);
 
-    CtrlSpec framed = spec("ImgPrm", 4, 4);
+    CtrlSpec framed = ctrl("ImgPrm", 4, 4);
     EXPECT_EQ(std::unique_ptr<CtrlBase>(createCtrlFromSpec(framed))->getGrVal(), 0) << "frame 00 only";
     framed.frameMax = 4;
     EXPECT_EQ(std::unique_ptr<CtrlBase>(createCtrlFromSpec(framed))->getGrVal(), 4);
@@ -204,7 +204,7 @@ TEST(Controls, KnobDrags)
     };
     for (const Case& c : cases)
     {
-        CtrlSpec s = spec("Knob", c.max, c.start);
+        CtrlSpec s = ctrl("Knob", c.max, c.start);
         s.initable = c.initable;
         s.defaultStep = 7;
         auto made = make(s);
@@ -220,7 +220,7 @@ TEST(Controls, KnobDrags)
 TEST(Controls, SliderDrags)
 {
     // Height 110, thumb 10: travel 99 pixels, value 0 at the bottom.
-    CtrlSpec s = spec("Slider", 99, 0);
+    CtrlSpec s = ctrl("Slider", 99, 0);
     s.y = 0;
     s.height = 110;
     s.slHeight = 10;
@@ -256,7 +256,7 @@ TEST(Controls, LedSliderRedrawsEveryChangeOfThumbOrLook)
 {
     // The travel (99) exceeds max (3): each (value, look) pair must give its
     // own graphic value or a change of look is not redrawn.
-    CtrlSpec s = spec("LedSlider", 3, 0);
+    CtrlSpec s = ctrl("LedSlider", 3, 0);
     s.height = 110;
     s.slHeight = 10;
     s.hasSub = true;
@@ -278,20 +278,20 @@ TEST(Controls, KeysAndSwitches)
     struct Case
     {
         const char* what;
-        CtrlSpec spec;
+        CtrlSpec description;
         // Clicks: y of the press, y of the release (20..59 inside).
         std::vector<std::pair<int, int>> clicks;
         int mods;
         std::vector<int> edits;
         int expected;
     };
-    CtrlSpec foot = spec("PushKey", 1, 0);
-    CtrlSpec imgKey = spec("ImgKey", 3, 0);
-    CtrlSpec dec = spec("IncKey", 4, 0);
+    CtrlSpec foot = ctrl("PushKey", 1, 0);
+    CtrlSpec imgKey = ctrl("ImgKey", 3, 0);
+    CtrlSpec dec = ctrl("IncKey", 4, 0);
     dec.delta = -1;
-    CtrlSpec inc = spec("IncKey", 4, 3);
+    CtrlSpec inc = ctrl("IncKey", 4, 3);
     inc.delta = 1;
-    CtrlSpec toggle = spec("Toggle", 3, 0);
+    CtrlSpec toggle = ctrl("Toggle", 3, 0);
     toggle.paramOfIndex = 2;
     CtrlSpec initToggle = toggle;
     initToggle.initable = true;
@@ -309,7 +309,7 @@ TEST(Controls, KeysAndSwitches)
     };
     for (const Case& c : cases)
     {
-        auto made = make(c.spec);
+        auto made = make(c.description);
         for (const auto& [press, release] : c.clicks)
         {
             made->control->mouseDown(event(20, press, c.mods));
@@ -317,11 +317,11 @@ TEST(Controls, KeysAndSwitches)
         }
         EXPECT_EQ(made->recorder.editedValues, c.edits) << c.what;
         EXPECT_EQ(made->control->getVal(), c.expected) << c.what;
-        if (c.spec.type == "PushKey" || c.spec.type == "IncKey")
+        if (c.description.type == "PushKey" || c.description.type == "IncKey")
         {
             EXPECT_EQ(made->control->getGrVal(), 0) << c.what << ": drawn released again";
         }
-        if (c.spec.type == "Toggle")
+        if (c.description.type == "Toggle")
         {
             EXPECT_EQ(made->control->getGrVal(), c.expected == 2 ? 1 : 0) << c.what;
         }
@@ -332,7 +332,7 @@ TEST(Controls, PressedKeysShowFrameOneAndTapReportsThePress)
 {
     for (const char* word : {"PushKey", "Tap", "IncKey", "NInputKey"})
     {
-        auto made = make(spec(word, 4, 0));
+        auto made = make(ctrl(word, 4, 0));
         made->control->mouseDown(event(20, 30, left));
         EXPECT_EQ(made->control->getGrVal(), 1) << word;
         if (juce::String(word) == "Tap")
@@ -352,7 +352,7 @@ TEST(Controls, HitAreas)
     {
         juce::Rectangle<int> parentPos() override { return {100, 200, 0, 0}; }
     } origin;
-    CtrlSpec s = spec("Knob", 10);
+    CtrlSpec s = ctrl("Knob", 10);
     s.centreX = 20.5f;
     s.centreY = 20.9f;
     s.collisions.push_back({0, 0, 0, 0, 10, true});
@@ -375,7 +375,7 @@ namespace
 // user does; returns what the owner received.
 std::vector<double> typeIntoTimeBox(const juce::String& text, bool returnKey, juce::Rectangle<int>* boxBounds = nullptr)
 {
-    auto made = make(spec("NInputKey", 1));
+    auto made = make(ctrl("NInputKey", 1));
     juce::MessageManager::callAsync(
         [=]
         {
@@ -417,7 +417,7 @@ TEST(Controls, TimeBoxOfAControlThatWentReportsToNobody)
     if (!kpmtest::haveDisplay())
         GTEST_SKIP() << "no display";
     Recorder recorder;
-    auto* key = createCtrlFromSpec(spec("NInputKey", 1));
+    auto* key = createCtrlFromSpec(ctrl("NInputKey", 1));
     key->setListener(&recorder);
     juce::MessageManager::callAsync(
         [&]

@@ -44,6 +44,7 @@ public:
         out = "v" + juce::String(prms[index]);
         return true;
     }
+    void setTime(int index, double seconds) override { times.emplace_back(index, seconds); }
     ItemControl* createCtrl(int index) override
     {
         auto found = specs.find(index);
@@ -53,6 +54,7 @@ public:
     std::map<int, int> prms, maxes;
     std::map<int, CtrlSpec> specs;
     std::vector<std::pair<int, int>> writes;
+    std::vector<std::pair<int, double>> times;
 };
 
 } // namespace kpmtest

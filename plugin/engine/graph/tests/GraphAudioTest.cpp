@@ -46,7 +46,7 @@ std::vector<double> testSignal(int frames, int channel)
 std::vector<std::string> effectBundles()
 {
     static const std::set<std::string> fixed = {"RateStageIn", "RateStageOut", "InStage",  "OutStage", "LevelMeter",
-                                                "PatchGain",   "PickupSel",    "MonoToSt", "StToMono"};
+                                                "PatchGain",   "PickupSel",    "MonoToSt", "StToMono", "Tuner"};
     std::vector<std::string> types;
     for (const auto& entry : std::filesystem::directory_iterator(GraphTest::stagedResources()))
         if (entry.path().extension() == ".kpm" && fixed.count(entry.path().stem().string()) == 0)
@@ -354,7 +354,10 @@ TEST(GraphAudio, LoaderWarmsUpTheInstalledBundlesOnItsThread)
     K_TypeBase* module = loader->create("GtrAmp_01");
     ASSERT_NE(module, nullptr);
     FxInstance::dispose(module);
-    EXPECT_EQ(loader->create("Tuner"), nullptr) << "not delivered with the suite";
+    K_TypeBase* tuner = loader->create("Tuner");
+    EXPECT_NE(tuner, nullptr) << "the tuner stage's module is one of ours";
+    FxInstance::dispose(tuner);
+    EXPECT_EQ(loader->create("NoSuchStage"), nullptr);
     EXPECT_EQ(loader->getCore().triedCount(), installed) << "a request finds what the scan loaded";
 }
 

@@ -181,17 +181,39 @@ TEST(FixedStages, RateStagesPublishTheInternalRate)
     EXPECT_EQ(rateOut.getModule()->interpolatePos, rateIn.getInterpolatePos());
 }
 
-TEST(FixedStages, MissingTunerLeavesTheAudioUnchanged)
+TEST(FixedStages, TunerPassesTheAudioAndPostsThePitch)
+{
+    TestOwner owner(256, 48000.0);
+    TypeLibTuner tuner(&owner);
+    ASSERT_TRUE(TypeLib::isDspValid(&tuner));
+    tuner.setBlockSize(256);
+    tuner.setSampleRate(48000.0);
+    Block block(256);
+    long phase = 0;
+    for (int i = 0; i < 200; ++i)
+    {
+        for (int k = 0; k < 256; ++k, ++phase)
+            block.left[k] = block.right[k] = 0.4 * std::sin(2.0 * M_PI * 440.0 * phase / 48000.0);
+        const auto left = block.left;
+        tuner.processReplacing(block.io(), block.io(), 256);
+        ASSERT_EQ(block.left, left);
+        ASSERT_EQ(block.right, left);
+    }
+    ASSERT_FALSE(owner.pitches.empty()) << "the module reports in the listener's tuner-pitch mode";
+    EXPECT_NEAR(owner.pitches.back(), 440.0f, 1.0f);
+}
+
+TEST(FixedStages, AStageWithoutItsBundleLeavesTheAudioUnchanged)
 {
     TestOwner owner;
-    TypeLibTuner tuner(&owner);
-    EXPECT_FALSE(TypeLib::isDspValid(&tuner));
+    TypeLib missing("NoSuchStage", &owner, true, false);
+    EXPECT_FALSE(TypeLib::isDspValid(&missing));
     Block block(64, 0.3);
-    tuner.processReplacing(block.io(), block.io(), 64);
+    missing.processReplacing(block.io(), block.io(), 64);
     EXPECT_EQ(block.left, std::vector<double>(64, 0.3));
     EXPECT_EQ(block.right, std::vector<double>(64, 0.3));
-    EXPECT_EQ(tuner.getPrmNum(), 0);
-    EXPECT_EQ(tuner.getNumOfOutSig(0), 1) << "the defaults of a wrapper without module";
+    EXPECT_EQ(missing.getPrmNum(), 0);
+    EXPECT_EQ(missing.getNumOfOutSig(0), 1) << "the defaults of a wrapper without module";
 }
 
 TEST(FixedStages, LowestDisplayedLevelFromTheDescription)

@@ -200,7 +200,7 @@ TEST(ModuleLoader, RefusesNamesOutsideTheResourcesFolder)
     // The fixture folder sits beside the resources folder: a name climbing
     // out of the resources folder would reach it.
     ModuleLoaderCore loader(resourcesDir());
-    for (const char* name : {"../test-resources/PlainModule", "..", "/", "", "Tuner", "./Drive_01"})
+    for (const char* name : {"../test-resources/PlainModule", "..", "/", "", "NoSuchModule", "./Drive_01"})
     {
         EXPECT_EQ(loader.create(name), nullptr) << name;
         EXPECT_EQ(loader.initOne(name), nullptr) << name;

@@ -16,11 +16,18 @@ namespace
 {
 juce::File processRoot;
 
+// Links the bundles of `from` into `to`; a bundle `to` holds already is kept,
+// so a fixture linked first stands in for the staged bundle of its name.
 void linkBundles(const std::string& from, const std::string& to)
 {
+    if (from.empty())
+        return;
     for (const auto& entry : std::filesystem::directory_iterator(from))
-        if (entry.path().extension() == ".kpm")
-            std::filesystem::create_symlink(entry.path(), to + "/" + entry.path().filename().string());
+    {
+        const std::string link = to + "/" + entry.path().filename().string();
+        if (entry.path().extension() == ".kpm" && !std::filesystem::exists(std::filesystem::symlink_status(link)))
+            std::filesystem::create_symlink(entry.path(), link);
+    }
 }
 
 class ProcessorTestEnvironment : public ::testing::Environment
@@ -46,8 +53,8 @@ public:
         setenv("KPM_INSTALL_DIR", processRoot.getChildFile("install").getFullPathName().toRawUTF8(), 1);
 
         const char* staged = std::getenv("KPM_RESOURCES_DIR");
-        linkBundles(staged != nullptr ? staged : KPM_TEST_RESOURCES_DIR, resources.getFullPathName().toStdString());
         linkBundles(KPM_PROCESSOR_FIXTURES_DIR, resources.getFullPathName().toStdString());
+        linkBundles(staged != nullptr ? staged : KPM_TEST_RESOURCES_DIR, resources.getFullPathName().toStdString());
     }
 
     void TearDown() override
