@@ -8,7 +8,7 @@
 #include "processor/DspMain.h"
 
 #include "hosting/DspLoader.h"
-#include "patch/PatchChunk.h"
+#include "processor/tests/ChainPatch.h"
 
 #include <juce_events/juce_events.h>
 
@@ -53,33 +53,6 @@ juce::AudioBuffer<float> pluckedStrings(int frames)
     return out;
 }
 
-EffectRecord defaultRecord(const juce::String& type, ItemOwner* owner)
-{
-    TypeLib lib(type, owner, true, false);
-    float values[EffectRecord::numValues] = {};
-    const int count = std::min(lib.getPrmNum(), EffectRecord::numValues);
-    for (int i = 0; i < count; ++i)
-        values[i] = lib.getDefaultValue(i);
-    return EffectRecord::make(type, values, count);
-}
-
-bool loadDriveAmp(DspMain& dsp)
-{
-    auto* owner = dsp.getController();
-    PatchRecord record = PatchRecord::makeEmpty();
-    record.items.clear();
-    record.items.push_back(FloorItem::makeEffect(defaultRecord("Drive_01", owner)));
-    record.items.push_back(FloorItem::makeAmpModel(defaultRecord("GtrAmp_01", owner), defaultRecord("Cab_01", owner),
-                                                   defaultRecord("Mic_01", owner)));
-    record.rows.assign(3, RoutingRow());
-    record.rows[0].nextEntry[0] = 1;
-    record.rows[1].nextEntry[0] = 2;
-    record.rows[2].nextEntry[0] = RoutingRow::outputEntry;
-    juce::MemoryBlock chunk;
-    Patch* patch = dsp.getCurrentPatch();
-    return PatchChunk::encode(record, chunk) && patch->setBuf(chunk) && patch->execBuf(dsp.getAssigner());
-}
-
 struct Result
 {
     double cpuSeconds = 0.0;
@@ -90,7 +63,7 @@ Result render(const juce::AudioBuffer<float>& input, int block, bool withPatch)
 {
     DspMain dsp;
     dsp.prepareToPlay(rate, block);
-    if (withPatch && !loadDriveAmp(dsp))
+    if (withPatch && !ChainPatch::loadDriveAmp(dsp))
         std::fprintf(stderr, "the drive -> amp patch did not load: its bundles are missing\n");
     // The loader's scan of every bundle runs once when the services start;
     // a host meets it only in its first seconds.

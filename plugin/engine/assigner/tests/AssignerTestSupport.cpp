@@ -1,8 +1,8 @@
 #include "AssignerTestSupport.h"
 
+#include "ChainPatch.h"
 #include "DevioEndpoints.h"
 #include "InstanceData.h"
-#include "patch/PatchChunk.h"
 
 #include <cstdlib>
 
@@ -81,26 +81,7 @@ void AssignerInstance::prepare(int banks)
 
 void AssignerInstance::loadChain(const std::vector<juce::String>& types)
 {
-    auto* owner = dsp->getController();
-    PatchRecord record = PatchRecord::makeEmpty();
-    record.name = "Assigned";
-    record.items.clear();
-    for (const auto& type : types)
-        record.items.push_back(type == "AmpMdl"
-                                   ? FloorItem::makeAmpModel(ProcessorTest::defaultRecord("GtrAmp_01", owner),
-                                                             ProcessorTest::defaultRecord("Cab_01", owner),
-                                                             ProcessorTest::defaultRecord("Mic_01", owner))
-                                   : FloorItem::makeEffect(ProcessorTest::defaultRecord(type, owner)));
-    const int count = (int)types.size();
-    record.rows.assign((size_t)count + 1, RoutingRow());
-    for (int e = 0; e <= count; ++e)
-        record.rows[(size_t)e].nextEntry[0] = e < count ? e + 1 : RoutingRow::outputEntry;
-
-    juce::MemoryBlock chunk;
-    Patch* patch = dsp->getCurrentPatch();
-    ASSERT_TRUE(PatchChunk::encode(record, chunk));
-    ASSERT_TRUE(patch->setBuf(chunk));
-    ASSERT_TRUE(patch->execBuf(dsp->getAssigner()));
+    ASSERT_TRUE(ChainPatch::load(*dsp, ChainPatch::chainRecord(types, dsp->getController(), "Assigned")));
 }
 
 TypeLib* AssignerInstance::item(int i, int kind)

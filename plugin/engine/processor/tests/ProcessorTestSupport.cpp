@@ -1,5 +1,6 @@
 #include "ProcessorTestSupport.h"
 
+#include "ChainPatch.h"
 #include "FlyWeight.h"
 #include "KErrorLog.h"
 #include "hosting/DspLoader.h"
@@ -100,33 +101,12 @@ RecordingController& recorderOf(DspMain& dsp) { return dynamic_cast<RecordingCon
 
 EffectRecord defaultRecord(const juce::String& type, ItemOwner* owner)
 {
-    TypeLib lib(type, owner, true, false);
-    float values[EffectRecord::numValues] = {};
-    const int count = std::min(lib.getPrmNum(), EffectRecord::numValues);
-    for (int i = 0; i < count; ++i)
-        values[i] = lib.getDefaultValue(i);
-    return EffectRecord::make(type, values, count);
+    return ChainPatch::defaultRecord(type, owner);
 }
 
 bool loadDriveAmpPatch(DspMain& dsp)
 {
-    auto* owner = dsp.getController();
-    PatchRecord record = PatchRecord::makeEmpty();
-    record.name = "Drive Amp";
-    record.items.clear();
-    record.items.push_back(FloorItem::makeEffect(defaultRecord("Drive_01", owner)));
-    record.items.push_back(FloorItem::makeAmpModel(defaultRecord("GtrAmp_01", owner), defaultRecord("Cab_01", owner),
-                                                   defaultRecord("Mic_01", owner)));
-    record.rows.assign(3, RoutingRow());
-    record.rows[0].nextEntry[0] = 1;
-    record.rows[1].nextEntry[0] = 2;
-    record.rows[2].nextEntry[0] = RoutingRow::outputEntry;
-
-    juce::MemoryBlock chunk;
-    Patch* patch = dsp.getCurrentPatch();
-    if (!PatchChunk::encode(record, chunk) || patch == nullptr || !patch->setBuf(chunk))
-        return false;
-    return patch->execBuf(dsp.getAssigner()) && patch->floorGetCurrentAmpMdl() >= 0;
+    return ChainPatch::loadDriveAmp(dsp) && dsp.getCurrentPatch()->floorGetCurrentAmpMdl() >= 0;
 }
 
 void fillSignal(juce::AudioBuffer<float>& buffer, int startFrame, double rate)
