@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,23 +29,6 @@ using namespace kpmtest;
 
 namespace
 {
-std::vector<std::string> allBundles()
-{
-    std::vector<std::string> types;
-    if (DIR* dir = opendir(resourcesDir().c_str()))
-    {
-        while (dirent* entry = readdir(dir))
-        {
-            const std::string name = entry->d_name;
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".kpm") == 0)
-                types.push_back(name.substr(0, name.size() - 4));
-        }
-        closedir(dir);
-    }
-    std::sort(types.begin(), types.end());
-    return types;
-}
-
 // Guitar-like test signal: a decaying pluck repeated, never silent.
 void fillSignal(StereoBlock& b, int n, double rate, long& phase)
 {
@@ -225,7 +207,7 @@ int main(int argc, char** argv)
             types.emplace_back(argv[i]);
     }
     if (types.empty())
-        types = allBundles();
+        types = builtBundles();
     if (types.empty())
     {
         std::fprintf(stderr, "no bundles found in %s\n", resourcesDir().c_str());

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <string>
 #include <vector>
 
@@ -19,38 +18,6 @@ using namespace kpmtest;
 
 namespace
 {
-std::vector<std::string> allBundles()
-{
-    std::vector<std::string> types;
-    if (DIR* dir = opendir(resourcesDir().c_str()))
-    {
-        while (dirent* entry = readdir(dir))
-        {
-            const std::string name = entry->d_name;
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".kpm") == 0)
-                types.push_back(name.substr(0, name.size() - 4));
-        }
-        closedir(dir);
-    }
-    std::sort(types.begin(), types.end());
-    return types;
-}
-
-struct Digest
-{
-    std::uint64_t h = 1469598103934665603ull;
-    void add(double v)
-    {
-        std::uint64_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        for (int i = 0; i < 8; ++i)
-        {
-            h ^= (bits >> (8 * i)) & 0xffu;
-            h *= 1099511628211ull;
-        }
-    }
-};
-
 std::uint64_t render(const std::string& type, float rate)
 {
     auto m = Module::load(type);
@@ -67,7 +34,7 @@ std::uint64_t render(const std::string& type, float rate)
         inp[c] = in[c].data();
         outp[c] = out[c].data();
     }
-    Digest d;
+    SampleDigest d;
     long t = 0;
     const int lengths[] = {512, 1, 77, 512, 300, 4096, 64, 512};
     for (int round = 0; round < 48; ++round)
@@ -102,7 +69,7 @@ std::uint64_t render(const std::string& type, float rate)
 
 int main()
 {
-    for (const std::string& type : allBundles())
+    for (const std::string& type : builtBundles())
         for (float rate : {44100.0f, 48000.0f, 96000.0f})
             std::printf("%-14s %6.0f %016llx\n", type.c_str(), rate,
                         static_cast<unsigned long long>(render(type, rate)));

@@ -1,7 +1,9 @@
 #include "ModuleHarness.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <map>
 
@@ -31,6 +33,34 @@ std::string resourcesDir()
 }
 
 std::string testResourcesDir() { return resourcesDir() + "/../test-resources"; }
+
+std::vector<std::string> builtBundles()
+{
+    std::vector<std::string> types;
+    if (DIR* dir = opendir(resourcesDir().c_str()))
+    {
+        while (dirent* entry = readdir(dir))
+        {
+            const std::string name = entry->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".kpm") == 0)
+                types.push_back(name.substr(0, name.size() - 4));
+        }
+        closedir(dir);
+    }
+    std::sort(types.begin(), types.end());
+    return types;
+}
+
+void SampleDigest::add(double v)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int i = 0; i < 8; ++i)
+    {
+        h ^= (bits >> (8 * i)) & 0xffu;
+        h *= 1099511628211ull;
+    }
+}
 
 ScriptedHost::ScriptedHost()
 {
@@ -129,6 +159,14 @@ std::unique_ptr<Module> Module::load(const std::string& type)
     if (!bundle)
         bundle = std::make_unique<Bundle>(Bundle::pathOf(type));
     return bundle->isOpen() ? create(bundle->getinterface()) : nullptr;
+}
+
+std::unique_ptr<Module> Module::open(const std::string& type, int blockSize, float sampleRate)
+{
+    auto m = load(type);
+    if (m && m->object)
+        m->setup(blockSize, sampleRate);
+    return m;
 }
 
 Module::~Module()

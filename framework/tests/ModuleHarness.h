@@ -4,6 +4,7 @@
 
 #include "module/K_TypeBase.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,16 @@ namespace kpmtest
 std::string resourcesDir();
 // The folder of the harness's own fixture bundles.
 std::string testResourcesDir();
+// The types of the bundles in resourcesDir(), sorted.
+std::vector<std::string> builtBundles();
+
+// A 64-bit FNV-1a hash of the bytes of every value added, in order: equal
+// only where every sample is equal bit for bit.
+struct SampleDigest
+{
+    std::uint64_t h = 1469598103934665603ull;
+    void add(double v);
+};
 
 // Answers the module's host requests like the engine's callback; a test can
 // change any answer. Only one host is current at a time (the callback is a
@@ -84,6 +95,9 @@ public:
     // Opens "<type>.kpm" from the resources folder (kept open for the
     // process) and creates a module through getinterface.
     static std::unique_ptr<Module> load(const std::string& type);
+    // load(), then setup() at this block size and rate where the bundle
+    // made an object.
+    static std::unique_ptr<Module> open(const std::string& type, int blockSize = 512, float sampleRate = 44100.0f);
     ~Module();
 
     // The engine's set-up order: block size, sample rate, listener, the

@@ -39,21 +39,6 @@ std::vector<std::string> listedBundles()
     return types;
 }
 
-struct Digest
-{
-    std::uint64_t h = 1469598103934665603ull;
-    void add(double v)
-    {
-        std::uint64_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        for (int i = 0; i < 8; ++i)
-        {
-            h ^= (bits >> (8 * i)) & 0xffu;
-            h *= 1099511628211ull;
-        }
-    }
-};
-
 // A chord of three plucked strings with a few decaying partials each,
 // struck again every 0.6 s, the right channel a little weaker and later.
 double pluckedChord(long n, double rate, int channel)
@@ -93,7 +78,7 @@ std::uint64_t render(const std::string& type, float rate)
     }
     for (int p = 0; p < m->numParams; ++p)
         m->object->setParameter(p, p == 0 ? 1.0f : 0.5f);
-    Digest d;
+    SampleDigest d;
     const long total = static_cast<long>(3.0 * rate);
     const int lengths[] = {64, 64, 1, 200, 512, 37, 64, 128};
     long t = 0;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,18 @@ inline std::vector<double> sine(double amplitude, double freq, double fs, int fr
     for (int i = 0; i < frames; ++i)
         s[static_cast<size_t>(i)] = amplitude * std::sin(2.0 * kPi * freq * i / fs);
     return s;
+}
+
+// n samples of white noise, uniform in [-amplitude, amplitude]; the same
+// for the same seed.
+inline std::vector<double> noise(size_t n, double amplitude, unsigned seed = 1)
+{
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> dist(-amplitude, amplitude);
+    std::vector<double> v(n);
+    for (double& x : v)
+        x = dist(gen);
+    return v;
 }
 
 // Complex amplitude of the tone at freq in y[start .. start + count).

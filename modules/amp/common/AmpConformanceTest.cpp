@@ -355,23 +355,8 @@ TEST_P(AmpBundle, UnusableRateIsSilentUntilAUsableOne)
     EXPECT_EQ(run(*m, in, 256), run(*fresh, in, 256));
 }
 
-// Instances at 44.1 kHz and 48 kHz in one process: each keeps the waveshaper
-// curves of its own rate, whatever the other does in between.
-TEST_P(AmpBundle, InstancesAtDifferentRatesKeepTheirOwnCurves)
-{
-    const std::vector<double> in = testSignal(2048, 44100.0, 0.6);
-    const std::vector<double> first(in.begin(), in.begin() + 1024), second(in.begin() + 1024, in.end());
-    auto reference = make(44100.0f);
-    auto a = make(44100.0f);
-    ASSERT_TRUE(reference && a);
-    run(*reference, first, 256);
-    const std::vector<double> expected = run(*reference, second, 256);
-    run(*a, first, 256);
-    auto other = make(48000.0f);
-    ASSERT_TRUE(other);
-    run(*other, first, 256);
-    EXPECT_EQ(run(*a, second, 256), expected);
-}
+// The waveshaper curves.
+TEST_P(AmpBundle, InstancesAtDifferentRatesKeepTheirOwnCurves) { expectInstancesKeepTheirOwnRates(); }
 
 // Every knob at its top, a loud input with peaks beyond full scale: the
 // sound stays finite and bounded. Ten seconds of audio at 44.1 kHz per model

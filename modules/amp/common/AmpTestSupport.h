@@ -19,10 +19,7 @@ using namespace kpmtest::ref;
 
 inline std::unique_ptr<kpmtest::Module> open(const std::string& type, float rate, int block = 512)
 {
-    auto m = kpmtest::Module::load(type);
-    if (m && m->object)
-        m->setup(block, rate);
-    return m;
+    return kpmtest::Module::open(type, block, rate);
 }
 
 // A test over a family's table of bundles, one instance a row of `cases()`;
@@ -43,6 +40,9 @@ protected:
         auto m = open(bundle().type, rate, block);
         return m && m->object ? std::move(m) : nullptr;
     }
+    // Instances at 44.1 kHz and 48 kHz in one process: each keeps the curves
+    // of its own rate, whatever the other does in between.
+    void expectInstancesKeepTheirOwnRates() const;
 };
 
 // A guitar-like test signal: two partials and a decaying envelope.
@@ -56,6 +56,23 @@ inline std::vector<double> testSignal(int frames, double fs, double level)
             level * std::exp(-2.0 * t) * (std::sin(2.0 * kPi * 196.0 * t) + 0.4 * std::sin(2.0 * kPi * 1250.0 * t));
     }
     return s;
+}
+
+template <class Case, const std::vector<Case>& (*cases)()>
+void BundleTest<Case, cases>::expectInstancesKeepTheirOwnRates() const
+{
+    const std::vector<double> in = testSignal(2048, 44100.0, 0.6);
+    const std::vector<double> first(in.begin(), in.begin() + 1024), second(in.begin() + 1024, in.end());
+    auto reference = make(44100.0f);
+    auto a = make(44100.0f);
+    ASSERT_TRUE(reference && a);
+    run(*reference, first, 256);
+    const std::vector<double> expected = run(*reference, second, 256);
+    run(*a, first, 256);
+    auto other = make(48000.0f);
+    ASSERT_TRUE(other);
+    run(*other, first, 256);
+    EXPECT_EQ(run(*a, second, 256), expected);
 }
 
 // The two sets most amps use, by the rate they run at.

@@ -283,23 +283,8 @@ TEST_P(MultiAmpBundle, ProgramsCarryTheDefaultsAndNames)
     EXPECT_EQ(o->getProgram(), 0);
 }
 
-// Instances at 44.1 kHz and 48 kHz in one process: each keeps the curves of
-// its own factor, whatever the other does in between.
-TEST_P(MultiAmpBundle, InstancesAtDifferentRatesKeepTheirOwnCurves)
-{
-    const std::vector<double> in = testSignal(2048, 44100.0, 0.6);
-    const std::vector<double> first(in.begin(), in.begin() + 1024), second(in.begin() + 1024, in.end());
-    auto reference = make(44100.0f);
-    auto a = make(44100.0f);
-    ASSERT_TRUE(reference && a);
-    run(*reference, first, 256);
-    const std::vector<double> expected = run(*reference, second, 256);
-    run(*a, first, 256);
-    auto other = make(48000.0f);
-    ASSERT_TRUE(other);
-    run(*other, first, 256);
-    EXPECT_EQ(run(*a, second, 256), expected);
-}
+// The curves of each instance's own factor.
+TEST_P(MultiAmpBundle, InstancesAtDifferentRatesKeepTheirOwnCurves) { expectInstancesKeepTheirOwnRates(); }
 
 // Every knob and switch at its top (selectors at each end), a loud input
 // beyond full scale: the sound stays finite and bounded.

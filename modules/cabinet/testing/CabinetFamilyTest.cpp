@@ -151,10 +151,7 @@ const std::vector<CabCase>& cases()
 
 std::unique_ptr<Module> open(const char* type, float rate = 44100.0f, int block = 256)
 {
-    auto m = Module::load(type);
-    if (m && m->object)
-        m->setup(block, rate);
-    return m;
+    return Module::open(type, block, rate);
 }
 
 class CabinetBundle : public ::testing::TestWithParam<size_t>

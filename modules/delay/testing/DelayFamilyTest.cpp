@@ -4,6 +4,7 @@
 #include "AllocationProbe.h"
 #include "DelayTestTools.h"
 #include "FamilyChecks.h"
+#include "ResponseReference.h"
 
 #include <gtest/gtest.h>
 
@@ -87,15 +88,7 @@ family::Param check(const ParamRow& p)
 
 using family::dispatch;
 
-std::vector<double> noise(size_t n, double amplitude, unsigned seed = 1)
-{
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> dist(-amplitude, amplitude);
-    std::vector<double> v(n);
-    for (double& x : v)
-        x = dist(gen);
-    return v;
-}
+using kpmtest::ref::noise;
 
 bool allFinite(const Stereo& s, double bound)
 {

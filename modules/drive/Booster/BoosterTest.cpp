@@ -21,10 +21,7 @@ double boostGain(int type, float boost)
 
 std::unique_ptr<kpmtest::Module> makeBooster(int block = 1024)
 {
-    auto m = kpmtest::Module::load("Booster");
-    if (m && m->object)
-        m->setup(block, static_cast<float>(kRate));
-    return m;
+    return kpmtest::Module::open("Booster", block, static_cast<float>(kRate));
 }
 
 std::vector<double> constantBlock(kpmtest::Module& m, int n, double value = kInput)

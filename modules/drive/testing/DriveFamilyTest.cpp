@@ -78,21 +78,10 @@ family::Param check(const ParamRow& p)
 
 std::unique_ptr<Module> make(const BundleRow& b, int block = 512, float rate = 44100.0f)
 {
-    auto m = Module::load(b.type);
-    if (m && m->object)
-        m->setup(block, rate);
-    return m;
+    return Module::open(b.type, block, rate);
 }
 
-std::vector<double> noise(size_t n, double amplitude, unsigned seed = 1)
-{
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> dist(-amplitude, amplitude);
-    std::vector<double> v(n);
-    for (double& x : v)
-        x = dist(gen);
-    return v;
-}
+using kpmtest::ref::noise;
 
 // Every knob at its top, Booster's Type at Treble.
 void maximum(Module& m)

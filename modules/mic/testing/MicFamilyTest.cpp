@@ -55,10 +55,7 @@ const std::vector<MicCase>& cases()
 
 std::unique_ptr<Module> open(const char* type, float rate = 44100.0f, int block = 256)
 {
-    auto m = Module::load(type);
-    if (m && m->object)
-        m->setup(block, rate);
-    return m;
+    return Module::open(type, block, rate);
 }
 
 // The level curve at the three RoomSize positions whose values are known:

@@ -16,10 +16,7 @@ constexpr double kRate = 44100.0;
 
 inline std::unique_ptr<kpmtest::Module> make(const char* type, int block = 512, float rate = 44100.0f)
 {
-    auto m = kpmtest::Module::load(type);
-    if (m && m->object)
-        m->setup(block, rate);
-    return m;
+    return kpmtest::Module::open(type, block, rate);
 }
 
 using Signal = std::vector<double>;

@@ -32,24 +32,11 @@ double centreAt(const Knobs& k, double position, double fs)
     return std::min(centre, 0.12 * fs);
 }
 
-// The band-pass's small-signal response on top of a steady level d0 (see
-// the auto-wah's test): the difference of two settled instances, one of
-// which gets a tiny impulse.
+// The band-pass's small-signal response on top of a steady level d0, after
+// three seconds of settling.
 std::vector<double> responseOnTopOf(const Knobs& k, double d0, float rate)
 {
-    constexpr double kImpulse = 1e-6;
-    const size_t settle = static_cast<size_t>(3.0 * rate);
-    auto a = withKnobs(k, rate);
-    auto b = withKnobs(k, rate);
-    run(*a, constant(settle, d0));
-    run(*b, constant(settle, d0));
-    std::vector<double> input = constant(32768, d0);
-    const std::vector<double> plain = run(*b, input);
-    input[0] += kImpulse;
-    std::vector<double> h = run(*a, input);
-    for (size_t i = 0; i < h.size(); ++i)
-        h[i] = (h[i] - plain[i]) / kImpulse;
-    return h;
+    return pedaltest::responseOnTopOf([&] { return withKnobs(k, rate); }, d0, rate, 3.0, 32768);
 }
 
 void checkBandPass(const char* what, const Knobs& k, double d0, double position, float rate)

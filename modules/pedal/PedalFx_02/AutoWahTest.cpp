@@ -39,25 +39,11 @@ std::unique_ptr<kpmtest::Module> withKnobs(const Knobs& k, float rate)
     return m;
 }
 
-// The filter's small-signal response on top of a steady level d0: two
-// instances settle on d0, one then gets a tiny impulse, and the difference
-// of their outputs (over the impulse) is the band-pass's impulse response
-// at the coefficient the envelope of d0 holds.
+// The band-pass's small-signal response on top of a steady level d0, after
+// two seconds of settling.
 std::vector<double> responseOnTopOf(const Knobs& k, double d0, float rate)
 {
-    constexpr double kImpulse = 1e-6;
-    const size_t settle = static_cast<size_t>(2.0 * rate);
-    auto a = withKnobs(k, rate);
-    auto b = withKnobs(k, rate);
-    run(*a, constant(settle, d0));
-    run(*b, constant(settle, d0));
-    std::vector<double> input = constant(16384, d0);
-    const std::vector<double> plain = run(*b, input);
-    input[0] += kImpulse;
-    std::vector<double> h = run(*a, input);
-    for (size_t i = 0; i < h.size(); ++i)
-        h[i] = (h[i] - plain[i]) / kImpulse;
-    return h;
+    return pedaltest::responseOnTopOf([&] { return withKnobs(k, rate); }, d0, rate, 2.0, 16384);
 }
 } // namespace
 

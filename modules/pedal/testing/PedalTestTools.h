@@ -13,25 +13,13 @@
 namespace pedaltest
 {
 using kpmtest::ref::kPi;
+using kpmtest::ref::noise;
 using kpmtest::ref::run;
 using kpmtest::ref::sine;
 
 inline std::unique_ptr<kpmtest::Module> make(const std::string& type, int block = 512, float rate = 44100.0f)
 {
-    auto m = kpmtest::Module::load(type);
-    if (m && m->object)
-        m->setup(block, rate);
-    return m;
-}
-
-inline std::vector<double> noise(size_t n, double amplitude, unsigned seed = 1)
-{
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> dist(-amplitude, amplitude);
-    std::vector<double> v(n);
-    for (double& x : v)
-        x = dist(gen);
-    return v;
+    return kpmtest::Module::open(type, block, rate);
 }
 
 inline std::vector<double> constant(size_t n, double value) { return std::vector<double>(n, value); }

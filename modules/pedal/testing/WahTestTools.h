@@ -38,6 +38,28 @@ inline std::vector<double> impulseResponse(kpmtest::Module& m, size_t length = 1
     return run(m, input);
 }
 
+// The filter's small-signal response on top of a steady level d0: two
+// instances of `make` settle on d0 for `settleSeconds`, one then gets a tiny
+// impulse, and the difference of their outputs (over the impulse) is the
+// band-pass's impulse response at the coefficient the envelope of d0 holds.
+inline std::vector<double> responseOnTopOf(const std::function<std::unique_ptr<kpmtest::Module>()>& make, double d0,
+                                           double rate, double settleSeconds, size_t length)
+{
+    constexpr double kImpulse = 1e-6;
+    const size_t settle = static_cast<size_t>(settleSeconds * rate);
+    auto a = make();
+    auto b = make();
+    run(*a, constant(settle, d0));
+    run(*b, constant(settle, d0));
+    std::vector<double> input = constant(length, d0);
+    const std::vector<double> plain = run(*b, input);
+    input[0] += kImpulse;
+    std::vector<double> h = run(*a, input);
+    for (size_t i = 0; i < h.size(); ++i)
+        h[i] = (h[i] - plain[i]) / kImpulse;
+    return h;
+}
+
 // The response at f (Hz) of an impulse response h at rate fs.
 inline Complex responseAt(const std::vector<double>& h, double f, double fs)
 {

@@ -1,5 +1,6 @@
 #include "AllocationProbe.h"
 #include "ModuleHarness.h"
+#include "ResponseReference.h"
 #include "dsp/IIRFilter.h"
 
 #include <gtest/gtest.h>
@@ -31,13 +32,7 @@ enum
     kDirect
 };
 
-std::unique_ptr<Module> makeRoom(int block = 512, float rate = 44100.0f)
-{
-    auto m = Module::load("Room");
-    if (m && m->object)
-        m->setup(block, rate);
-    return m;
-}
+std::unique_ptr<Module> makeRoom(int block = 512, float rate = 44100.0f) { return Module::open("Room", block, rate); }
 
 struct Stereo
 {
@@ -61,15 +56,7 @@ Stereo run(Module& m, const std::vector<double>& l, const std::vector<double>& r
 
 Stereo run(Module& m, const std::vector<double>& in, int block = 512) { return run(m, in, in, block); }
 
-std::vector<double> noise(size_t n, double amplitude, unsigned seed = 1)
-{
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> dist(-amplitude, amplitude);
-    std::vector<double> v(n);
-    for (double& x : v)
-        x = dist(gen);
-    return v;
-}
+using kpmtest::ref::noise;
 
 double peak(const std::vector<double>& v, size_t from, size_t to)
 {

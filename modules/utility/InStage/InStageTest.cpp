@@ -11,10 +11,7 @@ namespace
 {
 std::unique_ptr<Module> makeInStage(float rate = 44100.0f, int block = 512)
 {
-    auto m = Module::load("InStage");
-    if (m && m->object)
-        m->setup(block, rate);
-    return m;
+    return Module::open("InStage", block, rate);
 }
 } // namespace
 

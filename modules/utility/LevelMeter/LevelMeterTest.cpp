@@ -10,13 +10,7 @@ using namespace kpmtest;
 
 namespace
 {
-std::unique_ptr<Module> makeMeter(float rate, int block)
-{
-    auto m = Module::load("LevelMeter");
-    if (m && m->object)
-        m->setup(block, rate);
-    return m;
-}
+std::unique_ptr<Module> makeMeter(float rate, int block) { return Module::open("LevelMeter", block, rate); }
 
 void feed(Module& m, StereoBlock& b, int blocks, int n)
 {

@@ -9,13 +9,7 @@ using namespace kpmtest;
 
 namespace
 {
-std::unique_ptr<Module> makeOutStage(int block = 512)
-{
-    auto m = Module::load("OutStage");
-    if (m && m->object)
-        m->setup(block, 44100.0f);
-    return m;
-}
+std::unique_ptr<Module> makeOutStage(int block = 512) { return Module::open("OutStage", block, 44100.0f); }
 
 // Runs one block of a constant input and gives the left output.
 std::vector<double> runConstant(Module& m, double value, int n)

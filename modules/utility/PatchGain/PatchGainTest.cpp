@@ -8,13 +8,7 @@ using namespace kpmtest;
 
 namespace
 {
-std::unique_ptr<Module> makePatchGain(int block = 512)
-{
-    auto m = Module::load("PatchGain");
-    if (m && m->object)
-        m->setup(block, 48000.0f);
-    return m;
-}
+std::unique_ptr<Module> makePatchGain(int block = 512) { return Module::open("PatchGain", block, 48000.0f); }
 
 std::vector<double> runConstant(Module& m, double value, int n)
 {

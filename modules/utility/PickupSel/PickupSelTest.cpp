@@ -8,13 +8,7 @@ using namespace kpmtest;
 
 namespace
 {
-std::unique_ptr<Module> makePickupSel(int block = 512)
-{
-    auto m = Module::load("PickupSel");
-    if (m && m->object)
-        m->setup(block, 44100.0f);
-    return m;
-}
+std::unique_ptr<Module> makePickupSel(int block = 512) { return Module::open("PickupSel", block, 44100.0f); }
 
 // Runs one block of a constant input; gives the left and right outputs.
 StereoBlock runConstant(Module& m, double left, double right, int n)
