@@ -47,15 +47,7 @@ protected:
     // of the chunk's first sample in x) and lowers them back into x.
     template <typename Section> void oversample(double* x, int n, Section&& section)
     {
-        const int R = oversampling;
-        double sub[kAmpChunk * kMaxOversampling];
-        for (int j0 = 0; j0 < n; j0 += kAmpChunk)
-        {
-            const int m = std::min(kAmpChunk, n - j0);
-            upsampleEach(x + j0, m, R, up, sub);
-            section(sub, m * R, j0);
-            downsampleEach(sub, m, R, down, x + j0);
-        }
+        oversampleChunks(x, n, oversampling, up, down, section);
     }
 
     static void scale(double* x, int n, const BlockRamp& ramp)

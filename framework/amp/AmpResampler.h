@@ -43,3 +43,20 @@ inline void downsampleEach(const double* sub, int count, int factor, FifthOrderR
 {
     down.lowerEach(sub, count, factor, out);
 }
+
+// Raises x[0 .. n) by the factor, runs section(sub, count, first) over the
+// sub-samples of up to kAmpChunk samples at a time (first: the index of the
+// chunk's first sample in x) and lowers them back into x.
+template <typename Section>
+void oversampleChunks(double* x, int n, int factor, FifthOrderResampler& up, FifthOrderResampler& down,
+                      Section&& section)
+{
+    double sub[kAmpChunk * kMaxOversampling];
+    for (int j0 = 0; j0 < n; j0 += kAmpChunk)
+    {
+        const int m = std::min(kAmpChunk, n - j0);
+        upsampleEach(x + j0, m, factor, up, sub);
+        section(sub, m * factor, j0);
+        downsampleEach(sub, m, factor, down, x + j0);
+    }
+}

@@ -212,15 +212,8 @@ void Marshall1959::runBlock(const double* in, double* out, int n)
             bright[k] = bright[k] * highTrebleRamp.at(j0 + k) + plain[k] * normalRamp.at(j0 + k);
         highRevise.runEach(bright, m);
     }
-    const int R = oversampling;
-    double sub[kAmpChunk * kMaxOversampling];
-    for (int j0 = 0; j0 < n; j0 += kAmpChunk)
-    {
-        const int m = std::min(kAmpChunk, n - j0);
-        upsampleEach(out + j0, m, R, up, sub);
-        shapeSubSamples(sub, m * R);
-        downsampleEach(sub, m, R, down, out + j0);
-    }
+    oversampleChunks(out, n, oversampling, up, down,
+                     [this](double* sub, int count, int) { shapeSubSamples(sub, count); });
     SectionChain tail;
     revise.addTo(tail, 0, revise.size());
     tail.add(*dcFilter);

@@ -111,37 +111,33 @@ void JCM800::runBlock(const double* in, double* out, int n)
     post.runEach(out, n);
     for (int j = 0; j < n; ++j)
         out[j] = out[j] * driveRamp.at(j);
-    double sub[kAmpChunk * kMaxOversampling], high[kAmpChunk * kMaxOversampling],
-        lowBefore[kAmpChunk * kMaxOversampling];
-    for (int j0 = 0; j0 < n; j0 += kAmpChunk)
-    {
-        const int m = std::min(kAmpChunk, n - j0);
-        const int count = m * R;
-        upsampleEach(out + j0, m, R, up, sub);
-        ampshaper::shapeEach(clip[0], sub, count);
-        power.runEach(sub, count);
-        ampshaper::shapeEach(clip[1], sub, count);
-        // The crossover's recursion first, then the high band's shaper over
-        // the run (two at a time), then the sum in the same order as one pass.
-        double low = crossoverLow, band = crossoverHigh;
-        for (int r = 0; r < count; ++r)
-        {
-            const double c2 = sub[r];
-            const double newLow = c2 + k * (low - c2);
-            const double newHigh = c2 + k * (band + c2);
-            lowBefore[r] = low;
-            high[r] = newHigh - band;
-            sub[r] = newLow;
-            low = newLow;
-            band = newHigh;
-        }
-        crossoverLow = low;
-        crossoverHigh = band;
-        ampshaper::shapeEach(clip[2], high, count);
-        for (int r = 0; r < count; ++r)
-            sub[r] = high[r] + lowBefore[r] + sub[r];
-        downsampleEach(sub, m, R, down, out + j0);
-    }
+    double high[kAmpChunk * kMaxOversampling], lowBefore[kAmpChunk * kMaxOversampling];
+    oversampleChunks(out, n, R, up, down,
+                     [&](double* sub, int count, int)
+                     {
+                         ampshaper::shapeEach(clip[0], sub, count);
+                         power.runEach(sub, count);
+                         ampshaper::shapeEach(clip[1], sub, count);
+                         // The crossover's recursion first, then the high band's shaper over
+                         // the run (two at a time), then the sum in the same order as one pass.
+                         double low = crossoverLow, band = crossoverHigh;
+                         for (int r = 0; r < count; ++r)
+                         {
+                             const double c2 = sub[r];
+                             const double newLow = c2 + k * (low - c2);
+                             const double newHigh = c2 + k * (band + c2);
+                             lowBefore[r] = low;
+                             high[r] = newHigh - band;
+                             sub[r] = newLow;
+                             low = newLow;
+                             band = newHigh;
+                         }
+                         crossoverLow = low;
+                         crossoverHigh = band;
+                         ampshaper::shapeEach(clip[2], high, count);
+                         for (int r = 0; r < count; ++r)
+                             sub[r] = high[r] + lowBefore[r] + sub[r];
+                     });
     eq.processEach(out, n, 0, 6);
     eq.runEach(out, n, 6, 7);
     revise.runEach(out, n);

@@ -121,16 +121,13 @@ void HIWATTCustom100::runBlock(const double* in, double* out, int n)
     pre.runEach(out, n);
     for (int j = 0; j < n; ++j)
         out[j] = out[j] * normalRamp.at(j);
-    double sub[kAmpChunk * kMaxOversampling];
-    for (int j0 = 0; j0 < n; j0 += kAmpChunk)
-    {
-        const int m = std::min(kAmpChunk, n - j0);
-        upsampleEach(out + j0, m, R, up, sub);
-        ampshaper::shapeEach(clip[0], sub, m * R);
-        eq.processEach(sub, m * R);
-        ampshaper::shapeEach(clip[1], sub, m * R);
-        downsampleEach(sub, m, R, down, out + j0);
-    }
+    oversampleChunks(out, n, R, up, down,
+                     [this](double* sub, int count, int)
+                     {
+                         ampshaper::shapeEach(clip[0], sub, count);
+                         eq.processEach(sub, count);
+                         ampshaper::shapeEach(clip[1], sub, count);
+                     });
     power.runEach(out, n);
     revise.runEach(out, n);
     for (int j = 0; j < n; ++j)

@@ -111,14 +111,8 @@ void JazzClean::runBlock(const double* in, double* out, int n)
     post.runEach(out, n);
     for (int j = 0; j < n; ++j)
         out[j] = out[j] * volumeRamp.at(j);
-    double sub[kAmpChunk * kMaxOversampling];
-    for (int j0 = 0; j0 < n; j0 += kAmpChunk)
-    {
-        const int m = std::min(kAmpChunk, n - j0);
-        upsampleEach(out + j0, m, R, up, sub);
-        ampshaper::shapeEach(clip, sub, m * R);
-        downsampleEach(sub, m, R, down, out + j0);
-    }
+    oversampleChunks(out, n, R, up, down,
+                     [this](double* sub, int count, int) { ampshaper::shapeEach(clip, sub, count); });
     revise.runEach(out, n);
     for (int j = 0; j < n; ++j)
         out[j] = out[j] * levelRamp.at(j);

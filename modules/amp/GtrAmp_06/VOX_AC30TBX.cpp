@@ -126,20 +126,16 @@ void VOX_AC30TBX::runBlock(const double* in, double* out, int n)
     pre.runEach(out, n);
     for (int j = 0; j < n; ++j)
         out[j] = out[j] * driveRamp.at(j);
-    double sub[kAmpChunk * kMaxOversampling];
-    for (int j0 = 0; j0 < n; j0 += kAmpChunk)
-    {
-        const int m = std::min(kAmpChunk, n - j0);
-        const int count = m * R;
-        upsampleEach(out + j0, m, R, up, sub);
-        ampshaper::shapeEach(clip[0], sub, count);
-        for (int r = 0; r < count; ++r)
-            sub[r] *= between;
-        eq.processEach(sub, count, 0, 3);
-        eq.runEach(sub, count, 3, 4);
-        ampshaper::shapeEach(clip[1], sub, count);
-        downsampleEach(sub, m, R, down, out + j0);
-    }
+    oversampleChunks(out, n, R, up, down,
+                     [&](double* sub, int count, int)
+                     {
+                         ampshaper::shapeEach(clip[0], sub, count);
+                         for (int r = 0; r < count; ++r)
+                             sub[r] *= between;
+                         eq.processEach(sub, count, 0, 3);
+                         eq.runEach(sub, count, 3, 4);
+                         ampshaper::shapeEach(clip[1], sub, count);
+                     });
     post.processEach(out, n);
     revise.runEach(out, n);
     dcFilter->runBlock(out, n);
