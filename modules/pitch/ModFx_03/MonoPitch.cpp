@@ -42,13 +42,10 @@ void MonoPitch::prepare(double rate)
 {
     fs = rate;
     const int r = getIntegerRate();
-    toneCurves.prepare(r);
+    mix.prepare(r);
     pitchDetector = std::make_unique<Tune>(0.015, r, PeriodWindow::kSpan, 0.003162);
     ratio = 1.0;
     lastRatioDelta = 0.0;
-    dryGain.reset(0.0, 0.0);
-    wetGain.reset(0.0, 0.0);
-    tone.reset();
     taps.minDelay = 0.005 * fs;
     period.prepare(fs);
     windowInverse = 1.0 / period.window;
@@ -93,15 +90,10 @@ void MonoPitch::render(double** out, int n)
     if (changed(kFine))
         setFine(param(kFine));
     if (changed(kTone))
-        toneCurves.apply(tone, param(kTone));
+        mix.setTone(param(kTone));
     if (changed(kBalance))
-    {
-        dryGain.target = curveAt(dryCurve, param(kBalance));
-        wetGain.target = curveAt(wetCurve, param(kBalance));
-    }
-    dryGain.begin(n);
-    wetGain.begin(n);
-    tone.begin(n);
+        mix.setBalance(param(kBalance));
+    mix.begin(n);
 
     shiftLfo->begin(lfoRate, n);
     const bool shiftUp = semitones * 100 + fine > 0;
@@ -125,13 +117,11 @@ void MonoPitch::render(double** out, int n)
         taps.step(x, p, shiftUp ? period.window + taps.minDelay : taps.minDelay, ratio, s1, s2);
         double mixed = p * s1 + (1.0 - p) * s2;
         wetLowPass->iirProcessing(&mixed);
-        const double shifted = tone.process(0.5 * mixed, i);
+        const double shifted = mix.tone.process(0.5 * mixed, i);
         const double g = blockGain[i];
-        out[0][i] = effectPath(i) ? g * (dryGain.at(i) * x + wetGain.at(i) * shifted) : g * x;
+        out[0][i] = effectPath(i) ? g * mix.balance(x, shifted, i) : g * x;
     }
-    dryGain.end();
-    wetGain.end();
-    tone.end();
+    mix.end();
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) MonoPitch(audioMaster); }

@@ -77,11 +77,8 @@ PitchShifter::PitchShifter(audioMasterCallback audioMaster)
 void PitchShifter::prepare(double rate)
 {
     fs = rate;
-    toneCurves.prepare(getIntegerRate());
+    mix.prepare(getIntegerRate());
     ratio = 1.0;
-    dryGain.reset(0.0, 0.0);
-    wetGain.reset(0.0, 0.0);
-    tone.reset();
     window = 0.06 * fs;
     windowInverse = 1.0 / window;
     semitones = 0;
@@ -125,15 +122,10 @@ void PitchShifter::render(double** out, int n)
     if (changed(kFine))
         setFine(param(kFine));
     if (changed(kTone))
-        toneCurves.apply(tone, param(kTone));
+        mix.setTone(param(kTone));
     if (changed(kBalance))
-    {
-        dryGain.target = curveAt(dryCurve, param(kBalance));
-        wetGain.target = curveAt(wetCurve, param(kBalance));
-    }
-    dryGain.begin(n);
-    wetGain.begin(n);
-    tone.begin(n);
+        mix.setBalance(param(kBalance));
+    mix.begin(n);
 
     shiftLfo->begin(lfoRate, n);
     const bool shiftUp = semitones * 100 + fineCents > 0;
@@ -146,13 +138,11 @@ void PitchShifter::render(double** out, int n)
         double s1 = 0.0, s2 = 0.0;
         taps.step(x, p, resetDelay, ratio, s1, s2);
         const double wet = 0.5 * (windowGain(p) * s1 + windowGain(1.0 - p) * s2);
-        const double shifted = tone.process(wet, i);
+        const double shifted = mix.tone.process(wet, i);
         const double g = blockGain[i];
-        out[0][i] = effectPath(i) ? g * (dryGain.at(i) * x + wetGain.at(i) * shifted) : g * x;
+        out[0][i] = effectPath(i) ? g * mix.balance(x, shifted, i) : g * x;
     }
-    dryGain.end();
-    wetGain.end();
-    tone.end();
+    mix.end();
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster)

@@ -44,10 +44,5 @@ private:
     int lastCents = 0;
     double ratio = 1.0;
     double lfoRate = 0.0;
-    kpm::pitch::ToneCurves toneCurves;
-    edit<double> dryCurve{0, 1.0, 0.0, -1.0f, 0.0f, 1.0f, 2.0f};
-    edit<double> wetCurve{0, 1.0, 0.0, -1.0f, 1.0f, 1.0f, 2.0f};
-    BlockRamp dryGain;
-    BlockRamp wetGain;
-    ToneStage tone;
+    kpm::pitch::ToneBalance mix;
 };

@@ -5,8 +5,10 @@
 // window of their crossfade, the Tone curves and the helpers that turn
 // cents into a reading speed.
 
+#include "dsp/BlockRamp.h"
 #include "fx/EchoParts.h"
 #include "fx/ToneStage.h"
+#include "module/ModulePolicy.h"
 #include "module/edit.h"
 
 #include <algorithm>
@@ -101,6 +103,46 @@ struct ToneCurves
         tone.highPole.target = highPole.editProcessing(x);
         tone.lowMix.target = lowMix.editProcessing(x);
         tone.highMix.target = highMix.editProcessing(x);
+    }
+};
+
+// The Tone stage and the Balance of the input and the shifted sound of the
+// full shifters; both glide over a block (begin, then end after it).
+struct ToneBalance
+{
+    ToneCurves toneCurves;
+    edit<double> dryCurve{0, 1.0, 0.0, -1.0f, 0.0f, 1.0f, 2.0f};
+    edit<double> wetCurve{0, 1.0, 0.0, -1.0f, 1.0f, 1.0f, 2.0f};
+    BlockRamp dryGain;
+    BlockRamp wetGain;
+    ToneStage tone;
+
+    void prepare(int integerRate)
+    {
+        toneCurves.prepare(integerRate);
+        dryGain.reset(0.0, 0.0);
+        wetGain.reset(0.0, 0.0);
+        tone.reset();
+    }
+    void setTone(float value) { toneCurves.apply(tone, value); }
+    void setBalance(float value)
+    {
+        dryGain.target = dryCurve.editProcessing(kpm::storedParameter(value));
+        wetGain.target = wetCurve.editProcessing(kpm::storedParameter(value));
+    }
+    void begin(int n)
+    {
+        dryGain.begin(n);
+        wetGain.begin(n);
+        tone.begin(n);
+    }
+    // Sample i of the input x and the shifted sound after the Tone stage.
+    double balance(double x, double shifted, int i) const { return dryGain.at(i) * x + wetGain.at(i) * shifted; }
+    void end()
+    {
+        dryGain.end();
+        wetGain.end();
+        tone.end();
     }
 };
 
