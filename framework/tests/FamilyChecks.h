@@ -6,6 +6,7 @@
 // its own cases and calls these for what they have in common.
 
 #include "ModuleHarness.h"
+#include "ResponseReference.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,28 @@ inline void checkPrograms(Module& m, int index, const char* name)
     EXPECT_EQ(m.object->getParameter(0), 0.0f);
     EXPECT_EQ(m.dispatchText(effGetProgramName), name);
 }
+// With the On/Off switch at each of its off values, once the fade-out and
+// the fade-in ran (2 x 705 samples at 44.1 kHz), every output channel is the
+// input bit for bit and the switch shows "off". `make()` gives a module at
+// 44.1 kHz, `run(m, input, block)` its output channels for a mono input.
+template <class Make, class Run> void checkOffPassesInput(Make&& make, Run&& run)
+{
+    for (float off : {0.0f, 0.5f, 0.999f})
+    {
+        auto m = make();
+        ASSERT_TRUE(m && m->object);
+        run(*m, ref::noise(4096, 0.5, 7), 512);
+        m->object->setParameter(0, off);
+        const std::vector<double> input = ref::noise(8192, 0.5, 8);
+        const std::vector<std::vector<double>> out = run(*m, input, 333);
+        const size_t settled = 2 * 705;
+        for (const auto& channel : out)
+            for (size_t i = settled; i < channel.size(); ++i)
+                ASSERT_EQ(channel[i], input[i]) << "On/Off " << off << ", sample " << i;
+        EXPECT_EQ(m->paramDisplay(0), "off");
+    }
+}
+
 // A loud mono input for a stability run: a sine sweeping from `lowHz` up by
 // about 2 x `sweepHz` and back at `sweepRate` rad/s, 1.8 in amplitude (peaks
 // beyond full scale) with a little hiss, gated off for 0.5 s of every 2.5 s.

@@ -134,7 +134,7 @@ protected:
 std::string name(const ::testing::TestParamInfo<size_t>& info) { return bundles()[info.param].type; }
 
 // A bass-like test signal: a low note with an overtone and a decay.
-std::vector<double> testSignal(int frames, double fs, double level)
+std::vector<double> bassSignal(int frames, double fs, double level)
 {
     std::vector<double> s(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i)
@@ -294,7 +294,7 @@ TEST_P(BassAmpBundle, UnsetRateIsSilentAndEmptyBlocksAreInert)
     auto a = make();
     auto b = make();
     ASSERT_TRUE(a && b);
-    const std::vector<double> in = testSignal(1024, 44100.0, 0.5);
+    const std::vector<double> in = bassSignal(1024, 44100.0, 0.5);
     run(*a, in, 256);
     run(*b, in, 256);
     for (auto* m : {a.get(), b.get()})
@@ -314,7 +314,7 @@ TEST_P(BassAmpBundle, UnsetRateIsSilentAndEmptyBlocksAreInert)
 // filters of its own rate, whatever the other does in between.
 TEST_P(BassAmpBundle, InstancesAtDifferentRatesKeepTheirOwnCurves)
 {
-    const std::vector<double> in = testSignal(4096, 44100.0, 0.8);
+    const std::vector<double> in = bassSignal(4096, 44100.0, 0.8);
     const std::vector<double> first(in.begin(), in.begin() + 2048), second(in.begin() + 2048, in.end());
     for (float other : {48000.0f, 44100.0f})
     {

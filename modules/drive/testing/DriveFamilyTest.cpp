@@ -148,19 +148,8 @@ TEST_P(DriveBundle, SilenceInGivesSilenceOut)
 TEST_P(DriveBundle, OffPassesTheInputAfterTheFade)
 {
     const BundleRow& b = GetParam();
-    for (float off : {0.0f, 0.5f, 0.999f})
-    {
-        auto m = make(b);
-        ASSERT_TRUE(m && m->object);
-        drivetest::run(*m, noise(4096, 0.5, 7));
-        m->object->setParameter(0, off);
-        const std::vector<double> input = noise(8192, 0.5, 8);
-        const std::vector<double> out = drivetest::run(*m, input, 333);
-        const size_t settled = 2 * 705; // fade-out and fade-in at 44.1 kHz
-        for (size_t i = settled; i < out.size(); ++i)
-            ASSERT_EQ(out[i], input[i]) << "On/Off " << off << ", sample " << i;
-        EXPECT_EQ(m->paramDisplay(0), "off");
-    }
+    family::checkOffPassesInput([&] { return make(b); }, [](Module& m, const std::vector<double>& input, int block)
+                                { return std::vector<std::vector<double>>{drivetest::run(m, input, block)}; });
 }
 
 TEST_P(DriveBundle, AMinuteOfLoudNoiseStaysFiniteAndBoundedAndDecaysInSilence)

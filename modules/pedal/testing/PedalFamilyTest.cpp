@@ -175,20 +175,8 @@ TEST_P(PedalBundle, ProgramsKeepTheirValuesAcrossTheHostsProgramChange)
 TEST_P(PedalBundle, OffPassesTheInputAfterTheFade)
 {
     const BundleRow& b = GetParam();
-    for (float off : {0.0f, 0.5f, 0.999f})
-    {
-        auto m = make(b);
-        ASSERT_TRUE(m && m->object);
-        run(*m, b.channels, pedaltest::noise(4096, 0.5, 7));
-        m->object->setParameter(0, off);
-        const std::vector<double> input = pedaltest::noise(8192, 0.5, 8);
-        const auto out = run(*m, b.channels, input, 333);
-        const size_t settled = 2 * 705; // fade-out and fade-in at 44.1 kHz
-        for (const auto& channel : out)
-            for (size_t i = settled; i < channel.size(); ++i)
-                ASSERT_EQ(channel[i], input[i]) << "On/Off " << off << ", sample " << i;
-        EXPECT_EQ(m->paramDisplay(0), "off");
-    }
+    family::checkOffPassesInput([&] { return make(b); }, [&](Module& m, const std::vector<double>& input, int block)
+                                { return run(m, b.channels, input, block); });
 }
 
 // A minute of loud noise with the knobs at their ends, in every pattern of
