@@ -54,8 +54,8 @@ inline bool load(DspMain& dsp, const PatchRecord& record)
 
 // The current patch becomes drive -> amp model (amplifier, cabinet,
 // microphone), every parameter at its default.
-inline bool loadDriveAmp(DspMain& dsp, const juce::String& name = "Drive Amp")
+inline bool loadDriveAmp(DspMain& dsp)
 {
-    return load(dsp, chainRecord({"Drive_01", "AmpMdl"}, dsp.getController(), name));
+    return load(dsp, chainRecord({"Drive_01", "AmpMdl"}, dsp.getController(), "Drive Amp"));
 }
 } // namespace ChainPatch

@@ -99,11 +99,6 @@ ScopedRecordingParts::~ScopedRecordingParts() { InstancePartsFactory::install({}
 
 RecordingController& recorderOf(DspMain& dsp) { return dynamic_cast<RecordingController&>(*dsp.getController()); }
 
-EffectRecord defaultRecord(const juce::String& type, ItemOwner* owner)
-{
-    return ChainPatch::defaultRecord(type, owner);
-}
-
 bool loadDriveAmpPatch(DspMain& dsp)
 {
     return ChainPatch::loadDriveAmp(dsp) && dsp.getCurrentPatch()->floorGetCurrentAmpMdl() >= 0;

@@ -51,9 +51,6 @@ struct ScopedRecordingParts
 
 RecordingController& recorderOf(DspMain& dsp);
 
-// The record of one item of this type with every parameter at its default.
-EffectRecord defaultRecord(const juce::String& type, ItemOwner* owner);
-
 // Makes the current patch drive -> amp model (amplifier, cabinet,
 // microphone) of the bundles that exist, every parameter at its default;
 // false when it could not be loaded.
