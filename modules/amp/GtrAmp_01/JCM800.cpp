@@ -101,7 +101,7 @@ void JCM800::startBlock(int n)
 void JCM800::runBlock(const double* in, double* out, int n)
 {
     const int R = oversampling;
-    const double k = crossoverCoefficient;
+    const __m128d k = _mm_set1_pd(crossoverCoefficient);
     // The base-rate filters run over the whole block in the output buffer
     // (each still sees its samples in order); only the oversampled section
     // goes sample by sample.
@@ -123,20 +123,18 @@ void JCM800::runBlock(const double* in, double* out, int n)
         ampshaper::shapeEach(clip[1], sub, count);
         // The crossover's recursion first, then the high band's shaper over
         // the run (two at a time), then the sum in the same order as one pass.
-        double low = crossoverLow, band = crossoverHigh;
+        // Both recursions in one packed register.
+        __m128d state = _mm_set_pd(crossoverHigh, crossoverLow);
         for (int r = 0; r < count; ++r)
         {
-            const double c2 = sub[r];
-            const double newLow = c2 + k * (low - c2);
-            const double newHigh = c2 + k * (band + c2);
-            lowBefore[r] = low;
-            high[r] = newHigh - band;
-            sub[r] = newLow;
-            low = newLow;
-            band = newHigh;
+            const __m128d next = ampshaper::crossoverStep(state, sub[r], k);
+            _mm_storel_pd(lowBefore + r, state);
+            _mm_storeh_pd(high + r, _mm_add_pd(ampshaper::crossoverNegatedBand(state), next));
+            _mm_storel_pd(sub + r, next);
+            state = next;
         }
-        crossoverLow = low;
-        crossoverHigh = band;
+        _mm_storel_pd(&crossoverLow, state);
+        _mm_storeh_pd(&crossoverHigh, state);
         ampshaper::shapeEach(clip[2], high, count);
         for (int r = 0; r < count; ++r)
             sub[r] = high[r] + lowBefore[r] + sub[r];
