@@ -107,8 +107,10 @@ void JCM800::runBlock(const double* in, double* out, int n)
     // goes sample by sample.
     for (int j = 0; j < n; ++j)
         out[j] = ampInput(in[j]);
-    pre.runEach(out, n);
-    post.runEach(out, n);
+    SectionChain chain;
+    pre.addTo(chain, 0, pre.size());
+    post.addTo(chain, 0, post.size());
+    chain.run(out, n);
     for (int j = 0; j < n; ++j)
         out[j] = out[j] * driveRamp.at(j);
     double sub[kAmpChunk * kMaxOversampling], high[kAmpChunk * kMaxOversampling],
@@ -140,10 +142,22 @@ void JCM800::runBlock(const double* in, double* out, int n)
             sub[r] = high[r] + lowBefore[r] + sub[r];
         downsampleEach(sub, m, R, down, out + j0);
     }
-    eq.processEach(out, n, 0, 6);
-    eq.runEach(out, n, 6, 7);
-    revise.runEach(out, n);
-    dcFilter->runBlock(out, n);
+    if (eq.settled(0, 6))
+    {
+        // The tone stack, the output filter and the DC blocker as one chain.
+        chain.clear();
+        eq.addTo(chain, 0, 7);
+        revise.addTo(chain, 0, revise.size());
+        chain.add(*dcFilter);
+        chain.run(out, n);
+    }
+    else
+    {
+        eq.processEach(out, n, 0, 6);
+        eq.runEach(out, n, 6, 7);
+        revise.runEach(out, n);
+        dcFilter->runBlock(out, n);
+    }
     for (int j = 0; j < n; ++j)
         out[j] = out[j] * masterRamp.at(j);
 }
