@@ -159,6 +159,32 @@ public:
         double s0 = state[0], s1 = state[1];
         double pos = rampPos;
         const double length = rampLength;
+        if (pos > length)
+        {
+            // Past the landing the position no longer moves, so every
+            // sample's coefficients are the same: worked out once.
+            double e[5];
+            for (int i = 0; i < 5; ++i)
+                e[i] = rampStart[i] + rampStep[i] * pos;
+            if (form == 0)
+                for (int r = 0; r < count; ++r)
+                {
+                    s0 = e[0] * x[r] + e[2] * s0;
+                    x[r] = s0;
+                }
+            else
+                for (int r = 0; r < count; ++r)
+                {
+                    const double in = x[r];
+                    const double y = e[2] * in + s0;
+                    s0 = e[3] * in + e[0] * y + s1;
+                    s1 = e[4] * in + e[1] * y;
+                    x[r] = y;
+                }
+            state[0] = s0;
+            state[1] = s1;
+            return;
+        }
         for (int r = 0; r < count; ++r)
         {
             double e[5];
