@@ -140,16 +140,22 @@ public:
             state[1] = c4 * in + c1 * y;
             return;
         }
+        // (s0, s1) in one packed register: both new states are a product
+        // of the input plus one of the output plus the old s1 (or -0, which
+        // adds nothing to any value).
+        const __m128d c34 = _mm_set_pd(c4, c3), c01 = _mm_set_pd(c1, c0), vc2 = _mm_set_sd(c2);
+        const __m128d minusZero = _mm_set1_pd(-0.0);
+        __m128d s = _mm_set_pd(s1, s0);
         for (int r = 0; r < count; ++r)
         {
-            const double in = x[r];
-            const double y = c2 * in + s0;
-            s0 = c3 * in + c0 * y + s1;
-            s1 = c4 * in + c1 * y;
-            x[r] = y;
+            const __m128d in = _mm_set1_pd(x[r]);
+            const __m128d y = _mm_add_sd(_mm_mul_sd(vc2, in), s);
+            const __m128d yy = _mm_castsi128_pd(_mm_shuffle_epi32(_mm_castpd_si128(y), 0x44));
+            s = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c34, in), _mm_mul_pd(c01, yy)), _mm_unpackhi_pd(s, minusZero));
+            x[r] = _mm_cvtsd_f64(y);
         }
-        state[0] = s0;
-        state[1] = s1;
+        _mm_storel_pd(state, s);
+        _mm_storeh_pd(state + 1, s);
     }
 
     // ipIirProcessing over count consecutive samples in place, its glide
