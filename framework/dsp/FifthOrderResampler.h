@@ -107,22 +107,21 @@ public:
     }
 
 private:
-    // The state as (s0, s2), (s1, s3) and (s4, unused): a step's new (s0,
-    // s2) adds the old (s1, s3) as it stands, and only (s2, s4) needs a
-    // shuffle.
+    // The state as (s0, s2), (s1, s3) and (unused, s4): a step's new (s0,
+    // s2) adds the old (s1, s3) as it stands, (s2, s4) takes one unpack, and
+    // b0 x and b5 x come from one packed product.
     struct Packed
     {
         explicit Packed(const FifthOrderResampler& r)
             : e(_mm_set_pd(r.s[2], r.s[0]))
             , o(_mm_set_pd(r.s[3], r.s[1]))
-            , f(_mm_set_sd(r.s[4]))
+            , f(_mm_set_pd(r.s[4], 0.0))
             , a13(_mm_set_pd(r.c.a[2], r.c.a[0]))
             , a24(_mm_set_pd(r.c.a[3], r.c.a[1]))
-            , a5(_mm_set_sd(r.c.a[4]))
-            , b0(_mm_set_sd(r.c.b[0]))
+            , a5(_mm_set_pd(r.c.a[4], 0.0))
+            , b05(_mm_set_pd(r.c.b[5], r.c.b[0]))
             , b13(_mm_set_pd(r.c.b[3], r.c.b[1]))
             , b24(_mm_set_pd(r.c.b[4], r.c.b[2]))
-            , b5(_mm_set_sd(r.c.b[5]))
         {
         }
         static __m128d low(__m128d v) { return _mm_castsi128_pd(_mm_shuffle_epi32(_mm_castpd_si128(v), 0x44)); }
@@ -130,19 +129,20 @@ private:
         double step(double x)
         {
             const __m128d xx = _mm_set1_pd(x);
-            const __m128d y = _mm_add_sd(_mm_mul_sd(b0, xx), e);
+            // (y, b5 x)
+            const __m128d y = _mm_add_sd(_mm_mul_pd(b05, xx), e);
             const __m128d yy = low(y);
-            const __m128d shifted = _mm_shuffle_pd(e, f, 1);
+            const __m128d shifted = _mm_unpackhi_pd(e, f);
             e = _mm_add_pd(_mm_add_pd(_mm_mul_pd(b13, xx), _mm_mul_pd(a13, yy)), o);
             o = _mm_add_pd(_mm_add_pd(_mm_mul_pd(b24, xx), _mm_mul_pd(a24, yy)), shifted);
-            f = _mm_add_pd(_mm_mul_pd(b5, xx), _mm_mul_pd(a5, yy));
+            f = _mm_add_pd(y, _mm_mul_pd(a5, yy));
             return _mm_cvtsd_f64(y);
         }
         // processZero(): the same without the products by the zero input.
         double stepZero()
         {
             const __m128d yy = low(e);
-            const __m128d shifted = _mm_shuffle_pd(e, f, 1);
+            const __m128d shifted = _mm_unpackhi_pd(e, f);
             e = _mm_add_pd(_mm_mul_pd(a13, yy), o);
             o = _mm_add_pd(_mm_mul_pd(a24, yy), shifted);
             f = _mm_mul_pd(a5, yy);
@@ -154,11 +154,11 @@ private:
             _mm_storeh_pd(r.s + 2, e);
             _mm_storel_pd(r.s + 1, o);
             _mm_storeh_pd(r.s + 3, o);
-            _mm_storel_pd(r.s + 4, f);
+            _mm_storeh_pd(r.s + 4, f);
         }
 
         __m128d e, o, f;
-        const __m128d a13, a24, a5, b0, b13, b24, b5;
+        const __m128d a13, a24, a5, b05, b13, b24;
     };
 
     ResamplerCoefficients c{};
