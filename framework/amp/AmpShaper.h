@@ -3,6 +3,7 @@
 #include "dsp/Clipper.h"
 
 #include <cmath>
+#include <emmintrin.h>
 
 // Waveshaper tables of the amp models, built on the shared Clipper layout.
 // A curve is given per side as a function of the table step i = 0 .. N
@@ -52,4 +53,19 @@ inline double shape(const Clipper* t, double x) { return Clipper::lookupTable(t-
 
 // The same over count consecutive sub-samples in place.
 inline void shapeEach(const Clipper* t, double* x, int count) { Clipper::lookupEach(t->table, x, count); }
+
+// One step of a crossover's two one-pole recursions held as (low, band) in a
+// packed register: (low, band) becomes (x + k (low - x), x + k (band + x)).
+// A difference is the sum with the negated value, so each lane does the
+// scalar operations exactly.
+inline __m128d crossoverStep(__m128d state, double x, __m128d k)
+{
+    const __m128d xx = _mm_set1_pd(x);
+    const __m128d t = _mm_add_pd(state, _mm_xor_pd(xx, _mm_set_pd(0.0, -0.0)));
+    return _mm_add_pd(xx, _mm_mul_pd(k, t));
+}
+
+// (low, -band): added to the step's result it gives low + new low and the
+// high band, new band - band.
+inline __m128d crossoverNegatedBand(__m128d state) { return _mm_xor_pd(state, _mm_set_pd(-0.0, 0.0)); }
 } // namespace ampshaper

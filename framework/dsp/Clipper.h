@@ -37,6 +37,7 @@ public:
         const __m128d lo = _mm_set1_pd(-1.0);
         const __m128d hi = _mm_set1_pd(1.0);
         int r = 0;
+#pragma GCC unroll 4
         for (; r + 2 <= count; r += 2)
         {
             const __m128d v = _mm_loadu_pd(x + r);
@@ -46,8 +47,10 @@ public:
             const __m128d pos = _mm_add_pd(vn, _mm_mul_pd(c, vn));
             const __m128i idx = _mm_cvttpd_epi32(pos);
             const __m128d frac = _mm_sub_pd(pos, _mm_cvtepi32_pd(idx));
-            const double* p0 = t + 1 + _mm_cvtsi128_si32(idx);
-            const double* p1 = t + 1 + _mm_cvtsi128_si32(_mm_shuffle_epi32(idx, 1));
+            // Both indices (0 .. 2N, so neither is negative) in one move.
+            const auto both = static_cast<unsigned long long>(_mm_cvtsi128_si64(idx));
+            const double* p0 = t + 1 + static_cast<unsigned>(both);
+            const double* p1 = t + 1 + (both >> 32);
             const __m128d left = _mm_loadh_pd(_mm_load_sd(p0), p1);
             const __m128d right = _mm_loadh_pd(_mm_load_sd(p0 + 1), p1 + 1);
             _mm_storeu_pd(x + r, _mm_add_pd(left, _mm_mul_pd(frac, _mm_sub_pd(right, left))));

@@ -65,47 +65,26 @@ public:
     }
 
     // process(x) and then processZero() factor - 1 times, into sub[0 ..
-    // factor - 1]. The state runs in pairs of packed doubles, each lane doing
-    // the scalar step's operations in their order, so the values are the
-    // same; the missing s5 is -0, which adds nothing to any value.
+    // factor - 1]. The state runs in packed doubles, each lane doing the
+    // scalar step's operations in their order, so the values are the same.
     void raise(double x, double* sub, int factor) { raiseEach(&x, 1, factor, sub); }
 
     // raise() for count consecutive samples, into count x factor sub-samples.
     void raiseEach(const double* x, int count, int factor, double* sub)
     {
-        __m128d s01 = _mm_loadu_pd(s), s23 = _mm_loadu_pd(s + 2), s4z = _mm_set_pd(-0.0, s[4]);
-        const __m128d a01 = _mm_loadu_pd(c.a), a23 = _mm_loadu_pd(c.a + 2), a4z = _mm_set_pd(0.0, c.a[4]);
-        const __m128d b12 = _mm_loadu_pd(c.b + 1), b34 = _mm_loadu_pd(c.b + 3), b5z = _mm_set_pd(0.0, c.b[5]);
-        const __m128d b0 = _mm_set_sd(c.b[0]);
-        const __m128d minusZero = _mm_set1_pd(-0.0);
+        Packed p(*this);
         for (int j = 0; j < count; ++j, sub += factor)
         {
-            const __m128d xx = _mm_set1_pd(x[j]);
-            const __m128d y = _mm_add_sd(_mm_mul_sd(b0, xx), s01);
-            __m128d yy = _mm_unpacklo_pd(y, y);
-            sub[0] = _mm_cvtsd_f64(y);
-            const __m128d first23 =
-                _mm_add_pd(_mm_add_pd(_mm_mul_pd(b34, xx), _mm_mul_pd(a23, yy)), _mm_shuffle_pd(s23, s4z, 1));
-            s01 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(b12, xx), _mm_mul_pd(a01, yy)), _mm_shuffle_pd(s01, s23, 1));
-            s23 = first23;
-            s4z = _mm_add_pd(_mm_add_pd(_mm_mul_pd(b5z, xx), _mm_mul_pd(a4z, yy)), minusZero);
+            sub[0] = p.step(x[j]);
+#pragma GCC unroll 3
             for (int r = 1; r < factor; ++r)
-            {
-                yy = _mm_unpacklo_pd(s01, s01);
-                sub[r] = _mm_cvtsd_f64(yy);
-                const __m128d next23 = _mm_add_pd(_mm_mul_pd(a23, yy), _mm_shuffle_pd(s23, s4z, 1));
-                s01 = _mm_add_pd(_mm_mul_pd(a01, yy), _mm_shuffle_pd(s01, s23, 1));
-                s23 = next23;
-                s4z = _mm_mul_pd(a4z, yy);
-            }
+                sub[r] = p.stepZero();
         }
-        _mm_storeu_pd(s, s01);
-        _mm_storeu_pd(s + 2, s23);
-        _mm_store_sd(s + 4, s4z);
+        p.store(*this);
     }
 
     // process() over sub[0 .. factor - 1] (factor >= 1), the state in packed
-    // pairs as in raise(); answers the output for sub[0].
+    // doubles as in raise(); answers the output for sub[0].
     double lower(const double* sub, int factor)
     {
         double kept;
@@ -116,37 +95,72 @@ public:
     // lower() for count consecutive groups of factor sub-samples.
     void lowerEach(const double* sub, int count, int factor, double* out)
     {
-        __m128d s01 = _mm_loadu_pd(s), s23 = _mm_loadu_pd(s + 2), s4z = _mm_set_pd(-0.0, s[4]);
-        const __m128d a01 = _mm_loadu_pd(c.a), a23 = _mm_loadu_pd(c.a + 2), a4z = _mm_set_pd(0.0, c.a[4]);
-        const __m128d b12 = _mm_loadu_pd(c.b + 1), b34 = _mm_loadu_pd(c.b + 3), b5z = _mm_set_pd(0.0, c.b[5]);
-        const __m128d b0 = _mm_set_sd(c.b[0]);
-        const __m128d minusZero = _mm_set1_pd(-0.0);
-        const auto step = [&](double x)
-        {
-            const __m128d xx = _mm_set1_pd(x);
-            const __m128d y = _mm_add_sd(_mm_mul_sd(b0, xx), s01);
-            const __m128d yy = _mm_unpacklo_pd(y, y);
-            const __m128d next01 =
-                _mm_add_pd(_mm_add_pd(_mm_mul_pd(b12, xx), _mm_mul_pd(a01, yy)), _mm_shuffle_pd(s01, s23, 1));
-            const __m128d next23 =
-                _mm_add_pd(_mm_add_pd(_mm_mul_pd(b34, xx), _mm_mul_pd(a23, yy)), _mm_shuffle_pd(s23, s4z, 1));
-            s4z = _mm_add_pd(_mm_add_pd(_mm_mul_pd(b5z, xx), _mm_mul_pd(a4z, yy)), minusZero);
-            s01 = next01;
-            s23 = next23;
-            return _mm_cvtsd_f64(y);
-        };
+        Packed p(*this);
         for (int j = 0; j < count; ++j, sub += factor)
         {
-            out[j] = step(sub[0]);
+            out[j] = p.step(sub[0]);
+#pragma GCC unroll 3
             for (int r = 1; r < factor; ++r)
-                step(sub[r]);
+                p.step(sub[r]);
         }
-        _mm_storeu_pd(s, s01);
-        _mm_storeu_pd(s + 2, s23);
-        _mm_store_sd(s + 4, s4z);
+        p.store(*this);
     }
 
 private:
+    // The state as (s0, s2), (s1, s3) and (unused, s4): a step's new (s0,
+    // s2) adds the old (s1, s3) as it stands, (s2, s4) takes one unpack, and
+    // b0 x and b5 x come from one packed product.
+    struct Packed
+    {
+        explicit Packed(const FifthOrderResampler& r)
+            : e(_mm_set_pd(r.s[2], r.s[0]))
+            , o(_mm_set_pd(r.s[3], r.s[1]))
+            , f(_mm_set_pd(r.s[4], 0.0))
+            , a13(_mm_set_pd(r.c.a[2], r.c.a[0]))
+            , a24(_mm_set_pd(r.c.a[3], r.c.a[1]))
+            , a5(_mm_set_pd(r.c.a[4], 0.0))
+            , b05(_mm_set_pd(r.c.b[5], r.c.b[0]))
+            , b13(_mm_set_pd(r.c.b[3], r.c.b[1]))
+            , b24(_mm_set_pd(r.c.b[4], r.c.b[2]))
+        {
+        }
+        static __m128d low(__m128d v) { return _mm_castsi128_pd(_mm_shuffle_epi32(_mm_castpd_si128(v), 0x44)); }
+        // process(x): y = b0 x + s0, s[k] = b[k + 1] x + a[k] y + s[k + 1].
+        double step(double x)
+        {
+            const __m128d xx = _mm_set1_pd(x);
+            // (y, b5 x)
+            const __m128d y = _mm_add_sd(_mm_mul_pd(b05, xx), e);
+            const __m128d yy = low(y);
+            const __m128d shifted = _mm_unpackhi_pd(e, f);
+            e = _mm_add_pd(_mm_add_pd(_mm_mul_pd(b13, xx), _mm_mul_pd(a13, yy)), o);
+            o = _mm_add_pd(_mm_add_pd(_mm_mul_pd(b24, xx), _mm_mul_pd(a24, yy)), shifted);
+            f = _mm_add_pd(y, _mm_mul_pd(a5, yy));
+            return _mm_cvtsd_f64(y);
+        }
+        // processZero(): the same without the products by the zero input.
+        double stepZero()
+        {
+            const __m128d yy = low(e);
+            const __m128d shifted = _mm_unpackhi_pd(e, f);
+            e = _mm_add_pd(_mm_mul_pd(a13, yy), o);
+            o = _mm_add_pd(_mm_mul_pd(a24, yy), shifted);
+            f = _mm_mul_pd(a5, yy);
+            return _mm_cvtsd_f64(yy);
+        }
+        void store(FifthOrderResampler& r) const
+        {
+            _mm_storel_pd(r.s, e);
+            _mm_storeh_pd(r.s + 2, e);
+            _mm_storel_pd(r.s + 1, o);
+            _mm_storeh_pd(r.s + 3, o);
+            _mm_storeh_pd(r.s + 4, f);
+        }
+
+        __m128d e, o, f;
+        const __m128d a13, a24, a5, b05, b13, b24;
+    };
+
     ResamplerCoefficients c{};
     double s[5] = {};
 };

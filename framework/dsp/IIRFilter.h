@@ -140,16 +140,22 @@ public:
             state[1] = c4 * in + c1 * y;
             return;
         }
+        // (s0, s1) in one packed register: both new states are a product
+        // of the input plus one of the output plus the old s1 (or -0, which
+        // adds nothing to any value).
+        const __m128d c34 = _mm_set_pd(c4, c3), c01 = _mm_set_pd(c1, c0), vc2 = _mm_set_sd(c2);
+        const __m128d minusZero = _mm_set1_pd(-0.0);
+        __m128d s = _mm_set_pd(s1, s0);
         for (int r = 0; r < count; ++r)
         {
-            const double in = x[r];
-            const double y = c2 * in + s0;
-            s0 = c3 * in + c0 * y + s1;
-            s1 = c4 * in + c1 * y;
-            x[r] = y;
+            const __m128d in = _mm_set1_pd(x[r]);
+            const __m128d y = _mm_add_sd(_mm_mul_sd(vc2, in), s);
+            const __m128d yy = _mm_castsi128_pd(_mm_shuffle_epi32(_mm_castpd_si128(y), 0x44));
+            s = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c34, in), _mm_mul_pd(c01, yy)), _mm_unpackhi_pd(s, minusZero));
+            x[r] = _mm_cvtsd_f64(y);
         }
-        state[0] = s0;
-        state[1] = s1;
+        _mm_storel_pd(state, s);
+        _mm_storeh_pd(state + 1, s);
     }
 
     // ipIirProcessing over count consecutive samples in place, its glide
@@ -159,6 +165,32 @@ public:
         double s0 = state[0], s1 = state[1];
         double pos = rampPos;
         const double length = rampLength;
+        if (pos > length)
+        {
+            // Past the landing the position no longer moves, so every
+            // sample's coefficients are the same: worked out once.
+            double e[5];
+            for (int i = 0; i < 5; ++i)
+                e[i] = rampStart[i] + rampStep[i] * pos;
+            if (form == 0)
+                for (int r = 0; r < count; ++r)
+                {
+                    s0 = e[0] * x[r] + e[2] * s0;
+                    x[r] = s0;
+                }
+            else
+                for (int r = 0; r < count; ++r)
+                {
+                    const double in = x[r];
+                    const double y = e[2] * in + s0;
+                    s0 = e[3] * in + e[0] * y + s1;
+                    s1 = e[4] * in + e[1] * y;
+                    x[r] = y;
+                }
+            state[0] = s0;
+            state[1] = s1;
+            return;
+        }
         for (int r = 0; r < count; ++r)
         {
             double e[5];
@@ -307,6 +339,7 @@ struct LaneMap
     static constexpr int kMaxLanes = 10;
     int section[kMaxLanes]; // section index of each lane, -1 for an unused one
     int source[kMaxLanes];  // lane of its input: section - 1's lane, kMaxLanes for the run's input
+    int lane[kMaxLanes];    // lane of each section
     int outLane;            // lane of the last section
 };
 
@@ -326,7 +359,8 @@ template <int B, int F> void runLanes(IIRFilter* const* f, int n, const LaneMap&
 {
     constexpr int R = B + F;
     constexpr int L = 2 * R;
-    __m128d c0[R], c1[B > 0 ? B : 1], c2[R], c3[R], c4[B > 0 ? B : 1], s0[R], s1[B > 0 ? B : 1];
+    constexpr int B1 = B > 0 ? B : 1;
+    __m128d c0[R], c1[B1], c2[R], c3[R], c4[B1], s0[R], s1[B1];
     // Each step's outputs by lane, then the step's input sample.
     alignas(16) double y[LaneMap::kMaxLanes + 1] = {};
     const double* in[L];
@@ -353,10 +387,13 @@ template <int B, int F> void runLanes(IIRFilter* const* f, int n, const LaneMap&
         }
     });
     const int last = n - 1;
-    const auto step = [&](int r, auto wholeStep) __attribute__((always_inline))
+    // Every lane steps on every step; a section's lane runs free (on inputs
+    // that reach no output) before its first sample and after its last, so
+    // its state is put in just before the first (the step's number is the
+    // section's) and taken out just after the last.
+    const auto step = [&](int r, bool reads, bool writes, __m128d* t0, __m128d* t1) __attribute__((always_inline))
     {
-        constexpr bool whole = decltype(wholeStep)::value;
-        y[LaneMap::kMaxLanes] = whole || r < count ? x[r] : 0.0;
+        y[LaneMap::kMaxLanes] = reads ? x[r] : 0.0;
         __m128d v[R];
         forEachIndex<R>([&](auto index) __attribute__((always_inline)) {
             constexpr int p = decltype(index)::value;
@@ -364,62 +401,78 @@ template <int B, int F> void runLanes(IIRFilter* const* f, int n, const LaneMap&
         });
         forEachIndex<R>([&](auto index) __attribute__((always_inline)) {
             constexpr int p = decltype(index)::value;
-            const __m128d ny = _mm_add_pd(_mm_mul_pd(c2[p], v[p]), s0[p]);
-            __m128d n0, n1;
+            const __m128d ny = _mm_add_pd(_mm_mul_pd(c2[p], v[p]), t0[p]);
             if constexpr (p < B)
             {
-                n0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c3[p], v[p]), _mm_mul_pd(c0[p], ny)), s1[p]);
-                n1 = _mm_add_pd(_mm_mul_pd(c4[p], v[p]), _mm_mul_pd(c1[p], ny));
+                t0[p] = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c3[p], v[p]), _mm_mul_pd(c0[p], ny)), t1[p]);
+                t1[p] = _mm_add_pd(_mm_mul_pd(c4[p], v[p]), _mm_mul_pd(c1[p], ny));
             }
             else
-                n0 = _mm_add_pd(_mm_mul_pd(c3[p], v[p]), _mm_mul_pd(c0[p], ny));
+                t0[p] = _mm_add_pd(_mm_mul_pd(c3[p], v[p]), _mm_mul_pd(c0[p], ny));
             _mm_store_pd(y + 2 * p, ny);
-            if (whole)
-            {
-                s0[p] = n0;
-                if constexpr (p < B)
-                    s1[p] = n1;
-            }
-            else
-            {
-                const int lo = r - map.section[2 * p], hi = r - map.section[2 * p + 1];
-                const bool loOn = map.section[2 * p] >= 0 && lo >= 0 && lo < count;
-                const bool hiOn = map.section[2 * p + 1] >= 0 && hi >= 0 && hi < count;
-                s0[p] = keepLanes(s0[p], n0, loOn, hiOn);
-                if constexpr (p < B)
-                    s1[p] = keepLanes(s1[p], n1, loOn, hiOn);
-            }
         });
-        const int k = r - last;
-        if (whole || (k >= 0 && k < count))
-            x[k] = y[map.outLane];
+        if (writes)
+            x[r - last] = y[map.outLane];
+    };
+    // The states by lane between the loops, and in the steps that put a
+    // section's state in or take it out. m1 is read only for second-order
+    // lanes; zeroed so that no path reads it unset.
+    alignas(16) double m0[L], m1[2 * B1] = {};
+    const auto store = [&](const __m128d* t0, const __m128d* t1) __attribute__((always_inline))
+    {
+        forEachIndex<R>([&](auto index) __attribute__((always_inline)) {
+            constexpr int p = decltype(index)::value;
+            _mm_store_pd(m0 + 2 * p, t0[p]);
+            if constexpr (p < B)
+                _mm_store_pd(m1 + 2 * p, t1[p]);
+        });
+    };
+    const auto load = [&](__m128d * t0, __m128d * t1) __attribute__((always_inline))
+    {
+        forEachIndex<R>([&](auto index) __attribute__((always_inline)) {
+            constexpr int p = decltype(index)::value;
+            t0[p] = _mm_load_pd(m0 + 2 * p);
+            if constexpr (p < B)
+                t1[p] = _mm_load_pd(m1 + 2 * p);
+        });
+    };
+    store(s0, s1);
+    const auto edgeStep = [&](int r) __attribute__((always_inline))
+    {
+        if (r >= 1 && r < n)
+        {
+            const int l = map.lane[r];
+            m0[l] = f[r]->state[0];
+            if constexpr (B > 0)
+                if (l < 2 * B)
+                    m1[l] = f[r]->state[1];
+        }
+        __m128d t0[R], t1[B1];
+        load(t0, t1);
+        step(r, r < count, r >= last, t0, t1);
+        store(t0, t1);
+        const int j = r - (count - 1);
+        if (j >= 0 && j < n)
+        {
+            const int l = map.lane[j];
+            f[j]->state[0] = m0[l];
+            // A first-order lane's s1 is the zero its products by c1 and c4 give.
+            f[j]->state[1] = l < 2 * B ? m1[l] : 0.0;
+        }
     };
     const int total = count + last;
     int r = 0;
-    for (; r < total && r < last; ++r)
-        step(r, std::false_type{});
-    for (; r < count; ++r)
-        step(r, std::true_type{});
-    for (; r < total; ++r)
-        step(r, std::false_type{});
-    // v1 is read only for second-order lanes; zeroed so that no path reads
-    // it unset.
-    alignas(16) double v0[L], v1[2 * (B > 0 ? B : 1)] = {};
-    forEachIndex<R>([&](auto index) __attribute__((always_inline)) {
-        constexpr int p = decltype(index)::value;
-        _mm_store_pd(v0 + 2 * p, s0[p]);
-        if constexpr (p < B)
-            _mm_store_pd(v1 + 2 * p, s1[p]);
-    });
-    for (int l = 0; l < L; ++l)
+    for (; r < total && r < n; ++r)
+        edgeStep(r);
+    if (r < count - 1)
     {
-        const int i = map.section[l];
-        if (i < 0)
-            continue;
-        f[i]->state[0] = v0[l];
-        // A first-order lane's s1 is the zero its products by c1 and c4 give.
-        f[i]->state[1] = l < 2 * B ? v1[l] : 0.0;
+        load(s0, s1);
+        for (; r < count - 1; ++r)
+            step(r, true, true, s0, s1);
+        store(s0, s1);
     }
+    for (; r < total; ++r)
+        edgeStep(r);
 }
 
 // A short run with section l in lane l: the lanes pass their outputs on
@@ -610,7 +663,7 @@ inline void runSections(IIRFilter* const* f, int n, double* x, int count)
             map.section[l] = i;
         }
         const int F = (nextFirst - 2 * B + 1) / 2;
-        int laneOf[lanes::LaneMap::kMaxLanes];
+        int* laneOf = map.lane;
         for (int l = 0; l < 2 * (B + F); ++l)
             if (map.section[l] >= 0)
                 laneOf[map.section[l]] = l;

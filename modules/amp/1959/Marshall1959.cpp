@@ -171,21 +171,21 @@ void Marshall1959::shapeSubSamples(double* sub, int R)
     ampshaper::shapeEach(clip[1], sub, R);
     // The crossover's recursion first, then the high band's shaper over the
     // whole run (two at a time), then the sum in the same order as one pass.
-    const double k = crossoverCoefficient;
+    // Both recursions in one packed register: sub[r] = low + new low,
+    // high[r] = new band - band.
+    const __m128d k = _mm_set1_pd(crossoverCoefficient);
     double high[kAmpChunk * kMaxOversampling];
-    double low = crossoverLow, band = crossoverHigh;
+    __m128d state = _mm_set_pd(crossoverHigh, crossoverLow);
     for (int r = 0; r < R; ++r)
     {
-        const double c2 = sub[r];
-        const double newLow = c2 + k * (low - c2);
-        const double newHigh = c2 + k * (band + c2);
-        sub[r] = low + newLow;
-        high[r] = newHigh - band;
-        low = newLow;
-        band = newHigh;
+        const __m128d next = ampshaper::crossoverStep(state, sub[r], k);
+        const __m128d bands = _mm_add_pd(ampshaper::crossoverNegatedBand(state), next);
+        _mm_storel_pd(sub + r, bands);
+        _mm_storeh_pd(high + r, bands);
+        state = next;
     }
-    crossoverLow = low;
-    crossoverHigh = band;
+    _mm_storel_pd(&crossoverLow, state);
+    _mm_storeh_pd(&crossoverHigh, state);
     ampshaper::shapeEach(clip[2], high, R);
     for (int r = 0; r < R; ++r)
         sub[r] = sub[r] + high[r];

@@ -101,14 +101,16 @@ void JCM800::startBlock(int n)
 void JCM800::runBlock(const double* in, double* out, int n)
 {
     const int R = oversampling;
-    const double k = crossoverCoefficient;
+    const __m128d k = _mm_set1_pd(crossoverCoefficient);
     // The base-rate filters run over the whole block in the output buffer
     // (each still sees its samples in order); only the oversampled section
     // goes sample by sample.
     for (int j = 0; j < n; ++j)
         out[j] = ampInput(in[j]);
-    pre.runEach(out, n);
-    post.runEach(out, n);
+    SectionChain chain;
+    pre.addTo(chain, 0, pre.size());
+    post.addTo(chain, 0, post.size());
+    chain.run(out, n);
     for (int j = 0; j < n; ++j)
         out[j] = out[j] * driveRamp.at(j);
     double high[kAmpChunk * kMaxOversampling], lowBefore[kAmpChunk * kMaxOversampling];
@@ -120,28 +122,38 @@ void JCM800::runBlock(const double* in, double* out, int n)
                          ampshaper::shapeEach(clip[1], sub, count);
                          // The crossover's recursion first, then the high band's shaper over
                          // the run (two at a time), then the sum in the same order as one pass.
-                         double low = crossoverLow, band = crossoverHigh;
+                         // Both recursions in one packed register.
+                         __m128d state = _mm_set_pd(crossoverHigh, crossoverLow);
                          for (int r = 0; r < count; ++r)
                          {
-                             const double c2 = sub[r];
-                             const double newLow = c2 + k * (low - c2);
-                             const double newHigh = c2 + k * (band + c2);
-                             lowBefore[r] = low;
-                             high[r] = newHigh - band;
-                             sub[r] = newLow;
-                             low = newLow;
-                             band = newHigh;
+                             const __m128d next = ampshaper::crossoverStep(state, sub[r], k);
+                             _mm_storel_pd(lowBefore + r, state);
+                             _mm_storeh_pd(high + r, _mm_add_pd(ampshaper::crossoverNegatedBand(state), next));
+                             _mm_storel_pd(sub + r, next);
+                             state = next;
                          }
-                         crossoverLow = low;
-                         crossoverHigh = band;
+                         _mm_storel_pd(&crossoverLow, state);
+                         _mm_storeh_pd(&crossoverHigh, state);
                          ampshaper::shapeEach(clip[2], high, count);
                          for (int r = 0; r < count; ++r)
                              sub[r] = high[r] + lowBefore[r] + sub[r];
                      });
-    eq.processEach(out, n, 0, 6);
-    eq.runEach(out, n, 6, 7);
-    revise.runEach(out, n);
-    dcFilter->runBlock(out, n);
+    if (eq.settled(0, 6))
+    {
+        // The tone stack, the output filter and the DC blocker as one chain.
+        chain.clear();
+        eq.addTo(chain, 0, 7);
+        revise.addTo(chain, 0, revise.size());
+        chain.add(*dcFilter);
+        chain.run(out, n);
+    }
+    else
+    {
+        eq.processEach(out, n, 0, 6);
+        eq.runEach(out, n, 6, 7);
+        revise.runEach(out, n);
+        dcFilter->runBlock(out, n);
+    }
     for (int j = 0; j < n; ++j)
         out[j] = out[j] * masterRamp.at(j);
 }

@@ -130,12 +130,14 @@ void HIWATTCustom100::runBlock(const double* in, double* out, int n)
                      });
     power.runEach(out, n);
     revise.runEach(out, n);
-    for (int j = 0; j < n; ++j)
+    for (int j0 = 0; j0 < n; j0 += kAmpChunk)
     {
-        const double x = out[j];
-        double p = x;
-        presenceFilter->ipIirProcessing(&p);
-        out[j] = (x + p * presenceRamp.at(j)) * 0.5;
+        const int m = std::min(kAmpChunk, n - j0);
+        double p[kAmpChunk];
+        std::copy(out + j0, out + j0 + m, p);
+        presenceFilter->rampBlock(p, m);
+        for (int k = 0; k < m; ++k)
+            out[j0 + k] = (out[j0 + k] + p[k] * presenceRamp.at(j0 + k)) * 0.5;
     }
     dcFilter->runBlock(out, n);
     for (int j = 0; j < n; ++j)

@@ -77,8 +77,20 @@ void ibanezTS808::render(double** in, double** out, int n)
         // The lookup clamps to -1 .. +1 itself.
         oversampler.processEach(wet, m,
                                 [this](double* sub, int count) { Clipper::lookupEach(clip->data(), sub, count); });
-        revise.processEach(wet, m);
-        power.processEach(wet, m);
+        if (power.settled(0, power.size()))
+        {
+            // The low-pass after the clipper (it never glides) and the
+            // output cascade as one chain of sections.
+            SectionChain chain;
+            revise.addTo(chain, 0, revise.size());
+            power.addTo(chain, 0, power.size());
+            chain.run(wet, m);
+        }
+        else
+        {
+            revise.processEach(wet, m);
+            power.processEach(wet, m);
+        }
         for (int k = 0; k < m; ++k)
             out[0][i0 + k] = mix(i0 + k, wet[k], level.at(i0 + k), in[0][i0 + k]);
     }
