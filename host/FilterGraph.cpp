@@ -3,6 +3,7 @@
 #include "InternalFilters.h"
 #include "KPMUtils.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -23,6 +24,16 @@ juce::ApplicationProperties& settings() { return KPMUtils::applicationProperties
 constexpr const char* recentFilesKey = "recentFilterGraphFiles";
 
 double clamp01(double v) { return std::isfinite(v) ? juce::jlimit(0.0, 1.0, v) : 0.5; }
+
+// The shortest text that reads back as the same double: the framework's
+// own text of a double drops digits, so a position would not survive a
+// save and a load.
+juce::String exactText(double v)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v);
+    return end.ec == std::errc() ? juce::String(text, (size_t)(end.ptr - text)) : juce::String(v);
+}
 
 // A position attribute as read: missing or not finite reads as 0.
 double positionAttribute(const juce::XmlElement& e, const char* name)
@@ -207,8 +218,8 @@ std::unique_ptr<juce::XmlElement> FilterGraph::createXml() const
             continue;
         auto* e = root->createNewChildElement("FILTER");
         e->setAttribute("uid", (int)node->nodeID.uid);
-        e->setAttribute("x", (double)node->properties.getWithDefault("x", 0.0));
-        e->setAttribute("y", (double)node->properties.getWithDefault("y", 0.0));
+        e->setAttribute("x", exactText((double)node->properties.getWithDefault("x", 0.0)));
+        e->setAttribute("y", exactText((double)node->properties.getWithDefault("y", 0.0)));
         e->setAttribute("uiLastX", (int)node->properties.getWithDefault("uiLastX", 0));
         e->setAttribute("uiLastY", (int)node->properties.getWithDefault("uiLastY", 0));
         juce::PluginDescription pd;

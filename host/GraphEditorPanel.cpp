@@ -351,26 +351,12 @@ PinComponent::PinComponent(FilterGraph& g, FilterGraph::NodeID id, int ch, bool 
     , isInput(input)
     , graph(g)
 {
+    // The framework's processors name no single channel: the pin says what it is.
     juce::String tip;
-    if (const auto node = graph.getNodeForId(nodeId))
-    {
-        auto* processor = node->getProcessor();
-        if (channel != midiChannel)
-        {
-            // The channel's name from the bus layout that holds it.
-            int bus = 0;
-            const int index = processor->getOffsetInBusBufferForAbsoluteChannelIndex(isInput, channel, bus);
-            if (auto* b = processor->getBus(isInput, bus); b != nullptr && index >= 0)
-                tip = juce::AudioChannelSet::getChannelTypeName(b->getCurrentLayout().getTypeOfChannel(index));
-        }
-    }
-    if (tip.isEmpty())
-    {
-        if (channel == midiChannel)
-            tip = isInput ? "Midi Input" : "Midi Output";
-        else
-            tip = (isInput ? "Input " : "Output ") + juce::String(channel + 1);
-    }
+    if (channel == midiChannel)
+        tip = isInput ? "Midi Input" : "Midi Output";
+    else
+        tip = (isInput ? "Input " : "Output ") + juce::String(channel + 1);
     setTooltip(tip);
     setSize(pinSize, pinSize);
 }

@@ -32,19 +32,11 @@ juce::Rectangle<int> sizeOfImage(int index)
     return image != nullptr ? image->getBounds() : juce::Rectangle<int>(65, 30);
 }
 
-// The device page's labels share one font.
-const juce::Font& labelFont()
-{
-    static const juce::Font font(13.0f);
-    return font;
-}
+// The device page's labels' font.
+juce::Font labelFont() { return juce::Font(13.0f); }
 
-// The buffer-size dialog's captions share one font.
-const juce::Font& captionFont()
-{
-    static const juce::Font font(13.5f);
-    return font;
-}
+// The buffer-size dialog's captions' font.
+juce::Font captionFont() { return juce::Font(13.5f); }
 
 void styleCombo(juce::ComboBox& box, juce::Justification justification)
 {
@@ -105,17 +97,22 @@ void setDeviceSetting(juce::AudioDeviceManager& deviceManager, int bufferSize, d
 
 // -- look ---------------------------------------------------------------------------
 
-AudioSettingLookAndFeel& AudioSettingLookAndFeel::forDialog()
+namespace
 {
-    static AudioSettingLookAndFeel* instance = new AudioSettingLookAndFeel(); // kept until the process ends
-    return *instance;
-}
+// The two looks, made on first use and kept until the framework shuts down.
+class AudioSettingLooks : public juce::DeletedAtShutdown
+{
+public:
+    ~AudioSettingLooks() override { clearSingletonInstance(); }
+    AudioSettingLookAndFeel dialog, slider;
+    JUCE_DECLARE_SINGLETON(AudioSettingLooks, false)
+};
+JUCE_IMPLEMENT_SINGLETON(AudioSettingLooks)
+} // namespace
 
-AudioSettingLookAndFeel& AudioSettingLookAndFeel::forSlider()
-{
-    static AudioSettingLookAndFeel* instance = new AudioSettingLookAndFeel();
-    return *instance;
-}
+AudioSettingLookAndFeel& AudioSettingLookAndFeel::forDialog() { return AudioSettingLooks::getInstance()->dialog; }
+
+AudioSettingLookAndFeel& AudioSettingLookAndFeel::forSlider() { return AudioSettingLooks::getInstance()->slider; }
 
 void AudioSettingLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool, int buttonX, int buttonY,
                                            int buttonW, int buttonH, juce::ComboBox& box)

@@ -7,12 +7,7 @@
 
 namespace
 {
-// One font for every field.
-const juce::Font& fieldFont()
-{
-    static const juce::Font font(14.0f, juce::Font::plain);
-    return font;
-}
+juce::Font fieldFont() { return juce::Font(14.0f, juce::Font::plain); }
 
 juce::Image imageOrEmpty(int index)
 {
