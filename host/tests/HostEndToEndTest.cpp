@@ -275,8 +275,12 @@ void pressEscape(Display* display, Window window)
 }
 
 // A key, with Ctrl held when asked, sent to a window given the focus first.
+// The pointer is moved off every window: X hands a key to the window under
+// the pointer when that lies inside the focused one, which would give it to
+// the plug-in editor's own window.
 void pressKey(Display* display, Window window, KeySym key, bool control)
 {
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 1279, 1023);
     XRaiseWindow(display, window);
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XSync(display, False);
