@@ -3,7 +3,9 @@
 #include "InternalFilters.h"
 #include "KPMUtils.h"
 
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 JUCE_IMPLEMENT_SINGLETON(PluginFormats)
 
@@ -22,7 +24,49 @@ juce::ApplicationProperties& settings() { return KPMUtils::applicationProperties
 constexpr const char* recentFilesKey = "recentFilterGraphFiles";
 
 double clamp01(double v) { return std::isfinite(v) ? juce::jlimit(0.0, 1.0, v) : 0.5; }
+
+// The shortest text that reads back as the same double: the framework's
+// own text of a double drops digits, so a position would not survive a
+// save and a load.
+juce::String exactText(double v)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v);
+    return end.ec == std::errc() ? juce::String(text, (size_t)(end.ptr - text)) : juce::String(v);
+}
+
+// A position attribute as read: missing or not finite reads as 0.
+double positionAttribute(const juce::XmlElement& e, const char* name)
+{
+    const double v = e.getDoubleAttribute(name);
+    return std::isfinite(v) ? v : 0.0;
+}
 } // namespace
+
+bool FilterGraph::decodeState(const juce::String& text, juce::MemoryBlock& bytes)
+{
+    // The text leads with its byte count, which the decoder would allocate
+    // as written: a count must be digits only, and no more than the
+    // characters after the full stop can carry at six bits each.
+    const auto trimmed = text.trim();
+    const int dot = trimmed.indexOfChar('.');
+    if (dot <= 0)
+        return false;
+    juce::int64 count = 0;
+    for (int i = 0; i < dot; ++i)
+    {
+        const auto c = trimmed[i];
+        if (c < '0' || c > '9')
+            return false;
+        count = count * 10 + (c - '0');
+        if (count > (juce::int64)std::numeric_limits<int>::max())
+            return false;
+    }
+    const auto carried = (juce::int64)(trimmed.length() - dot - 1) * 6 / 8;
+    if (count > carried)
+        return false;
+    return bytes.fromBase64Encoding(trimmed);
+}
 
 FilterGraph::FilterGraph()
     : juce::FileBasedDocument(filenameSuffix, filenameWildcard, "Load a filter graph", "Save a filter graph")
@@ -174,8 +218,8 @@ std::unique_ptr<juce::XmlElement> FilterGraph::createXml() const
             continue;
         auto* e = root->createNewChildElement("FILTER");
         e->setAttribute("uid", (int)node->nodeID.uid);
-        e->setAttribute("x", (double)node->properties.getWithDefault("x", 0.0));
-        e->setAttribute("y", (double)node->properties.getWithDefault("y", 0.0));
+        e->setAttribute("x", exactText((double)node->properties.getWithDefault("x", 0.0)));
+        e->setAttribute("y", exactText((double)node->properties.getWithDefault("y", 0.0)));
         e->setAttribute("uiLastX", (int)node->properties.getWithDefault("uiLastX", 0));
         e->setAttribute("uiLastY", (int)node->properties.getWithDefault("uiLastY", 0));
         juce::PluginDescription pd;
@@ -208,22 +252,25 @@ void FilterGraph::createNodeFromXml(const juce::XmlElement& filter)
         }
     if (!found)
         return;
+    const NodeID id{(juce::uint32)filter.getIntAttribute("uid")};
+    // A repeated id names a node that is already there: the later one is left out.
+    if (id != NodeID() && graph.getNodeForId(id) != nullptr)
+        return;
     juce::String error;
     auto instance = PluginFormats::getInstance()->manager.createPluginInstance(pd, 44100.0, 512, error);
     if (instance == nullptr)
         return;
-    const NodeID id{(juce::uint32)filter.getIntAttribute("uid")};
     auto node = graph.addNode(std::move(instance), id);
     if (node == nullptr)
         return;
     if (const auto* state = filter.getChildByName("STATE"))
     {
         juce::MemoryBlock bytes;
-        if (bytes.fromBase64Encoding(state->getAllSubText()) && bytes.getSize() > 0)
+        if (decodeState(state->getAllSubText(), bytes) && bytes.getSize() > 0)
             node->getProcessor()->setStateInformation(bytes.getData(), (int)bytes.getSize());
     }
-    node->properties.set("x", filter.getDoubleAttribute("x"));
-    node->properties.set("y", filter.getDoubleAttribute("y"));
+    node->properties.set("x", positionAttribute(filter, "x"));
+    node->properties.set("y", positionAttribute(filter, "y"));
     node->properties.set("uiLastX", filter.getIntAttribute("uiLastX"));
     node->properties.set("uiLastY", filter.getIntAttribute("uiLastY"));
 }

@@ -68,6 +68,10 @@ public:
     juce::File getLastDocumentOpened() override;
     void setLastDocumentOpened(const juce::File& file) override;
 
+    // A STATE text decoded; false (bytes untouched) when it is not one or
+    // its byte count is more than its characters can carry.
+    static bool decodeState(const juce::String& text, juce::MemoryBlock& bytes);
+
 private:
     juce::AudioProcessorGraph graph;
 
@@ -76,4 +80,13 @@ private:
     static Connection connection(NodeID sourceId, int sourceChannel, NodeID destId, int destChannel);
 
     JUCE_DECLARE_NON_COPYABLE(FilterGraph)
+};
+
+// The host graph's nodes by their roles.
+struct PluginHostNodeInfo
+{
+    FilterGraph* graph = nullptr;
+    juce::AudioProcessorGraph::Node::Ptr pluginNode;
+    juce::AudioProcessorGraph::Node::Ptr audioInputNode;
+    juce::AudioProcessorGraph::Node::Ptr audioOutputNode;
 };

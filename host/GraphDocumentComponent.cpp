@@ -3,7 +3,7 @@
 GraphDocumentComponent::GraphDocumentComponent(juce::AudioDeviceManager* dm)
     : deviceManager(dm)
 {
-    panel = std::make_unique<juce::Component>();
+    panel = std::make_unique<GraphEditorPanel>(graph);
     addAndMakeVisible(*panel);
     graph.getGraph().setPlayHead(&playHead);
     player.setProcessor(&graph.getGraph());
@@ -11,14 +11,18 @@ GraphDocumentComponent::GraphDocumentComponent(juce::AudioDeviceManager* dm)
     keyboard =
         std::make_unique<juce::MidiKeyboardComponent>(keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard);
     addAndMakeVisible(*keyboard);
+    statusBar = std::make_unique<TooltipBar>();
+    addAndMakeVisible(*statusBar);
     if (deviceManager != nullptr)
         deviceManager->addAudioCallback(&player);
+    panel->updateComponents();
 }
 
 GraphDocumentComponent::~GraphDocumentComponent()
 {
     if (deviceManager != nullptr)
         deviceManager->removeAudioCallback(&player);
+    statusBar.reset();
     keyboard.reset();
     panel.reset();
     player.setProcessor(nullptr);
@@ -40,5 +44,6 @@ bool GraphDocumentComponent::createNewPlugin(const juce::PluginDescription* desc
 void GraphDocumentComponent::resized()
 {
     panel->setBounds(0, 0, getWidth(), getHeight() - 60);
+    statusBar->setBounds(0, getHeight() - 80, getWidth(), 20);
     keyboard->setBounds(0, getHeight() - 60, getWidth(), 60);
 }

@@ -3,6 +3,7 @@
 // Holds the host's graph, the player the audio device drives, and the
 // on-screen keyboard whose notes join the MIDI input.
 #include "FilterGraph.h"
+#include "GraphEditorPanel.h"
 #include "KPMHosting.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -26,12 +27,15 @@ public:
     juce::AudioProcessorPlayer& getPlayer() noexcept { return player; }
     KPMPlayHead& getPlayHead() noexcept { return playHead; }
     juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
+    GraphEditorPanel& getEditorPanel() noexcept { return *panel; }
+    TooltipBar& getTooltipBar() noexcept { return *statusBar; }
 
 private:
     juce::AudioDeviceManager* deviceManager;
     juce::AudioProcessorPlayer player;
     juce::MidiKeyboardState keyboardState;
     KPMPlayHead playHead;
-    std::unique_ptr<juce::Component> panel; // the graph editor's place
+    std::unique_ptr<GraphEditorPanel> panel;
     std::unique_ptr<juce::MidiKeyboardComponent> keyboard;
+    std::unique_ptr<TooltipBar> statusBar;
 };

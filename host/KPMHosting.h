@@ -32,14 +32,25 @@ void stopProcess(void* effect);
 
 // The graph's play head: it gives the hosted plug-in its tempo. Not
 // playing, at position 0, in 4/4; the tempo is the BPM window's.
-class KPMPlayHead : public juce::AudioPlayHead
+// What the BPM window sets: written on the message thread, read on the audio thread.
+class KPMTempo
+{
+public:
+    virtual ~KPMTempo() = default;
+    virtual double getTempo() const noexcept = 0;
+    virtual void setTempo(double bpm) noexcept = 0;
+};
+
+// The tempo is the play head's own, so reopening the device or preparing
+// the graph again keeps the user's tempo.
+class KPMPlayHead : public juce::AudioPlayHead, public KPMTempo
 {
 public:
     juce::Optional<PositionInfo> getPosition() const override;
 
-    double getTempo() const noexcept { return tempo.load(); }
+    double getTempo() const noexcept override { return tempo.load(); }
     // Tempos that are not finite or not above 0 are refused.
-    void setTempo(double bpm) noexcept;
+    void setTempo(double bpm) noexcept override;
 
 private:
     std::atomic<double> tempo{120.0};

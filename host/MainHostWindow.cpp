@@ -1,6 +1,8 @@
 #include "MainHostWindow.h"
 
 #include "HostPipe.h"
+#include "KPMAudioSettings.h"
+#include "KPMBPMSetting.h"
 #include "KPMConst.h"
 #include "KPMDialogs.h"
 #include "KPMHostLookAndFeel.h"
@@ -12,6 +14,8 @@
 #include <unistd.h>
 
 #include <iostream>
+
+juce::ApplicationCommandManager* commandManager = nullptr;
 
 namespace
 {
@@ -217,7 +221,14 @@ bool MainHostWindow::startUp()
     setResizeLimits(500, 400, 10000, 10000);
     centreWithSize(getWidth(), getHeight());
     setTopLeftPosition(getX(), 22);
+    // No platform menu bar here: the menus sit in the window.
+    setMenuBar(this);
     setVisible(true);
+    if (commandManager != nullptr)
+    {
+        addKeyListener(commandManager->getKeyMappings());
+        commandManager->setFirstCommandTarget(this);
+    }
     juce::Process::setPriority(juce::Process::HighPriority);
 
     startupComplete = true;
@@ -241,11 +252,19 @@ MainHostWindow::~MainHostWindow()
         deviceManager.removeMidiInputDeviceCallback(midiInputIdentifier, &graphComponent->getPlayer());
 
     saveState();
+    bpmWindow.reset();
 
     // The plug-in's editor must go before the plug-in it draws: it is this
     // window's content, while the plug-in lives in the graph.
     setVisible(false);
+    setMenuBar(nullptr);
     clearContentComponent();
+    if (commandManager != nullptr)
+    {
+        removeKeyListener(commandManager->getKeyMappings());
+        if (commandManager->getFirstCommandTarget(0) == this)
+            commandManager->setFirstCommandTarget(nullptr);
+    }
 
     if (graphWindow != nullptr)
     {
@@ -476,4 +495,185 @@ void MainHostWindow::timerCallback()
     if (auto* device = deviceManager.getCurrentAudioDevice())
         if (!getDeviceNames().contains(device->getName()))
             deviceManager.closeAudioDevice();
+}
+
+// -- menus ----------------------------------------------------------------------------
+
+juce::StringArray MainHostWindow::getMenuBarNames() { return {"File", "Device", "Help"}; }
+
+juce::PopupMenu MainHostWindow::deviceItems(const juce::StringArray& names, const juce::String& openDevice,
+                                            bool modalShowing)
+{
+    juce::PopupMenu menu;
+    for (int i = 0; i < names.size(); ++i)
+    {
+        auto text = names[i];
+        if (text == "Built-in Input" || text == "Built-in Microphone")
+            text << "/Output";
+        menu.addItem(firstDeviceItem + i, text, !modalShowing, openDevice.isNotEmpty() && openDevice == names[i]);
+    }
+    return menu;
+}
+
+MainHostWindow::DeviceChoice MainHostWindow::deviceChoice(const juce::StringArray& names, int itemId,
+                                                          const juce::String& openDevice)
+{
+    if (itemId < firstDeviceItem || itemId > firstDeviceItem + 99 || itemId - firstDeviceItem >= names.size())
+        return DeviceChoice::none;
+    return openDevice.isNotEmpty() && names[itemId - firstDeviceItem] == openDevice ? DeviceChoice::close
+                                                                                    : DeviceChoice::select;
+}
+
+juce::PopupMenu MainHostWindow::getMenuForIndex(int index, const juce::String&)
+{
+    const bool modal = juce::Component::getCurrentlyModalComponent() != nullptr;
+    // Behind a modal dialog no command may be reached through the menus.
+    if (modal && commandManager != nullptr)
+        commandManager->setFirstCommandTarget(nullptr);
+    juce::PopupMenu menu;
+    if (index == 0)
+    {
+        menu.addCommandItem(commandManager, bpmSetting);
+        menu.addCommandItem(commandManager, juce::StandardApplicationCommandIDs::quit);
+    }
+    else if (index == 1)
+    {
+        auto* device = deviceManager.getCurrentAudioDevice();
+        menu = deviceItems(getDeviceNames(), device != nullptr ? device->getName() : juce::String(), modal);
+        menu.addSeparator();
+        menu.addCommandItem(commandManager, connectDeviceCommand);
+        menu.addSeparator();
+        menu.addCommandItem(commandManager, deviceSettings);
+    }
+    else if (index == 2)
+    {
+        menu.addCommandItem(commandManager, versionInfo);
+        menu.addSeparator();
+    }
+    if (commandManager != nullptr)
+        commandManager->setFirstCommandTarget(this);
+    return menu;
+}
+
+void MainHostWindow::menuItemSelected(int itemId, int)
+{
+    const auto names = getDeviceNames();
+    auto* device = deviceManager.getCurrentAudioDevice();
+    switch (deviceChoice(names, itemId, device != nullptr ? device->getName() : juce::String()))
+    {
+    case DeviceChoice::close:
+        deviceManager.closeAudioDevice();
+        break;
+    case DeviceChoice::select:
+        selectAudioDevice(names[itemId - firstDeviceItem]);
+        break;
+    case DeviceChoice::none:
+        break;
+    }
+}
+
+// -- commands ---------------------------------------------------------------------------
+
+juce::ApplicationCommandTarget* MainHostWindow::getNextCommandTarget() { return findFirstTargetParentComponent(); }
+
+void MainHostWindow::getAllCommands(juce::Array<juce::CommandID>& commands)
+{
+    commands.addArray({bpmSetting, connectDeviceCommand, deviceSettings, versionInfo});
+}
+
+void MainHostWindow::fillCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info, bool deviceOpen,
+                                     bool devicePlaying)
+{
+    const auto command = juce::ModifierKeys::commandModifier;
+    switch (id)
+    {
+    case bpmSetting:
+        info.setInfo("BPM Setting", {}, "General", 0);
+        info.addDefaultKeypress('B', command);
+        break;
+    case connectDeviceCommand:
+        info.setInfo("Connect", {}, "General", 0);
+        info.addDefaultKeypress('c', command);
+        info.setActive(deviceOpen);
+        info.setTicked(deviceOpen && devicePlaying);
+        break;
+    case deviceSettings:
+        info.setInfo("Device Settings", {}, "General", 0);
+        info.addDefaultKeypress('d', command);
+        info.setActive(deviceOpen);
+        break;
+    case versionInfo:
+        info.setInfo("Version Info", {}, "General", 0);
+        info.addDefaultKeypress('v', command);
+        break;
+    default:
+        break;
+    }
+}
+
+void MainHostWindow::getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info)
+{
+    auto* device = deviceManager.getCurrentAudioDevice();
+    fillCommandInfo(id, info, device != nullptr, device != nullptr && device->isPlaying());
+}
+
+bool MainHostWindow::perform(const InvocationInfo& info)
+{
+    switch (info.commandID)
+    {
+    case bpmSetting:
+        showBPMWindow();
+        return true;
+    case connectDeviceCommand:
+    {
+        auto* device = deviceManager.getCurrentAudioDevice();
+        if (device != nullptr && device->isPlaying())
+            disconnectDevice();
+        else
+            connectDevice();
+        return true;
+    }
+    case deviceSettings:
+        showAudioDeviceSettings();
+        return true;
+    case versionInfo:
+        showVersionInfo();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainHostWindow::showBPMWindow()
+{
+    if (bpmWindow == nullptr)
+    {
+        KPMTempo* tempo = graphComponent != nullptr ? &graphComponent->getPlayHead() : nullptr;
+        bpmWindow = std::make_unique<BPMSettingWindow>(nodeInfo.pluginNode, tempo);
+        bpmWindow->setBounds(bpmWindow->getBounds().withPosition(getPosition()));
+        bpmWindow->setBackgroundColour(KPMHostLookAndFeel::windowTitlebarColor);
+        if (commandManager != nullptr)
+            bpmWindow->addKeyListener(commandManager->getKeyMappings());
+    }
+    bpmWindow->setVisible(true);
+    bpmWindow->toFront(true);
+}
+
+void MainHostWindow::showAudioDeviceSettings()
+{
+    if (deviceManager.getCurrentAudioDevice() == nullptr)
+        return;
+    auto settings = std::make_unique<AudioDeviceSettingComponent>(deviceManager, nodeInfo);
+    KPMDialogWindow::showModalDialog("Audio Device Settings", settings.get(), this,
+                                     KPMHostLookAndFeel::windowTitlebarColor, true, false, false);
+    settings.reset();
+    if (nodeInfo.graph != nullptr)
+        nodeInfo.graph->removeIllegalConnections();
+}
+
+void MainHostWindow::showVersionInfo()
+{
+    auto info = std::make_unique<VersionInfoComponent>();
+    KPMDialogWindow::showModalDialog("Version Info", info.get(), this, KPMHostLookAndFeel::windowTitlebarColor, true,
+                                     false, false);
 }

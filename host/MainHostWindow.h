@@ -12,15 +12,14 @@
 #include <map>
 #include <thread>
 
-struct PluginHostNodeInfo
-{
-    FilterGraph* graph = nullptr;
-    juce::AudioProcessorGraph::Node::Ptr pluginNode;
-    juce::AudioProcessorGraph::Node::Ptr audioInputNode;
-    juce::AudioProcessorGraph::Node::Ptr audioOutputNode;
-};
+class BPMSettingWindow;
+
+// The process's one command manager: made by the application at start, deleted at its end.
+extern juce::ApplicationCommandManager* commandManager;
 
 class MainHostWindow : public juce::DocumentWindow,
+                       public juce::MenuBarModel,
+                       public juce::ApplicationCommandTarget,
                        private juce::Timer,
                        private juce::ChangeListener,
                        public KPMHostPluginConnection
@@ -46,6 +45,49 @@ public:
     const PluginHostNodeInfo& getNodeInfo() const noexcept { return nodeInfo; }
     juce::StringArray getDeviceNames() const;
 
+    enum CommandIDs
+    {
+        bpmSetting = 0x30101,
+        connectDeviceCommand = 0x30201,
+        deviceSettings = 0x30202,
+        versionInfo = 0x30301
+    };
+    // Device menu items: this id plus the entry's position in the list.
+    static constexpr int firstDeviceItem = 1000;
+
+    // The menus.
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex(int index, const juce::String& name) override;
+    void menuItemSelected(int itemId, int menuIndex) override;
+
+    // The commands.
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
+    void getAllCommands(juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info) override;
+    bool perform(const InvocationInfo& info) override;
+
+    // A command's name, shortcut, enabling and tick, given whether a device
+    // is open and playing; another id leaves the info untouched.
+    static void fillCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info, bool deviceOpen,
+                                bool devicePlaying);
+    // The Device menu's items for the device list, the open device's name
+    // (empty when none) and whether a modal dialog is up.
+    static juce::PopupMenu deviceItems(const juce::StringArray& names, const juce::String& openDevice,
+                                       bool modalShowing);
+    // What a Device menu item does: the name to open, or empty to close the open device.
+    enum class DeviceChoice
+    {
+        none,
+        close,
+        select
+    };
+    static DeviceChoice deviceChoice(const juce::StringArray& names, int itemId, const juce::String& openDevice);
+
+    void showBPMWindow();
+    void showAudioDeviceSettings();
+    void showVersionInfo();
+    BPMSettingWindow* getBPMWindow() const noexcept { return bpmWindow.get(); }
+
 protected:
     void deviceConnected() override;
     void deviceDisconnected() override;
@@ -59,6 +101,7 @@ private:
     std::unique_ptr<juce::DocumentWindow> graphWindow;
     GraphDocumentComponent* graphComponent = nullptr;
     PluginHostNodeInfo nodeInfo;
+    std::unique_ptr<BPMSettingWindow> bpmWindow;
     juce::String midiInputIdentifier;
     // Cleared when the window goes: work posted from other threads checks it.
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);

@@ -34,8 +34,6 @@ int takeInstanceLock()
 }
 } // namespace
 
-juce::ApplicationCommandManager* commandManager = nullptr;
-
 class PluginHostApp : public juce::JUCEApplication, private juce::Timer
 {
 public:
@@ -68,6 +66,7 @@ public:
         PluginFormats::getInstance();
         window = std::make_unique<MainHostWindow>();
         commandManager->registerAllCommandsForTarget(this);
+        commandManager->registerAllCommandsForTarget(window.get());
     }
 
     void systemRequestedQuit() override

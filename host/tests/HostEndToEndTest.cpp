@@ -274,6 +274,28 @@ void pressEscape(Display* display, Window window)
     XSync(display, False);
 }
 
+// A key, with Ctrl held when asked, sent to a window given the focus first.
+// The pointer is moved off every window: X hands a key to the window under
+// the pointer when that lies inside the focused one, which would give it to
+// the plug-in editor's own window.
+void pressKey(Display* display, Window window, KeySym key, bool control)
+{
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 1279, 1023);
+    XRaiseWindow(display, window);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(300ms);
+    const auto ctrl = XKeysymToKeycode(display, XK_Control_L);
+    const auto code = XKeysymToKeycode(display, key);
+    if (control)
+        XTestFakeKeyEvent(display, ctrl, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    if (control)
+        XTestFakeKeyEvent(display, ctrl, False, CurrentTime);
+    XSync(display, False);
+}
+
 class HostEndToEnd : public ::testing::Test
 {
 protected:
@@ -460,5 +482,64 @@ TEST_F(HostEndToEnd, TheInterfaceLeavingClosesTheDevice)
     kill(host.pid, SIGTERM);
     EXPECT_EQ(host.wait(60s), 0) << readLog();
     EXPECT_TRUE(fs::exists(stateFile()));
+}
+
+TEST_F(HostEndToEnd, TheCommandKeysConnectAndOpenTheirWindows)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    InterfaceClient client;
+    ASSERT_TRUE(client.open());
+    Process host(KPM_HOST_PATH, env, log);
+    ASSERT_TRUE(plays(client)) << readLog();
+    std::vector<Window> main;
+    ASSERT_TRUE(waitFor([&] { return !(main = windowsOf(display, host.pid, "KPM Plug-in Host")).empty(); }, 30s));
+    const auto count = [&](const char* title) { return windowsOf(display, host.pid, title).size(); };
+    const auto silent = [&]
+    {
+        client.takeLevel();
+        std::this_thread::sleep_for(300ms);
+        return client.takeLevel() < 1e-4;
+    };
+
+    // Ctrl+C stops the device: what comes back is silence; again, and it plays.
+    pressKey(display, main.front(), XK_c, true);
+    EXPECT_TRUE(waitFor(silent, 20s)) << "Ctrl+C left the audio running";
+    pressKey(display, main.front(), XK_c, true);
+    EXPECT_TRUE(waitFor([&] { return client.takeLevel() > 0.01; }, 30s)) << "a second Ctrl+C did not bring it back";
+
+    // Ctrl+B twice: one BPM window, brought to the front again.
+    pressKey(display, main.front(), XK_b, true);
+    EXPECT_TRUE(waitFor([&] { return count("BPM Setting") == 1; }, 20s));
+    pressKey(display, main.front(), XK_b, true);
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(count("BPM Setting"), 1u);
+
+    // Ctrl+D opens the device settings; Escape closes them.
+    pressKey(display, main.front(), XK_d, true);
+    std::vector<Window> settings;
+    EXPECT_TRUE(
+        waitFor([&] { return !(settings = windowsOf(display, host.pid, "Audio Device Settings")).empty(); }, 20s));
+    for (int tries = 0; tries < 10 && !settings.empty() && count("Audio Device Settings") > 0; ++tries)
+    {
+        pressKey(display, settings.front(), XK_Escape, false);
+        waitFor([&] { return count("Audio Device Settings") == 0; }, 2s);
+    }
+    EXPECT_EQ(count("Audio Device Settings"), 0u);
+
+    // Ctrl+V opens the version information.
+    pressKey(display, main.front(), XK_v, true);
+    std::vector<Window> version;
+    EXPECT_TRUE(waitFor([&] { return !(version = windowsOf(display, host.pid, "Version Info")).empty(); }, 20s));
+    for (int tries = 0; tries < 10 && !version.empty() && count("Version Info") > 0; ++tries)
+    {
+        pressKey(display, version.front(), XK_Escape, false);
+        waitFor([&] { return count("Version Info") == 0; }, 2s);
+    }
+    EXPECT_EQ(count("Version Info"), 0u);
+
+    kill(host.pid, SIGTERM);
+    EXPECT_EQ(host.wait(60s), 0) << readLog();
+    XCloseDisplay(display);
 }
 } // namespace
