@@ -179,6 +179,15 @@ void FloorThread::run()
     }
 }
 
+bool FloorThread::serveOne()
+{
+    auto* r = takeHead();
+    if (r == nullptr)
+        return false;
+    serve(r);
+    return true;
+}
+
 void FloorThread::serve(FloorThreadRequestObj* r)
 {
     std::unique_ptr<FloorThreadRequestObj> owned(r);
@@ -320,7 +329,13 @@ void FloorThread::_redrawImgNative(const FloorChainRef& chain)
             auto* item = (*chain)[i];
             if (item == nullptr)
                 continue;
-            item->setPosOfInJack(x, jackLine);
+            // Placed again only when the layout moved it: the message thread
+            // reads the controls' places while it works them.
+            const auto* in0 = item->inJackPos(0);
+            const juce::Point<int> origin(x - (in0 != nullptr ? in0->getX() : 0),
+                                          jackLine - (in0 != nullptr ? in0->getY() : 0));
+            if (item->rectOrg().getPosition() != origin)
+                item->setPosOfInJack(x, jackLine);
             if (auto* model = dynamic_cast<TypeUIAmpMdl*>(item);
                 model != nullptr && cableVPlain.isValid() && cableVLit.isValid())
             {

@@ -122,6 +122,8 @@ public:
     std::vector<std::pair<int, TypeUI*>> pending() const;
     // Serves one request as the thread would (tests with a stopped thread).
     void serve(FloorThreadRequestObj* request);
+    // Serves the oldest queued request; false when there is none.
+    bool serveOne();
     // Sets the view as it is (tests).
     void setView(juce::Rectangle<int> v);
     // A copy of the floor image (tests).
