@@ -246,7 +246,9 @@ void FloorThread::_redrawImgNative(const FloorChainRef& chain)
     const int W = sectionW();
 
     const juce::ScopedLock sl(drawingLock);
-    if (currentChain != nullptr && currentChain->chainEquals(*chain))
+    // The same floor in the other display (two empty patches) is drawn anew:
+    // the stored patch shows in sepia.
+    if (currentChain != nullptr && currentChain->chainEquals(*chain) && readOnly == lastReadOnly)
     {
         if (floorImage.isValid())
         {

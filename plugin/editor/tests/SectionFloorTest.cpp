@@ -609,3 +609,65 @@ TEST_F(Floor, DeletingByRightDoubleClickOrTrashCanAndFlippingByDoubleClick)
     section->disposableDragEnd();
     EXPECT_EQ(section->getTrashCan().getParentComponent(), nullptr);
 }
+
+// Pictures
+
+TEST_F(Floor, TheChainIsDrawnCentredAndTheStoredPatchInSepia)
+{
+    rig.add("Fx_A");
+    rig.add("Fx_B");
+    show();
+    const auto image = section->getThread().floorImageCopy();
+    ASSERT_TRUE(image.isValid());
+    // Drawables 300 wide at origins 854 and 1307, white from image y 173;
+    // the band puts image y at floor y - (-11).
+    const int y = 360;
+    EXPECT_EQ(image.getPixelAt(854, y), juce::Colour(juce::Colours::white));
+    EXPECT_EQ(image.getPixelAt(853, y).getAlpha(), 0);
+    EXPECT_EQ(image.getPixelAt(1606, y), juce::Colour(juce::Colours::white));
+    EXPECT_EQ(image.getPixelAt(1607, y).getAlpha(), 0);
+
+    const auto white = at(900, 360);
+    auto shown = section->shownSurface();
+    ASSERT_TRUE(shown.isValid());
+    EXPECT_EQ(shown.getPixelAt(white.x, white.y), juce::Colour(juce::Colours::white));
+
+    // The stored patch: an empty floor now, in sepia; back to the edited one.
+    section->setCurOrg(curOrgOriginal);
+    auto entries = std::move(rig.entries);
+    rig.entries.clear();
+    rig.inNext = 101;
+    refresh();
+    shown = section->shownSurface();
+    const auto tone = shown.getPixelAt(400, 20);
+    EXPECT_GT(tone.getRed(), tone.getBlue()) << "sepia";
+    section->setCurOrg(curOrgCurrent);
+    rig.entries = std::move(entries);
+    rig.rewireInRow();
+    refresh();
+    shown = section->shownSurface();
+    EXPECT_EQ(shown.getPixelAt(white.x, white.y), juce::Colour(juce::Colours::white));
+}
+
+TEST_F(Floor, AGlidePaintsStartThirdAndTarget)
+{
+    rig.add("Fx_A");
+    show();
+    auto& t = section->getThread();
+    t.setView({0, 0, 2634, 636});
+    t.zoomFx(rig.entries[0]->ui.get());
+    const int before = engine.messagesOf(mesRepaintFloor);
+    ASSERT_TRUE(t.serveOne());
+    EXPECT_EQ(engine.messagesOf(mesRepaintFloor) - before, 3);
+}
+
+TEST_F(Floor, TheCableFromTheInputHasNoGapAtItsJoin)
+{
+    rig.add("Fx_A");
+    show();
+    const auto image = section->getThread().floorImageCopy();
+    const auto in = rig.entries[0]->ui->rectCollision().getX();
+    // The straight piece's cable runs through its row 95 (image y 177 + 95).
+    for (int x = 0; x < in; ++x)
+        ASSERT_GT(image.getPixelAt(x, 177 + 95).getAlpha(), 0) << x;
+}
