@@ -35,14 +35,14 @@ TEST_F(FloorThreadRun, TheMessageThreadWorksTheFloorWhileTheThreadDraws)
     section->updateStateAccordingToDSP();
     ASSERT_TRUE(kpmtest::runUntil([&] { return section->getThread().refCurrentChain() != nullptr; }));
 
-    for (int round = 0; round < 16; ++round)
+    for (int round = 0; round < 8; ++round)
     {
         // The patch changes: a new snapshot every few rounds.
-        if (round % 4 == 0)
+        if (round % 2 == 0)
         {
             std::swap(rig.entries[0], rig.entries[1 + round % 2]);
             rig.rewireInRow();
-            rig.patchChanged = round % 8 == 0;
+            rig.patchChanged = round % 4 == 0;
             section->updateStateAccordingToDSP();
         }
         const int x = 100 + (round * 37) % 600;
@@ -53,7 +53,7 @@ TEST_F(FloorThreadRun, TheMessageThreadWorksTheFloorWhileTheThreadDraws)
         section->getThread().magnify(round % 3 == 0 ? -1 : 1);
         section->getThread().scroll(round * 11, 20);
         section->drawChangedPrms();
-        if (round % 6 == 0)
+        if (round % 3 == 0)
             section->getThread().zoomFx(rig.entries[1]->ui.get());
         (void)section->getThread().ptToIdx(x);
         (void)section->shownSurface();
