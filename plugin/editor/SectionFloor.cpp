@@ -320,6 +320,7 @@ void SectionFloor::updateStateAccordingToDSP()
 {
     if (floorThread == nullptr)
         return;
+    freeRetiredFloorChains();
     // Taken here, on the message thread: the engine is asked only from it.
     auto chain = makeFloorChain();
     directCall(dcCopyFloor, 0, 0, 0, chain.get());
@@ -419,6 +420,7 @@ void SectionFloor::paint(juce::Graphics& g)
 {
     // After two flips the thread writes the surface shown before: the lock
     // keeps it from doing so while it is drawn here.
+    freeRetiredFloorChains();
     const juce::ScopedLock sl(floorThread->getSurfaceLock());
     if (surfaceIndex >= 0 && surfaces[surfaceIndex].isValid())
         g.drawImageAt(surfaces[surfaceIndex], 0, 0);

@@ -37,6 +37,7 @@ public:
     // drawing thread.
     void setNarrow(bool n) override { narrow.store(n, std::memory_order_relaxed); }
     bool isNarrow() const { return narrow.load(std::memory_order_relaxed); }
+    TypeUI* asTypeUI() override { return this; }
 
     juce::Rectangle<int> rectOrg() const { return rectOrgValue; }
     juce::Image* getBkdg() const { return background; }

@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 namespace
 {
@@ -29,7 +31,11 @@ public:
 ItemRetainer itemRetainer;
 
 // The last release of an item may delete its module: that happens on the
-// message thread, however the chain's last reference went.
+// message thread. A chain whose last reference goes on the drawing thread
+// waits here until the message thread frees it (before its engine goes).
+std::mutex retiredLock;
+std::vector<FxChain*> retired;
+
 void deleteChain(FxChain* chain)
 {
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
@@ -38,10 +44,8 @@ void deleteChain(FxChain* chain)
         delete chain;
         return;
     }
-    std::shared_ptr<FxChain> owned(chain);
-    // When the message cannot be posted the function, and with it the chain,
-    // goes here.
-    juce::MessageManager::callAsync([owned]() {});
+    const std::lock_guard<std::mutex> lock(retiredLock);
+    retired.push_back(chain);
 }
 
 int bandYOf(int floorH) { return (74 * floorH - 49432) / aspectH; }
@@ -52,6 +56,17 @@ juce::Image loadImage(const char* data, int size) { return juce::ImageFileFormat
 } // namespace
 
 FloorChainRef makeFloorChain() { return FloorChainRef(new FxChain(&itemRetainer), deleteChain); }
+
+void freeRetiredFloorChains()
+{
+    std::vector<FxChain*> batch;
+    {
+        const std::lock_guard<std::mutex> lock(retiredLock);
+        batch.swap(retired);
+    }
+    for (auto* chain : batch)
+        delete chain;
+}
 
 FloorThreadRequestObj::FloorThreadRequestObj(RequestType t, TypeUI* d)
     : type(t)
@@ -87,9 +102,12 @@ FloorThread::~FloorThread()
         // only once it has ended.
         waitForThreadToExit(-1);
     }
-    const juce::ScopedLock sl(drawingLock);
-    shields.clear();
-    currentChain.reset();
+    {
+        const juce::ScopedLock sl(drawingLock);
+        shields.clear();
+        currentChain.reset();
+    }
+    freeRetiredFloorChains();
 }
 
 int FloorThread::sectionW() const

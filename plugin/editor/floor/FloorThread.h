@@ -29,6 +29,8 @@ class TypeUI;
 // it the items it keeps alive) is then deleted on the message thread.
 using FloorChainRef = std::shared_ptr<FxChain>;
 FloorChainRef makeFloorChain();
+// Frees the chains let go of on the drawing thread; message thread only.
+void freeRetiredFloorChains();
 
 // What lies under the pointer. The snapshot the drawable and control belong
 // to is kept with them, so they stay valid until the gesture ends.

@@ -5,6 +5,7 @@
 // output jacks at (250, 60) and (250, 120), wired in a row unless a test
 // rewires them.
 #include "EditorTestSupport.h"
+#include "FloorThread.h"
 #include "StandInItem.h"
 #include "TypeUI.h"
 #include "patch/FxChain.h"
@@ -93,9 +94,9 @@ public:
     }
     ~FloorRig()
     {
-        // Chains the drawing thread let go of may still wait in the message
-        // queue: they release their items when they go.
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
+        // Chains the drawing thread let go of release their items when they
+        // go.
+        freeRetiredFloorChains();
         for (auto& entry : entries)
         {
             entry->ui.reset();

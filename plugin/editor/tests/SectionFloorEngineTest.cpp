@@ -69,6 +69,8 @@ protected:
         floor = window->getSectionFloor();
         ASSERT_NE(floor, nullptr);
         ASSERT_EQ(floor->getWidth(), 878);
+        // The new patch's floor holds an amp model; the effects go before it.
+        ASSERT_EQ(floorKeys(*controller).joinIntoString(","), "AmpMdl");
     }
     void TearDown() override
     {
@@ -118,9 +120,9 @@ protected:
 
 TEST_F(FloorOnEngine, DroppedEffectsStandCentredOnTheJackLine)
 {
-    drop("Drive_02", 400);
-    drop("Booster", 800);
-    ASSERT_EQ(floorKeys(*controller), juce::StringArray({"Drive_02", "Booster"}));
+    drop("Booster", 5);
+    drop("Drive_02", 5);
+    ASSERT_EQ(floorKeys(*controller).joinIntoString(","), "Drive_02,Booster,AmpMdl");
     EXPECT_EQ(controller->DirectCall(4, 0, 0, 0, nullptr), -1) << "marked edited";
 
     auto chain = floor->getThread().refCurrentChain();
@@ -141,7 +143,7 @@ TEST_F(FloorOnEngine, DroppedEffectsStandCentredOnTheJackLine)
 
     // Every cable of the serial chain is there, and the input's reaches its
     // jack without a gap.
-    EXPECT_EQ(floor->getThread().cables().size(), 3u);
+    EXPECT_EQ(floor->getThread().cables().size(), 4u);
     const auto image = floor->getThread().floorImageCopy();
     for (int x = 0; x < (*chain)[0]->rectCollision().getX(); ++x)
         ASSERT_GT(image.getPixelAt(x, 177 + 95).getAlpha(), 0) << x;
@@ -151,7 +153,7 @@ TEST_F(FloorOnEngine, AKnobDraggedAtItsWindowPositionMovesItsParameter)
 {
     if (!kpmtest::haveDisplay())
         GTEST_SKIP() << "no display";
-    drop("Drive_02", 400);
+    drop("Drive_02", 5);
     auto chain = floor->getThread().refCurrentChain();
     ASSERT_NE(chain, nullptr);
     TypeUI* ui = (*chain)[0];
@@ -179,9 +181,9 @@ TEST_F(FloorOnEngine, DraggingOneEffectBeforeAnotherReordersThem)
 {
     if (!kpmtest::haveDisplay())
         GTEST_SKIP() << "no display";
-    drop("Drive_02", 400);
-    drop("Booster", 800);
-    ASSERT_EQ(floorKeys(*controller), juce::StringArray({"Drive_02", "Booster"}));
+    drop("Booster", 5);
+    drop("Drive_02", 5);
+    ASSERT_EQ(floorKeys(*controller).joinIntoString(","), "Drive_02,Booster,AmpMdl");
     auto chain = floor->getThread().refCurrentChain();
     const auto drive = (*chain)[0]->rectCollision();
     const auto booster = (*chain)[1]->rectCollision();
@@ -206,9 +208,6 @@ TEST_F(FloorOnEngine, DraggingOneEffectBeforeAnotherReordersThem)
     const auto to = sectionPoint({drive.getX() + 10, grab.y});
     kpmtest::dragFrom(*window, window->getLocalPoint(floor, from), to - from);
     EXPECT_TRUE(kpmtest::runUntil(
-        [&] {
-            return floorKeys(*controller) == juce::StringArray({"Booster", "Drive_02"});
-        },
-        3000))
+        [&] { return floorKeys(*controller).joinIntoString(",") == "Booster,Drive_02,AmpMdl"; }, 3000))
         << floorKeys(*controller).joinIntoString(",");
 }
