@@ -4,8 +4,9 @@
 //   build/bench/kpm_floor_bench [--quick]
 //
 // Each item stands in for a floor pedal 300 pixels wide whose jacks are 240
-// apart (453 floor pixels with its gaps). For 100 items the image is about
-// 45400 × 668 pixels: some 121 MB; wider drawables (amp models) give more.
+// apart (453 floor pixels with its gaps). Measured: 10 items 5298 pixels
+// wide, 13.5 MiB; 50 items 23418, 59.7 MiB; 100 items 46068 × 668 pixels,
+// 117.4 MiB. Wider drawables (amp models) give more.
 #include "FloorThread.h"
 #include "TypeUI.h"
 #include "graph/NetListItem.h"
