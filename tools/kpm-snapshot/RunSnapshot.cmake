@@ -18,7 +18,7 @@ foreach(name window tab amp cab floor strip vu dialog all-catalog all-tuner all-
     endif()
 endforeach()
 file(READ ${OUT}/state.txt state)
-foreach(line "edited=1" "original=0" "layout=0" "tab=1")
+foreach(line "edited=1" "original=0" "layout=0" "tab=1" "floor=AmpMdl,Drive_01,Booster" "floor.cables=0.0>1.0,1.0>2.0,2.0>3.0,3.0>101.0")
     string(FIND "${state}" "${line}\n" at)
     if(at LESS 0)
         message(FATAL_ERROR "state.txt lacks ${line}:\n${state}")

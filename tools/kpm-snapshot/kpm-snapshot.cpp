@@ -257,7 +257,39 @@ juce::String stateText(InstController& c, GuiMain& w)
     if (mic != nullptr)
         s << "mic.distance=" << mic->getDistance() << "\n"
           << "mic.x=" << mic->rectOrg().getX() << "\n";
+    // The floor as its drawing thread last drew it: the items in order, the
+    // current one, the cables (from entry.jack to entry.jack, lit or not) and
+    // the view.
+    if (SectionFloor* floor = w.getSectionFloor())
+    {
+        auto& thread = floor->getThread();
+        const auto chain = thread.refCurrentChain();
+        juce::StringArray keys;
+        for (int i = 0; chain != nullptr && i < chain->size(); ++i)
+            keys.add((*chain)[i] != nullptr ? (*chain)[i]->getKey() : juce::String("-"));
+        s << "floor=" << keys.joinIntoString(",") << "\n";
+        s << "floor.current=" << c.DirectCall(16, 0, 0, 0, nullptr) << "\n";
+        juce::StringArray cables;
+        for (const auto& cable : thread.cables())
+            cables.add(juce::String(cable.fromEntry) + "." + juce::String(cable.fromJack) + ">" +
+                       juce::String(cable.toEntry) + "." + juce::String(cable.toJack) + (cable.highlight ? "*" : ""));
+        s << "floor.cables=" << cables.joinIntoString(",") << "\n";
+        const auto v = thread.getView();
+        const auto f = thread.getFloorRect();
+        s << "floor.view=" << v.getX() << "," << v.getY() << "," << v.getWidth() << "," << v.getHeight() << "\n";
+        s << "floor.size=" << f.getWidth() << "," << f.getHeight() << "\n";
+    }
     return s;
+}
+
+// Until the floor's drawing thread has served what it was asked and its
+// picture has been painted.
+void settleFloor(GuiMain& w)
+{
+    SectionFloor* floor = w.getSectionFloor();
+    for (int i = 0; floor != nullptr && i < 300 && !floor->getThread().pending().empty(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
 }
 
 int floorSize(InstController& c)
@@ -348,6 +380,7 @@ int run(const Options& o)
         player.reset();
 
         screen.park();
+        settleFloor(*window);
         auto save = [&](const juce::Image& image, const char* name)
         {
             if (!writePng(image, o.out.getChildFile(name)))
@@ -362,6 +395,7 @@ int run(const Options& o)
 
         controller->RequestKPM(new InstContMesLayoutChg(layoutFull));
         screen.settle();
+        settleFloor(*window);
         struct Part
         {
             juce::Component* c;

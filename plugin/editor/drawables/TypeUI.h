@@ -33,8 +33,11 @@ public:
     virtual void drawAll(juce::Graphics& g);
     virtual void drawChangedCtrlsAccordingToDsp(juce::Graphics& g);
     void updateCtrlByTypeLib(int parameter, bool all) override;
-    void setNarrow(bool n) override { narrow = n; }
-    bool isNarrow() const { return narrow; }
+    // Set by the engine's copy on the message thread, read by the floor's
+    // drawing thread.
+    void setNarrow(bool n) override { narrow.store(n, std::memory_order_relaxed); }
+    bool isNarrow() const { return narrow.load(std::memory_order_relaxed); }
+    TypeUI* asTypeUI() override { return this; }
 
     juce::Rectangle<int> rectOrg() const { return rectOrgValue; }
     juce::Image* getBkdg() const { return background; }
@@ -74,7 +77,7 @@ protected:
     EditorEngineIF* const controller;
     juce::Image* background = nullptr;
     juce::Rectangle<int> rectOrgValue;
-    bool narrow = false;
+    std::atomic<bool> narrow{false};
     std::vector<std::unique_ptr<CtrlBase>> controls;
     std::vector<juce::Rectangle<int>> inJacks, inJackAreas, outJacks, outJackAreas;
     juce::Rectangle<int> rectZoomValue;

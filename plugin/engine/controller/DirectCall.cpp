@@ -223,7 +223,8 @@ int InstController::DirectCall(int code, int a, int b, int, void* io)
         return done;
     case 14:
     {
-        const bool moved = current != nullptr && current->floorMoveFx(b, a);
+        // a = the insertion index, b = the floor index of the moved effect.
+        const bool moved = current != nullptr && current->floorMoveFx(a, b);
         dsp._updateAssignmentSinceFxRemoved();
         post(new InstContMesUpdateAllUIExcPatchMan());
         return result(moved);

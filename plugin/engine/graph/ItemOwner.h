@@ -11,6 +11,7 @@
 class NetListItem;
 class TypeLib;
 class TunerLib;
+class TypeUI;
 
 class ItemOwner
 {
@@ -40,6 +41,9 @@ public:
     virtual void updateCtrlByTypeLib(int parameter, bool notify) = 0;
     // The floor draws a narrow pair close together without a cable.
     virtual void setNarrow(bool /*narrow*/) {}
+    // The drawable as the editor's class: the interface is not its first
+    // base, so a plain cast would point into the middle of it.
+    virtual TypeUI* asTypeUI() { return nullptr; }
 };
 
 // An editor control (the editor's CtrlBase family); owned by whoever asked

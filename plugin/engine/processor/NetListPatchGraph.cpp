@@ -24,8 +24,7 @@ public:
             row.nextInJack[(size_t)j] = item.nextInJacks[j];
             row.shieldRoute[(size_t)j] = item.shieldRoutes[j];
         }
-        // The editor's drawables are the item interface's editor objects.
-        chain._addItemAndState(reinterpret_cast<TypeUI*>(ui), new FxState(row));
+        chain._addItemAndState(ui != nullptr ? ui->asTypeUI() : nullptr, new FxState(row));
     }
     void setInputLink(int nextEntry, int nextInJack, int shieldRoute) override
     {

@@ -581,7 +581,7 @@ TEST_F(AssignerModelTest, AssignmentsFollowTheirEffectAcrossTheFloor)
     a.SetNewAssign(drive, 0, false, 0, 2, 1);
     a.SetNewAssign(item(2, 2), 0, false, 0, 3, 1);
 
-    ASSERT_EQ(controller().DirectCall(14, 1, 0, 0, nullptr), -1); // the delay goes first
+    ASSERT_EQ(controller().DirectCall(14, 0, 1, 0, nullptr), -1); // the delay goes first
     EXPECT_EQ(a.GetAssignInfoOf(1, 0, 1)->targetIndex, 0);
     EXPECT_EQ(a.GetAssignInfoOf(1, 0, 2)->targetIndex, 1);
     EXPECT_EQ(a.GetAssignInfoOf(1, 0, 3)->targetIndex, 2);
