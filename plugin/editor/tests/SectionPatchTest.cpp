@@ -431,3 +431,34 @@ TEST_F(BankFolder, ThePanelStoresIntoTheBankChosenInTheDialog)
     kpmtest::runUntil([] { return false; }, 200);
     EXPECT_EQ(engine.countOf(50), 0);
 }
+
+TEST_F(PanelBoxes, APanelGoneDuringItsQuestionsDoesNothingMore)
+{
+    ScriptedBanks state(engine);
+    auto panel = std::make_unique<SectionPatch>(&engine);
+    // The store-as run: the editor closes while the dialog is up and its
+    // store button was already pressed.
+    whenRunning(
+        [&panel](KDialogWindow& w)
+        {
+            if (auto* d = dynamic_cast<StoreAs*>(w.getContentComponent()))
+                d->getStoreButton().triggerClick();
+            panel.reset();
+        });
+    engine.clear();
+    auto* storeAs = &panel->getButton(SectionPatch::btnStoreAs);
+    storeAs->triggerClick();
+    ASSERT_TRUE(kpmtest::runUntil([&] { return panel == nullptr && KDialogWindow::running().isEmpty(); }));
+    kpmtest::runUntil([] { return false; }, 100);
+    EXPECT_EQ(engine.countOf(50), 0);
+
+    // The question box: the answer of a gone panel is "no".
+    panel = std::make_unique<SectionPatch>(&engine);
+    state.edited = true;
+    whenRunning([&panel](KDialogWindow&) { panel.reset(); });
+    engine.clear();
+    panel->getButton(SectionPatch::btnBankNew).triggerClick();
+    ASSERT_TRUE(kpmtest::runUntil([&] { return panel == nullptr && KDialogWindow::running().isEmpty(); }));
+    kpmtest::runUntil([] { return false; }, 100);
+    EXPECT_EQ(engine.countOf(58), 0);
+}
