@@ -112,8 +112,11 @@ void KpmJuce_MachinePedal::UpdateParam(int v)
 void KpmJuce_MachinePedal::mouseDrag(const juce::MouseEvent& e)
 {
     const int d = e.getDistanceFromDragStartY();
-    if (lastDistance == -1)
+    if (!dragUnderWay)
+    {
+        dragUnderWay = true;
         lastDistance = d;
+    }
     const int l = lastDistance;
     if (d > l)
         value = juce::jmax(0, value - (d - l));

@@ -60,7 +60,11 @@ public:
     void mouseMove(const juce::MouseEvent&) override {}
     // One pixel up raises the value by one.
     void mouseDrag(const juce::MouseEvent& e) override;
-    void mouseUp(const juce::MouseEvent&) override { lastDistance = -1; }
+    void mouseUp(const juce::MouseEvent&) override
+    {
+        lastDistance = -1;
+        dragUnderWay = false;
+    }
     void paint(juce::Graphics& g) override;
 
 private:
@@ -70,6 +74,8 @@ private:
     int frameIndex = numFrames;
     int value = 0;
     int lastDistance = -1;
+    // Apart from the distance: an upward distance of one pixel is -1 too.
+    bool dragUnderWay = false;
 };
 
 class KpmJuce_MachineUI : public juce::Component, public juce::Button::Listener, public Assigner_MachineCtrlListner
