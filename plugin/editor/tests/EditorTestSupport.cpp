@@ -208,6 +208,7 @@ bool runUntil(std::function<bool()> done, int timeoutMs)
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace kpmtest
 {
@@ -307,6 +308,19 @@ void pressKey(unsigned long keysym)
     const auto code = XKeysymToKeycode(display(), (KeySym)keysym);
     XTestFakeKeyEvent(display(), code, True, CurrentTime);
     XTestFakeKeyEvent(display(), code, False, CurrentTime);
+    settle();
+}
+
+void pressShiftedKey(unsigned long keysym)
+{
+    if (!haveDisplay())
+        return;
+    const auto shift = XKeysymToKeycode(display(), (KeySym)XK_Shift_L);
+    const auto code = XKeysymToKeycode(display(), (KeySym)keysym);
+    XTestFakeKeyEvent(display(), shift, True, CurrentTime);
+    XTestFakeKeyEvent(display(), code, True, CurrentTime);
+    XTestFakeKeyEvent(display(), code, False, CurrentTime);
+    XTestFakeKeyEvent(display(), shift, False, CurrentTime);
     settle();
 }
 } // namespace kpmtest

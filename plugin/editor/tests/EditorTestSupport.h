@@ -121,6 +121,8 @@ void clickAt(juce::Component& c, juce::Point<int> at, bool right = false, int cl
 void dragFrom(juce::Component& c, juce::Point<int> at, juce::Point<int> by);
 // One key (an X keysym such as XK_Escape) pressed and released.
 void pressKey(unsigned long keysym);
+// The same with the shift key held (a colon is a shifted semicolon).
+void pressShiftedKey(unsigned long keysym);
 // Moves the pointer to a screen point (outside every window, for pictures).
 void movePointerTo(int x, int y);
 bool haveDisplay();
