@@ -1,6 +1,7 @@
 #include "SectionAssigner.h"
 
 #include "KPMUtilities.h"
+#include "KpmJuce_AssignPatch.h"
 #include "KpmJuce_AssignerArt.h"
 #include "KpmJuce_PedalCalibrationDlg.h"
 #include "assigner/Assigner.h"
@@ -417,4 +418,21 @@ void SectionAssigner::SetGlobalSetting(int switchIndex, int function, int value,
     ShowLedsFromAssigner();
 }
 
-int SectionAssigner::ShowDialogPatch() { return -1; }
+int SectionAssigner::ShowDialogPatch()
+{
+    if (patchDialog != nullptr)
+        return -1;
+    patchDialog = std::make_unique<KpmJuce_AssignPatch>(controller);
+    patchDialog->setPatchIdx(0);
+    patchDialog->setBounds(0, 0, KpmJuce_AssignPatch::width, KpmJuce_AssignPatch::height);
+    patchDialog->setVisible(true);
+    juce::Component::SafePointer<SectionAssigner> self(this);
+    KPMUtilities::KShowModalDialog("Patch Select", patchDialog.get(), this);
+    // The editor may have closed meanwhile: its destructor ended the dialog.
+    if (self == nullptr)
+        return -1;
+    toFront(false);
+    const int chosen = patchDialog->isExecuted() ? patchDialog->getPatchIdx() : -1;
+    patchDialog.reset();
+    return chosen;
+}

@@ -13,6 +13,7 @@
 #include <memory>
 
 class Assigner;
+class KpmJuce_AssignPatch;
 class KpmJuce_PedalCalibrationDlg;
 namespace VendorIO
 {
@@ -86,7 +87,7 @@ public:
     bool showsConnected() const { return connectedPicture; }
     // The dialog while it runs, else null.
     KpmJuce_PedalCalibrationDlg* getCalibrationDialog() const { return calibration.get(); }
-    juce::Component* getPatchDialog() const { return patchDialog.get(); }
+    KpmJuce_AssignPatch* getPatchDialog() const { return patchDialog.get(); }
 
 private:
     Assigner* assigner() const;
@@ -108,7 +109,7 @@ private:
     juce::Image connect01, connect02;
     bool connectedPicture = false;
     std::unique_ptr<KpmJuce_PedalCalibrationDlg> calibration;
-    std::unique_ptr<juce::Component> patchDialog;
+    std::unique_ptr<KpmJuce_AssignPatch> patchDialog;
     // What PushedSwitchImg and ReleasedSwitchImg answer.
     juce::Array<bool> leds;
 

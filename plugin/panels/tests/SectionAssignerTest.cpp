@@ -4,6 +4,7 @@
 #include "AssignerTestSupport.h"
 #include "DeviceIds.h"
 #include "KDialog.h"
+#include "KpmJuce_AssignPatch.h"
 #include "KpmJuce_PedalCalibrationDlg.h"
 
 #include <thread>
@@ -332,6 +333,98 @@ TEST_F(AssignerPanel, PanelDestroyedDuringCalibrationEndsIt)
     EXPECT_EQ(watch, nullptr);
     EXPECT_TRUE(KDialogWindow::running().isEmpty());
     EXPECT_EQ(device.takeCommands(), (std::vector<int>{0x68, 0x6E}));
+}
+
+// A bank folder with one bank whose patches are named "P<i>".
+struct BankFolder
+{
+    BankFolder()
+    {
+        PatchManager writer;
+        writer.folderSetFolder(folder.getFullPathName());
+        writer.bankAddNew();
+        writer.bankSelect(0);
+        for (int i = 0; i < 128; ++i)
+            writer.patchRename(i, "P" + juce::String(i));
+    }
+    void answer(kpmtest::RecordingEngine& engine)
+    {
+        engine.answer(47,
+                      [this](int, int, int, void* io)
+                      {
+                          *static_cast<juce::String*>(io) = folder.getFullPathName();
+                          return -1;
+                      });
+        engine.answer(40, 0);
+    }
+    juce::TemporaryFile temp;
+    juce::File folder{[this]
+                      {
+                          auto f = temp.getFile();
+                          f.createDirectory();
+                          return f;
+                      }()};
+};
+
+TEST_F(AssignerPanel, PatchSelectGivesTheChosenCellOrNothing)
+{
+    needDisplay();
+    BankFolder bank;
+    bank.answer(rig.engine);
+    SectionAssigner panel(&rig.engine);
+    whenRunning(
+        [&](KDialogWindow& w)
+        {
+            EXPECT_EQ(w.getName(), "Patch Select");
+            auto* dialog = panel.getPatchDialog();
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->getPatchIdx(), 0) << "opens on patch 0";
+            auto& table = dialog->getTable();
+            EXPECT_EQ(table.getBounds(), juce::Rectangle<int>(35, 28, 242, 147));
+            EXPECT_EQ(table.getTextAt(3, 2), "P19");
+            EXPECT_EQ(table.getTextAt(7, 15), "P127");
+            EXPECT_TRUE(kpmtest::matchesExpected(kpmtest::snapshot(*dialog), "assigner-patch-select"));
+            table.setCurrent(3, 2, true);
+            dialog->buttonClicked(&dialog->getOkButton());
+        });
+    EXPECT_EQ(panel.ShowDialogPatch(), 19);
+    EXPECT_EQ(panel.getPatchDialog(), nullptr);
+
+    whenRunning([](KDialogWindow& w) { w.closeButtonPressed(); });
+    EXPECT_EQ(panel.ShowDialogPatch(), -1) << "closed without OK";
+
+    // Chosen through a switch's function menu, the row shows the name.
+    auto* row = dynamic_cast<KpmJuce_UICtrl_GlobalSetting*>(panel.getShownMachine()->getGlobalList()->getRow(0));
+    juce::StringArray names;
+    for (int i = 0; i < 128; ++i)
+        names.add("Patch number " + juce::String(i));
+    rig.engine.answer(43,
+                      [&](int, int, int, void* io)
+                      {
+                          *static_cast<const juce::StringArray**>(io) = &names;
+                          return -1;
+                      });
+    whenRunning(
+        [&](KDialogWindow&)
+        {
+            panel.getPatchDialog()->setPatchIdx(9);
+            panel.getPatchDialog()->buttonClicked(&panel.getPatchDialog()->getOkButton());
+        });
+    row->ChooseMenuItem(GlobalSettingInfo::fsaPatch);
+    EXPECT_EQ(rig.assigner.GetGSInfoOf(1, 1)->GetValueEx(), 9);
+    EXPECT_EQ(row->functionText(), "Patch numb...");
+}
+
+TEST_F(AssignerPanel, PanelDestroyedDuringPatchSelectEndsIt)
+{
+    needDisplay();
+    auto panel = std::make_unique<SectionAssigner>(&rig.engine);
+    auto* row = dynamic_cast<KpmJuce_UICtrl_GlobalSetting*>(panel->getShownMachine()->getGlobalList()->getRow(0));
+    whenRunning([&](KDialogWindow&) { panel.reset(); });
+    row->ChooseMenuItem(GlobalSettingInfo::fsaPatch);
+    EXPECT_EQ(panel, nullptr);
+    EXPECT_TRUE(KDialogWindow::running().isEmpty());
+    EXPECT_EQ(rig.assigner.GetGSInfoOf(1, 1)->GetValue(), GlobalSettingInfo::fsaNoAssign);
 }
 
 // -- the calibration dialog alone -----------------------------------------------------
