@@ -43,6 +43,9 @@ void paintBackground(juce::Graphics& g, int w, int h)
 // A floor unit seen from above with an empty bay for the drawn pedal.
 void paintSurface(juce::Graphics& g, int w, int h, const juce::String& name)
 {
+    // The panel's buttons reach under the right edge of the surface's place:
+    // the last columns stay clear.
+    w -= 4;
     g.setColour(juce::Colours::black);
     g.fillRoundedRectangle(0.0f, 0.0f, (float)w, (float)h, 5.0f);
     fillBrushed(g, {1.0f, 1.0f, (float)w - 2, (float)h - 2}, kBody, 7);

@@ -27,17 +27,17 @@ void DeviceRig::start(std::uint8_t model)
     if (model != 0)
     {
         ASSERT_TRUE(fake.waitFor([this] { return io.getDeviceType() != VendorIO::kDeviceNone; }));
-        // Identified, the device object asks for the interface's state.
-        ASSERT_TRUE(fake.waitFor([this] { return takeCommands().size() == 1; }));
+        // Identified, the device object asks for the interface's state on
+        // its own time: takeCommands() leaves that out.
     }
-    fake.clearSent();
+    takeCommands();
 }
 
 std::vector<int> DeviceRig::takeCommands()
 {
     std::vector<int> commands;
     for (const auto& m : fake.sent())
-        if (m.size() >= 6 && m[0] == 0xF0 && m[1] == kpm::devio::kManufacturerId)
+        if (m.size() >= 6 && m[0] == 0xF0 && m[1] == kpm::devio::kManufacturerId && m[4] >= 0x68 && m[4] <= 0x6E)
             commands.push_back(m[4]);
     fake.clearSent();
     return commands;

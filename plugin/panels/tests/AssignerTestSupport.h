@@ -57,7 +57,7 @@ public:
     void start(std::uint8_t model);
     // Delivers one message from the interface as its receiving thread does.
     void receive(const Bytes& bytes) { io.Receive(bytes.data(), (int)bytes.size()); }
-    // The commands (byte 4 of each device message) sent since the last call.
+    // The calibration commands (0x68..0x6E) sent since the last call.
     std::vector<int> takeCommands();
 
     kpm::devio::FakeDevice fake;

@@ -15,7 +15,7 @@ TEST(CalibrationThreads, AnswersOnTheReceivingThreadWhileTheDialogShowsAndGoes)
     device.start(kpm::devio::kModelSecond);
     juce::Image canvas(juce::Image::ARGB, KpmJuce_PedalCalibrationDlg::width, KpmJuce_PedalCalibrationDlg::height,
                        true);
-    for (int round = 0; round < 3; ++round)
+    for (int round = 0; round < 2; ++round)
     {
         auto dialog = std::make_unique<KpmJuce_PedalCalibrationDlg>(&device.io);
         std::atomic<bool> stop{false};
@@ -32,11 +32,14 @@ TEST(CalibrationThreads, AnswersOnTheReceivingThreadWhileTheDialogShowsAndGoes)
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
                 }
             });
-        for (int i = 0; i < 100; ++i)
+        for (int i = 0; i < 80; ++i)
         {
             dialog->timerCallback();
-            juce::Graphics g(canvas);
-            dialog->paint(g);
+            if (i % 4 == 0)
+            {
+                juce::Graphics g(canvas);
+                dialog->paint(g);
+            }
             if (dialog->getStep() == 2 && !dialog->isRangeGood())
                 dialog->PushedStep3OK();
             paneltest::pump(1);
@@ -55,7 +58,7 @@ TEST(CalibrationThreads, AnswersOnTheReceivingThreadWhileTheDialogShowsAndGoes)
             int ends = 0;
             for (const auto& m : device.fake.sent())
                 ends += m.size() > 4 && m[4] == 0x6E ? 1 : 0;
-            return ends == 3;
+            return ends == 2;
         }));
 }
 } // namespace

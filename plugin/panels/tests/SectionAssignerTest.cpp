@@ -5,6 +5,7 @@
 #include "DeviceIds.h"
 #include "KDialog.h"
 #include "KpmJuce_AssignPatch.h"
+#include "KpmJuce_AssignerArt.h"
 #include "KpmJuce_PedalCalibrationDlg.h"
 
 #include <thread>
@@ -53,6 +54,28 @@ void whenRunning(std::function<void(KDialogWindow&)> action)
     auto* w = new Waiter();
     w->act = std::move(action);
     w->startTimer(10);
+}
+
+// Every fully opaque pixel of the picture is what the snapshot shows at
+// (x, y).
+::testing::AssertionResult drawnAt(const juce::Image& shot, const juce::Image& picture, int x, int y, int fromY = 0)
+{
+    int opaque = 0;
+    for (int py = fromY; py < picture.getHeight(); ++py)
+        for (int px = 0; px < picture.getWidth(); ++px)
+        {
+            const auto want = picture.getPixelAt(px, py);
+            if (want.getAlpha() != 255)
+                continue;
+            ++opaque;
+            const auto got = shot.getPixelAt(x + px, y + py);
+            if (std::abs(got.getRed() - want.getRed()) > 2 || std::abs(got.getGreen() - want.getGreen()) > 2 ||
+                std::abs(got.getBlue() - want.getBlue()) > 2)
+                return ::testing::AssertionFailure() << "pixel (" << px << ", " << py << ") differs";
+        }
+    if (opaque == 0)
+        return ::testing::AssertionFailure() << "no opaque pixel";
+    return ::testing::AssertionSuccess();
 }
 
 class AssignerPanel : public ::testing::Test
@@ -120,6 +143,36 @@ TEST_F(AssignerPanel, ControlsAtTheirPlaces)
     }
     EXPECT_EQ(panel.getGlobalSwitch()->getBounds(), juce::Rectangle<int>(246, 179, 19, 19));
     EXPECT_TRUE(panel.getWantsKeyboardFocus());
+}
+
+TEST_F(AssignerPanel, PicturesAtTheirPlaces)
+{
+    assignertest::assign(rig.assigner, 1, 0, 1, "Drive");
+    assignertest::assign(rig.assigner, 1, 0, 2, "Fourteen chars");
+    assignertest::assign(rig.assigner, 1, 2, 1, "Level");
+    rig.assigner.GetGSInfoOf(1, 2)->SetInfo(GlobalSettingInfo::fsaBypass, -1);
+    SectionAssigner panel(&rig.engine);
+    panel.setSize(334, 406);
+    panel.PushedSwitchImg(1, 1);
+    panel.ReleasedSwitchImg(1, 1);
+    panel.UpdatePatch();
+    const ChangedRTMInfo pedal{1, true, 0, 127};
+    panel.ChangedRTM(&pedal);
+    const auto shot = kpmtest::snapshot(panel);
+    EXPECT_TRUE(drawnAt(shot, KPM_ASSIGNER_PICTURE(pedal01_png), 49 + 83 + 9, 296 + 24 + 1)) << "the pedal at the top";
+    EXPECT_TRUE(drawnAt(shot, KPM_ASSIGNER_PICTURE(meta01_png), 49 + 83, 296 + 24, 3)) << "below SWITCH P";
+    EXPECT_TRUE(drawnAt(shot, KPM_ASSIGNER_PICTURE(maru01on_png), 49 + 6, 296 + 45)) << "SWITCH 1 lit";
+    EXPECT_TRUE(drawnAt(shot, KPM_ASSIGNER_PICTURE(maru01off_png), 49 + 32, 296 + 45)) << "SWITCH 2 dark";
+    EXPECT_TRUE(drawnAt(shot, KPM_ASSIGNER_PICTURE(maru02off_png), 49 + 81, 296 + 16)) << "SWITCH P";
+    EXPECT_TRUE(drawnAt(shot, KPM_ASSIGNER_PICTURE(pedalcal01_png), 177, 360));
+    EXPECT_TRUE(drawnAt(shot, KPM_ASSIGNER_PICTURE(connect02_png), 181, 328)) << "the current instance";
+    EXPECT_TRUE(drawnAt(shot, KPM_ASSIGNER_PICTURE(midi01_png), 249, 328));
+    EXPECT_TRUE(drawnAt(shot, KPM_ASSIGNER_PICTURE(trashcan_png), 50 + 206, 35 + 21)) << "the first slot's trash can";
+    EXPECT_TRUE(drawnAt(shot, KPM_ASSIGNER_PICTURE(assign_icon_png), 50 + 197, 35 + 3 * 21)) << "an empty slot";
+    EXPECT_TRUE(kpmtest::matchesExpected(shot, "assigner-panel-k38v", 8, 0.01));
+
+    panel.ChangeMachine();
+    EXPECT_TRUE(kpmtest::matchesExpected(kpmtest::snapshot(panel), "assigner-panel-q7v", 8, 0.01));
 }
 
 TEST_F(AssignerPanel, MachineChangeAlternatesAndResetsTheSwitches)
