@@ -482,7 +482,14 @@ bool SectionAmp::isInterestedInDragSource(const SourceDetails& details)
         auto* icon = dynamic_cast<KpmJuce_TypeIcon*>(details.sourceComponent.get());
         return icon != nullptr && (icon->GetCategory() == 0 || icon->GetCategory() == 1);
     }
-    return description == KPMDnD::fromAssigner || description == KPMDnD::fromAmp;
+    if (description == KPMDnD::fromAssigner)
+    {
+        // Only a row of this instance's own panel: another instance's
+        // effect must never reach this instance's assigner.
+        auto* row = dynamic_cast<AssignerDropComponent*>(details.sourceComponent.get());
+        return row != nullptr && controller != nullptr && row->getController() == controller;
+    }
+    return description == KPMDnD::fromAmp;
 }
 
 void SectionAmp::itemDragEnter(const SourceDetails& details)
@@ -532,6 +539,8 @@ void SectionAmp::itemDropped(const SourceDetails& details)
         else if (description == KPMDnD::fromAssigner)
         {
             auto* source = dynamic_cast<AssignerDropComponent*>(details.sourceComponent.get());
+            if (source == nullptr || source->getController() != controller)
+                return;
             auto* lib = drawable != nullptr ? dynamic_cast<TypeLib*>(drawable->getItem()) : nullptr;
             CtrlBase* control =
                 lib != nullptr ? drawable->hitTest(details.localPosition.x, details.localPosition.y) : nullptr;

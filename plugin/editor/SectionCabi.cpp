@@ -357,7 +357,14 @@ bool SectionCabi::isInterestedInDragSource(const SourceDetails& details)
         auto* icon = dynamic_cast<KpmJuce_TypeIcon*>(details.sourceComponent.get());
         return icon != nullptr && (icon->GetCategory() == 2 || icon->GetCategory() == 3);
     }
-    return description == KPMDnD::fromAssigner || description == KPMDnD::fromCab;
+    if (description == KPMDnD::fromAssigner)
+    {
+        // Only a row of this instance's own panel: another instance's
+        // effect must never reach this instance's assigner.
+        auto* row = dynamic_cast<AssignerDropComponent*>(details.sourceComponent.get());
+        return row != nullptr && controller != nullptr && row->getController() == controller;
+    }
+    return description == KPMDnD::fromCab;
 }
 
 void SectionCabi::itemDragEnter(const SourceDetails& details)
@@ -403,6 +410,8 @@ void SectionCabi::itemDropped(const SourceDetails& details)
         else if (description == KPMDnD::fromAssigner)
         {
             auto* source = dynamic_cast<AssignerDropComponent*>(details.sourceComponent.get());
+            if (source == nullptr || source->getController() != controller)
+                return;
             auto* lib = microphone != nullptr ? dynamic_cast<TypeLib*>(microphone->getItem()) : nullptr;
             if (source != nullptr && lib != nullptr)
                 source->Assigned(lib, details.localPosition.y < getHeight() / 2 ? prmDistance : prmPosition, false);

@@ -23,6 +23,7 @@ const PictureList& embeddedPictures()
         addMeterArt(l);
         addFloorArt(l);
         addCatalogArt(l);
+        addAssignerArt(l);
         return l;
     }();
     return list;

@@ -32,10 +32,11 @@ const PictureList& embeddedPictures();
 const PictureList& hostPictures();
 
 // The groups' contributions to the list.
-void addShellArt(PictureList& list);   // layouts, tab bar, splash, patch panel, cursors
-void addMeterArt(PictureList& list);   // VU section, signal strip, tuner
-void addFloorArt(PictureList& list);   // floor, amplifier and cabinet panes
-void addCatalogArt(PictureList& list); // catalog pages and page buttons
+void addShellArt(PictureList& list);    // layouts, tab bar, splash, patch panel, cursors
+void addMeterArt(PictureList& list);    // VU section, signal strip, tuner
+void addFloorArt(PictureList& list);    // floor, amplifier and cabinet panes
+void addCatalogArt(PictureList& list);  // catalog pages and page buttons
+void addAssignerArt(PictureList& list); // assignment panel and its dialogs
 
 // The encoded bytes of a rendered picture in its suffix's format.
 juce::MemoryBlock encodePicture(const EmbeddedPicture& picture, const juce::Image& image);

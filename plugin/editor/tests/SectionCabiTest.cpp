@@ -54,6 +54,10 @@ StandInItem* micItem()
 
 struct RecordingAssigner : AssignerDropComponent
 {
+    explicit RecordingAssigner(EditorEngineIF* engine)
+        : AssignerDropComponent(nullptr, 1, 1, engine, 1)
+    {
+    }
     void Assigned(TypeLib* target, int parameter, bool tap) override { assigned.push_back({target, parameter, tap}); }
     struct Call
     {
@@ -157,8 +161,15 @@ TEST_F(CabPane, AssignmentDropsByHalf)
     SectionCabi pane(&engine);
     pane.setSize(600, 161);
     pane.updateStateAccordingToDSP();
-    RecordingAssigner row;
+    RecordingAssigner row(&engine);
     using SD = juce::DragAndDropTarget::SourceDetails;
+    // A row of another instance's panel is never taken.
+    kpmtest::RecordingEngine otherEngine;
+    RecordingAssigner foreign(&otherEngine);
+    EXPECT_FALSE(pane.isInterestedInDragSource(SD(KPMDnD::fromAssigner, &foreign, {300, 80})));
+    pane.itemDropped(SD(KPMDnD::fromAssigner, &foreign, {300, 80}));
+    EXPECT_TRUE(foreign.assigned.empty());
+    EXPECT_TRUE(pane.isInterestedInDragSource(SD(KPMDnD::fromAssigner, &row, {300, 80})));
     pane.itemDropped(SD(KPMDnD::fromAssigner, &row, {300, 80}));
     pane.itemDropped(SD(KPMDnD::fromAssigner, &row, {300, 79}));
     ASSERT_EQ(row.assigned.size(), 2u);
