@@ -422,6 +422,49 @@ TEST(IIRFilterGlide, FreshFilterGlidesFromZeroForOneSample)
     expectCoefficientsUsed(f, zero, "first sample");
     expectCoefficientsUsed(f, f.coef, "second sample");
 }
+// runBlock and rampBlock over runs of samples give the samples and states of
+// iirProcessing and ipIirProcessing one sample at a time: every design type,
+// a glide that lands inside a run and the runs after the landing.
+TEST(IIRFilterProcessing, RunsGiveTheSamplesOfOneSampleAtATime)
+{
+    const int types[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 20};
+    const int counts[] = {1, 3, 7, 64};
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int type : types)
+        for (int count : counts)
+            for (bool glide : {false, true})
+            {
+                filterPrm_tag from = request(type, 300.0, 48000.0, 0.7, 6.0, 200.0, 900.0);
+                filterPrm_tag to = request(type, 2500.0, 48000.0, 1.3, -4.0, 1200.0, 5000.0);
+                IIRFilter one(&from), run(&from);
+                if (glide)
+                {
+                    filterPrm_tag a = to, b = to;
+                    one.ipFDexcute(&a, 10);
+                    run.ipFDexcute(&b, 10);
+                }
+                std::vector<double> x(200), y;
+                for (double& v : x)
+                    v = unit(rng) - 0.5;
+                y = x;
+                for (int i0 = 0; i0 < static_cast<int>(x.size()); i0 += count)
+                {
+                    const int m = std::min(count, static_cast<int>(x.size()) - i0);
+                    for (int i = i0; i < i0 + m; ++i)
+                        glide ? one.ipIirProcessing(&x[static_cast<size_t>(i)])
+                              : one.iirProcessing(&x[static_cast<size_t>(i)]);
+                    glide ? run.rampBlock(y.data() + i0, m) : run.runBlock(y.data() + i0, m);
+                }
+                const std::string what =
+                    "type " + std::to_string(type) + (glide ? " gliding" : "") + " in runs of " + std::to_string(count);
+                for (size_t i = 0; i < x.size(); ++i)
+                    ASSERT_EQ(x[i], y[i]) << what << ", sample " << i;
+                EXPECT_EQ(one.state[0], run.state[0]) << what;
+                EXPECT_EQ(one.state[1], run.state[1]) << what;
+            }
+}
+
 // A chain of sections run together (lanes, first-order pairs, splits beyond
 // ten, short runs, a smoother in between) gives the samples and states of
 // running the sections one after the other. Letters: F first-order, B
