@@ -488,6 +488,9 @@ TEST_F(HostEndToEnd, TheCommandKeysConnectAndOpenTheirWindows)
 {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
+    // A dialog closing while its windows are looked at is no error of the
+    // test's; Xlib's own handler would end the test and orphan the host.
+    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     InterfaceClient client;
     ASSERT_TRUE(client.open());
     Process host(KPM_HOST_PATH, env, log);
@@ -540,6 +543,7 @@ TEST_F(HostEndToEnd, TheCommandKeysConnectAndOpenTheirWindows)
 
     kill(host.pid, SIGTERM);
     EXPECT_EQ(host.wait(60s), 0) << readLog();
+    XSetErrorHandler(previous);
     XCloseDisplay(display);
 }
 } // namespace
