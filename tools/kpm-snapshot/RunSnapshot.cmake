@@ -18,9 +18,26 @@ foreach(name window tab amp cab floor strip vu dialog all-catalog all-tuner all-
     endif()
 endforeach()
 file(READ ${OUT}/state.txt state)
-foreach(line "edited=1" "original=0" "layout=0" "tab=1")
-    string(FIND "${state}" "${line}\n" at)
+foreach(line "edited=1\n" "original=0\n" "layout=0\n" "tab=1\n" "\nvu=" "\nin_l=" "\nin_r=" "\nout_l=" "\nout_r=")
+    string(FIND "${state}" "${line}" at)
     if(at LESS 0)
         message(FATAL_ERROR "state.txt lacks ${line}:\n${state}")
+    endif()
+endforeach()
+
+# The patch tab on an empty bank folder: a new bank, then a click on the
+# cell of patch 11 (row 3 of the second column) makes it the engine's patch.
+file(REMOVE_RECURSE ${OUT}-patch ${HOME_DIR})
+file(MAKE_DIRECTORY ${HOME_DIR}/Documents/OVIX/KPM/fxbanks)
+execute_process(COMMAND ${TOOL} ${OUT}-patch --click 282,25 --click 108,207 --click 253,290
+                RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "kpm-snapshot (patch tab) failed: ${result}")
+endif()
+file(READ ${OUT}-patch/state.txt state)
+foreach(line "bank=0\n" "patch=11\n" "edited=0\n" "tab=3\n")
+    string(FIND "${state}" "${line}" at)
+    if(at LESS 0)
+        message(FATAL_ERROR "state.txt of the patch tab run lacks ${line}:\n${state}")
     endif()
 endforeach()

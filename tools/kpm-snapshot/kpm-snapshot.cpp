@@ -246,6 +246,14 @@ juce::String stateText(InstController& c, GuiMain& w)
     s << "pusel=" << c.DirectCall(33, 0, 0, 0, nullptr) << "\n";
     s << "source=" << c.DirectCall(35, 0, 0, 0, nullptr) << "\n";
     s << "bypass=" << c.DirectCall(64, 0, 0, 0, nullptr) << "\n";
+    // What the needle and the strip's meters show (levels 0..1).
+    if (SectionVU* vu = w.getSectionVU())
+        s << "vu=" << juce::String(vu->getMeter().getShown(), 4) << "\n";
+    if (SectionSignal* strip = w.getSectionSignal())
+        s << "in_l=" << juce::String(strip->getMeter(0).getShown(0), 4) << "\n"
+          << "in_r=" << juce::String(strip->getMeter(0).getShown(1), 4) << "\n"
+          << "out_l=" << juce::String(strip->getMeter(1).getShown(0), 4) << "\n"
+          << "out_r=" << juce::String(strip->getMeter(1).getShown(1), 4) << "\n";
     // The current amp model's parts as the amp and cabinet panes show them.
     auto partKey = [](TypeUI* ui) { return ui != nullptr ? ui->getKey() : juce::String("none"); };
     SectionAmp* amp = w.getSectionAmp();

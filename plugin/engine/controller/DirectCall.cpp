@@ -22,6 +22,25 @@ constexpr int maxPartFadeWaitMs = 50;
 
 int result(bool ok) { return ok ? done : refused; }
 
+// Writes a temporary file beside the target and renames it over the target
+// only when every byte reached the disk: a failed export (full disk, a
+// folder gone) leaves the old file as it was.
+bool writeThroughTemporary(const juce::File& target, const juce::MemoryBlock& data)
+{
+    if (!target.getParentDirectory().isDirectory())
+        return false;
+    juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream out(temporary.getFile());
+        if (!out.openedOk() || !out.write(data.getData(), data.getSize()))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
 // Whether path is the folder or lies inside it.
 bool isInside(const juce::String& path, const juce::String& folder)
 {
@@ -427,7 +446,7 @@ int InstController::DirectCall(int code, int a, int b, int, void* io)
         juce::MemoryBlock chunk;
         if (!pm.patchGetPatch(a, chunk))
             return refused;
-        if (!juce::File(*str).replaceWithData(chunk.getData(), chunk.getSize()))
+        if (!writeThroughTemporary(juce::File(*str), chunk))
         {
             KExceptionAccessDenied().showErrorDialog();
             return refused;

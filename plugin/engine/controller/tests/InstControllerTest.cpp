@@ -385,6 +385,12 @@ TEST_F(InstControllerTest, ExportOfAnUnreadableSlotIsRefused)
     EXPECT_FALSE(target.exists());
     EXPECT_EQ(c.DirectCall(53, 0, 0, 0, &path), -1);
     EXPECT_GT(target.getSize(), 0);
+    // An old file is replaced whole, through a temporary file that does not
+    // stay behind.
+    ASSERT_TRUE(target.replaceWithText("old"));
+    EXPECT_EQ(c.DirectCall(53, 0, 0, 0, &path), -1);
+    EXPECT_GT(target.getSize(), 3);
+    EXPECT_EQ(target.getParentDirectory().findChildFiles(juce::File::findFiles, false, "*export*").size(), 1);
     juce::String unwritable = installFolder().getSiblingFile("missing/dir/x.kpp").getFullPathName();
     EXPECT_EQ(c.DirectCall(53, 0, 0, 0, &unwritable), 0);
     EXPECT_EQ(dialogs.size(), 1);
