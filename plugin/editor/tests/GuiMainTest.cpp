@@ -327,11 +327,22 @@ TEST_F(Window, AFailedConstructionLogsAndEveryHandlerCopes)
     }
 }
 
+// The CPU meter shows this machine's load, which no expected picture can hold.
+void hideCpuMeters(juce::Component& c)
+{
+    if (dynamic_cast<CPUMeter*>(&c) != nullptr)
+        c.setVisible(false);
+    for (auto* child : c.getChildren())
+        hideCpuMeters(*child);
+}
+
 TEST_F(Window, ThePictureOfTheWholeWindow)
 {
     auto w = open();
+    hideCpuMeters(*w);
     EXPECT_TRUE(kpmtest::matchesExpected(kpmtest::snapshot(*w), "window-full", 8, 0.01));
     engine.RequestKPM(new InstContMesLayoutChg(2));
+    hideCpuMeters(*w);
     EXPECT_TRUE(kpmtest::matchesExpected(kpmtest::snapshot(*w), "window-min", 8, 0.01));
 }
 } // namespace
