@@ -473,22 +473,7 @@ void EditableTable::scrollToFit()
 
 void EditableTable::ForceUpdateMouseCursor(KCursors::KCURSOR_TYPE type)
 {
-    auto* layout = findParentComponentOfClass<Layout>();
-    if (layout == nullptr)
-        return;
-    auto* cursors = KCursors::getInstance();
-    if (layout->reallyContains(layout->getMouseXYRelative(), true))
-    {
-        cursorForced = true;
-        setMouseCursor(cursors->getCursorSecondary(type));
-        setMouseCursor(cursors->getCursor(type));
-    }
-    else if (cursorForced)
-    {
-        cursorForced = false;
-        setMouseCursor(cursors->getCursorSecondary(KCursors::curStandard));
-        setMouseCursor(cursors->getCursor(KCursors::curStandard));
-    }
+    forceCursorInLayout(*this, cursorForced, type);
 }
 
 void EditableTable::paint(juce::Graphics& g)

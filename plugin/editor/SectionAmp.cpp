@@ -284,26 +284,7 @@ void SectionAmp::deleteCurrent()
     directCall(dcMarkEdited);
 }
 
-void SectionAmp::ForceUpdateMouseCursor(KCursors::KCURSOR_TYPE type)
-{
-    auto* layout = findParentComponentOfClass<Layout>();
-    if (layout == nullptr)
-        return;
-    auto* cursors = KCursors::getInstance();
-    if (!layout->reallyContains(layout->getMouseXYRelative(), true))
-    {
-        if (cursorForced)
-        {
-            cursorForced = false;
-            setMouseCursor(cursors->getCursorSecondary(KCursors::curStandard));
-            setMouseCursor(cursors->getCursor(KCursors::curStandard));
-        }
-        return;
-    }
-    cursorForced = true;
-    setMouseCursor(cursors->getCursorSecondary(type));
-    setMouseCursor(cursors->getCursor(type));
-}
+void SectionAmp::ForceUpdateMouseCursor(KCursors::KCURSOR_TYPE type) { forceCursorInLayout(*this, cursorForced, type); }
 
 void SectionAmp::mouseDown(const juce::MouseEvent& e)
 {

@@ -192,23 +192,7 @@ void SectionCabi::drawChangedPrms()
 
 void SectionCabi::ForceUpdateMouseCursor(KCursors::KCURSOR_TYPE type)
 {
-    auto* layout = findParentComponentOfClass<Layout>();
-    if (layout == nullptr)
-        return;
-    auto* cursors = KCursors::getInstance();
-    if (!layout->reallyContains(layout->getMouseXYRelative(), true))
-    {
-        if (cursorForced)
-        {
-            cursorForced = false;
-            setMouseCursor(cursors->getCursorSecondary(KCursors::curStandard));
-            setMouseCursor(cursors->getCursor(KCursors::curStandard));
-        }
-        return;
-    }
-    cursorForced = true;
-    setMouseCursor(cursors->getCursorSecondary(type));
-    setMouseCursor(cursors->getCursor(type));
+    forceCursorInLayout(*this, cursorForced, type);
 }
 
 void SectionCabi::mouseDown(const juce::MouseEvent& e)

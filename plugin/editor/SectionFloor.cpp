@@ -100,25 +100,7 @@ void IOBar::itemDropped(const SourceDetails& details)
     repaint();
 }
 
-void IOBar::ForceUpdateMouseCursor(KCursors::KCURSOR_TYPE type)
-{
-    auto* layout = findParentComponentOfClass<Layout>();
-    if (layout == nullptr)
-        return;
-    auto* cursors = KCursors::getInstance();
-    if (layout->reallyContains(layout->getMouseXYRelative(), true))
-    {
-        cursorForced = true;
-        setMouseCursor(cursors->getCursorSecondary(type));
-        setMouseCursor(cursors->getCursor(type));
-    }
-    else if (cursorForced)
-    {
-        cursorForced = false;
-        setMouseCursor(cursors->getCursorSecondary(KCursors::curStandard));
-        setMouseCursor(cursors->getCursor(KCursors::curStandard));
-    }
-}
+void IOBar::ForceUpdateMouseCursor(KCursors::KCURSOR_TYPE type) { forceCursorInLayout(*this, cursorForced, type); }
 
 // TrashCan
 
@@ -383,22 +365,7 @@ void SectionFloor::disposableDragEnd()
 
 void SectionFloor::ForceUpdateMouseCursor(KCursors::KCURSOR_TYPE type)
 {
-    auto* layout = findParentComponentOfClass<Layout>();
-    if (layout == nullptr)
-        return;
-    auto* cursors = KCursors::getInstance();
-    if (layout->reallyContains(layout->getMouseXYRelative(), true))
-    {
-        cursorForced = true;
-        setMouseCursor(cursors->getCursorSecondary(type));
-        setMouseCursor(cursors->getCursor(type));
-    }
-    else if (cursorForced)
-    {
-        cursorForced = false;
-        setMouseCursor(cursors->getCursorSecondary(KCursors::curStandard));
-        setMouseCursor(cursors->getCursor(KCursors::curStandard));
-    }
+    forceCursorInLayout(*this, cursorForced, type);
 }
 
 void SectionFloor::_cursorEverywhere(KCursors::KCURSOR_TYPE type)

@@ -618,21 +618,5 @@ void SectionSignal::mouseExit(const juce::MouseEvent& e)
 
 void SectionSignal::ForceUpdateMouseCursor(KCursors::KCURSOR_TYPE type)
 {
-    auto* layout = findParentComponentOfClass<Layout>();
-    if (layout == nullptr)
-        return;
-    auto* cursors = KCursors::getInstance();
-    if (!layout->reallyContains(layout->getMouseXYRelative(), true))
-    {
-        if (cursorForced)
-        {
-            cursorForced = false;
-            setMouseCursor(cursors->getCursorSecondary(KCursors::curStandard));
-            setMouseCursor(cursors->getCursor(KCursors::curStandard));
-        }
-        return;
-    }
-    cursorForced = true;
-    setMouseCursor(cursors->getCursorSecondary(type));
-    setMouseCursor(cursors->getCursor(type));
+    forceCursorInLayout(*this, cursorForced, type);
 }

@@ -12,6 +12,8 @@
 
 namespace
 {
+using kpmtest::whenRunning;
+
 class Dialogs : public ::testing::Test
 {
 protected:
@@ -19,27 +21,6 @@ protected:
     {
         if (!kpmtest::haveDisplay())
             GTEST_SKIP() << "no display";
-    }
-
-    // Runs action once the next dialog window is up and running modally.
-    static void whenRunning(std::function<void(KDialogWindow&)> action)
-    {
-        struct Waiter : juce::Timer
-        {
-            std::function<void(KDialogWindow&)> act;
-            void timerCallback() override
-            {
-                const auto running = KDialogWindow::running();
-                if (running.isEmpty() || !running.getLast()->isShowing())
-                    return;
-                stopTimer();
-                act(*running.getLast());
-                delete this;
-            }
-        };
-        auto* w = new Waiter();
-        w->act = std::move(action);
-        w->startTimer(10);
     }
 
     static KDialog& dialogOf(KDialogWindow& w) { return *dynamic_cast<KDialog*>(w.getContentComponent()); }

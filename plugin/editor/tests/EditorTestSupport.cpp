@@ -1,4 +1,6 @@
 #include "EditorTestSupport.h"
+#include "KDialog.h"
+#include "KPMToolTip.h"
 
 #include <cstdlib>
 
@@ -322,5 +324,30 @@ void pressShiftedKey(unsigned long keysym)
     XTestFakeKeyEvent(display(), code, False, CurrentTime);
     XTestFakeKeyEvent(display(), shift, False, CurrentTime);
     settle();
+}
+void PaneTest::TearDown()
+{
+    if (KPMToolTip::exists())
+        KPMToolTip::deleteInstance();
+}
+
+void whenRunning(std::function<void(KDialogWindow&)> action)
+{
+    struct Waiter : juce::Timer
+    {
+        std::function<void(KDialogWindow&)> act;
+        void timerCallback() override
+        {
+            const auto running = KDialogWindow::running();
+            if (running.isEmpty() || !running.getLast()->isShowing())
+                return;
+            stopTimer();
+            act(*running.getLast());
+            delete this;
+        }
+    };
+    auto* w = new Waiter();
+    w->act = std::move(action);
+    w->startTimer(10);
 }
 } // namespace kpmtest

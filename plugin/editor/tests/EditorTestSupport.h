@@ -16,6 +16,8 @@
 #include <mutex>
 #include <vector>
 
+class KDialogWindow;
+
 namespace kpmtest
 {
 // A catalog icon of the given category, as the panes that accept catalog
@@ -76,6 +78,15 @@ private:
     mutable std::mutex messageLock;
 };
 
+// A pane's test on a recording engine; the shared tooltip window the pane
+// may have made goes after each test.
+class PaneTest : public ::testing::Test
+{
+protected:
+    void TearDown() override;
+    RecordingEngine engine;
+};
+
 // An empty stereo effect to own an editor in tests.
 class HostlessProcessor : public juce::AudioProcessor
 {
@@ -134,4 +145,7 @@ void prepareDisplay();
 // Runs the message loop until done() holds or the wait ends; false on the
 // latter. For work that another thread (or the X server) finishes.
 bool runUntil(std::function<bool()> done, int timeoutMs = 5000);
+// Runs action once the next dialog window is up and running modally (from
+// the message loop, while the caller waits in the dialog's own loop).
+void whenRunning(std::function<void(KDialogWindow&)> action);
 } // namespace kpmtest

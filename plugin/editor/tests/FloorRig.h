@@ -8,6 +8,7 @@
 #include "FloorThread.h"
 #include "StandInItem.h"
 #include "TypeUI.h"
+#include "WhiteUI.h"
 #include "patch/FxChain.h"
 
 #include <atomic>
@@ -53,24 +54,6 @@ public:
     CountingCtrl* control = nullptr;
 };
 
-// Draws like a drawable, optionally slowly (for the thread tests).
-class FloorUI : public TypeUI
-{
-public:
-    using TypeUI::TypeUI;
-    void drawAll(juce::Graphics& g) override
-    {
-        if (slowMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
-        g.setColour(juce::Colours::white);
-        g.fillRect(rectOrg());
-        TypeUI::drawAll(g);
-        ++drawn;
-    }
-    std::atomic<int> drawn{0};
-    std::atomic<int> slowMs{0};
-};
-
 class FloorRig
 {
 public:
@@ -78,7 +61,7 @@ public:
     {
         FloorItem* item = nullptr;
         std::unique_ptr<juce::XmlElement> description;
-        std::unique_ptr<FloorUI> ui;
+        std::unique_ptr<WhiteUI> ui;
         RoutingRow row;
     };
 
@@ -105,7 +88,7 @@ public:
     }
 
     // Appends an item wired to the next one (the last to the output).
-    FloorUI* add(const char* name, int outJacks = 1, bool control = false, bool zoom = false)
+    WhiteUI* add(const char* name, int outJacks = 1, bool control = false, bool zoom = false)
     {
         auto entry = std::make_unique<Entry>();
         entry->item = new FloorItem(name, outJacks);
@@ -123,7 +106,7 @@ public:
             xml += "<Ctrl index='0'/>";
         xml += "</Ctrls></Efx>";
         entry->description = juce::parseXML(xml);
-        entry->ui = std::make_unique<FloorUI>(entry->item, entry->description.get(), &engine);
+        entry->ui = std::make_unique<WhiteUI>(entry->item, entry->description.get(), &engine);
         auto* ui = entry->ui.get();
         entries.push_back(std::move(entry));
         rewireInRow();

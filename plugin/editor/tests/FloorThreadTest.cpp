@@ -3,7 +3,6 @@
 // the section going while a picture is being drawn; run under
 // ThreadSanitizer as well.
 #include "FloorRig.h"
-#include "KPMToolTip.h"
 #include "SectionFloor.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +12,9 @@ namespace
 using kpmtest::floorMouse;
 constexpr int left = juce::ModifierKeys::leftButtonModifier;
 
-class FloorThreadRun : public ::testing::Test
+class FloorThreadRun : public kpmtest::PaneTest
 {
 protected:
-    void TearDown() override
-    {
-        if (KPMToolTip::exists())
-            KPMToolTip::deleteInstance();
-    }
-    kpmtest::RecordingEngine engine;
     kpmtest::FloorRig rig{engine};
 };
 } // namespace

@@ -2,6 +2,7 @@
 // messages reach it, the tuner flag that DirectCall 0 answers follows it,
 // and a host closing it during a modal question leaves nothing behind.
 #include "EditorTestSupport.h"
+#include "EngineEditorFixture.h"
 #include "GuiMain.h"
 #include "KDialog.h"
 #include "KPMUtilities.h"
@@ -20,21 +21,8 @@ namespace
 class EditorOnEngine : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        kpmtest::prepareDisplay();
-        InstancePartsFactory factory;
-        factory.makeController = [](DspMain& d) { return std::make_unique<InstController>(d); };
-        factory.makeEditor = [](DspMain& d) -> juce::AudioProcessorEditor*
-        { return new GuiMain(d, dynamic_cast<InstController*>(d.getController()), true); };
-        InstancePartsFactory::install(factory);
-        DspMain::setMessagePresenter([](const juce::String&) {});
-    }
-    void TearDown() override
-    {
-        InstancePartsFactory::install({});
-        DspMain::setMessagePresenter(nullptr);
-    }
+    void SetUp() override { kpmtest::installEditorParts(); }
+    void TearDown() override { kpmtest::removeEditorParts(); }
     static InstController& controllerOf(DspMain& d) { return *dynamic_cast<InstController*>(d.getController()); }
 };
 

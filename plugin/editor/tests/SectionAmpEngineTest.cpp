@@ -3,6 +3,7 @@
 // a real drag on a knob reaches the parameter and marks the patch edited.
 #include "CtrlBase.h"
 #include "EditorTestSupport.h"
+#include "EngineEditorFixture.h"
 #include "GuiMain.h"
 #include "KPMDragAndDrop.h"
 #include "KPMToolTip.h"
@@ -17,23 +18,6 @@
 
 namespace
 {
-// The editor data (pictures, combination file) beside the bundles the
-// processor's folder already links; copies, so a test that rewrites one
-// leaves the staged file alone.
-void copyEditorData()
-{
-    const juce::File staged(KPM_TEST_RESOURCES_DIR);
-    const auto resources = ProcessorTest::installFolder().getChildFile("resources");
-    for (const auto& f : staged.findChildFiles(juce::File::findFiles, false, "*.krc;Kpm_combi.xml"))
-    {
-        const auto target = resources.getChildFile(f.getFileName());
-        if (!target.existsAsFile())
-        {
-            ASSERT_TRUE(f.copyFileTo(target)) << f.getFullPathName();
-        }
-    }
-}
-
 // Every amplifier bundle the build staged.
 juce::StringArray builtAmps()
 {
@@ -95,48 +79,20 @@ juce::StringArray missingFrames(CtrlBase& control)
     return missing;
 }
 
-class AmpPaneOnEngine : public ::testing::Test
+class AmpPaneOnEngine : public kpmtest::InstanceWithEditor
 {
 protected:
     void SetUp() override
     {
-        copyEditorData();
-        KpmJuce_CombiXml::deleteInstance();
-        kpmtest::prepareDisplay();
-        InstancePartsFactory factory;
-        factory.makeController = [](DspMain& d) { return std::make_unique<InstController>(d); };
-        factory.makeEditor = [](DspMain& d) -> juce::AudioProcessorEditor*
-        { return new GuiMain(d, dynamic_cast<InstController*>(d.getController()), true); };
-        InstancePartsFactory::install(factory);
-        DspMain::setMessagePresenter([](const juce::String&) {});
-
-        dsp = std::make_unique<DspMain>();
-        dsp->setPlayConfigDetails(2, 2, 48000.0, 256);
-        dsp->prepareToPlay(48000.0, 256);
-        ASSERT_TRUE(dsp->_initIfNot());
-        controller = dynamic_cast<InstController*>(dsp->getController());
-        ASSERT_NE(controller, nullptr);
-        editor.reset(dsp->createEditor());
-        window = dynamic_cast<GuiMain*>(editor.get());
-        ASSERT_NE(window, nullptr);
+        InstanceWithEditor::SetUp();
+        if (HasFatalFailure())
+            return;
         pane = window->getSectionAmp();
         ASSERT_NE(pane, nullptr);
 
         juce::String type("AmpMdl");
         ASSERT_EQ(controller->DirectCall(12, floorSize(*controller), 0, 0, &type), -1);
         ProcessorTest::pump(30);
-    }
-    void TearDown() override
-    {
-        editor.reset();
-        if (dsp != nullptr)
-            dsp->releaseResources();
-        dsp.reset();
-        if (KPMToolTip::exists())
-            KPMToolTip::deleteInstance();
-        InstancePartsFactory::install({});
-        DspMain::setMessagePresenter(nullptr);
-        KpmJuce_CombiXml::deleteInstance();
     }
 
     // The catalog drop as the pane receives it, then the engine's refresh.
@@ -148,10 +104,6 @@ protected:
         kpmtest::runUntil([&] { return keyOf(pane->getDrawable()) == key; }, 3000);
     }
 
-    std::unique_ptr<DspMain> dsp;
-    InstController* controller = nullptr;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-    GuiMain* window = nullptr;
     SectionAmp* pane = nullptr;
 };
 } // namespace

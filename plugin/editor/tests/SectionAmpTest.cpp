@@ -4,11 +4,11 @@
 #include "EditorTestSupport.h"
 #include "KDialog.h"
 #include "KPMDropSources.h"
-#include "KPMToolTip.h"
 #include "KpmEmbeddedArt.h"
 #include "StandInItem.h"
 #include "TimeInputWindow.h"
 #include "TypeUI.h"
+#include "WhiteUI.h"
 #include "controller/InstContMes.h"
 
 #include <gtest/gtest.h>
@@ -30,26 +30,7 @@ juce::MouseEvent mouse(juce::Component& c, int x, int y, int flags, int clicks =
 
 constexpr int leftButton = juce::ModifierKeys::leftButtonModifier;
 
-// A drawable painted white over its rectangle, optionally slowly.
-class WhiteUI : public TypeUI
-{
-public:
-    using TypeUI::TypeUI;
-    void drawAll(juce::Graphics& g) override
-    {
-        drawing = true;
-        if (slowMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
-        g.setColour(juce::Colours::white);
-        g.fillRect(rectOrg());
-        TypeUI::drawAll(g);
-        ++drawn;
-        drawing = false;
-    }
-    std::atomic<int> drawn{0};
-    std::atomic<bool> drawing{false};
-    int slowMs = 0;
-};
+using kpmtest::WhiteUI;
 
 // An item owned by the test (one reference) whose drawable DirectCall 7
 // hands out.
@@ -97,15 +78,8 @@ void answerDrawable(kpmtest::RecordingEngine& engine, TypeUI* ui)
                   });
 }
 
-class AmpPane : public ::testing::Test
+class AmpPane : public kpmtest::PaneTest
 {
-protected:
-    void TearDown() override
-    {
-        if (KPMToolTip::exists())
-            KPMToolTip::deleteInstance();
-    }
-    kpmtest::RecordingEngine engine;
 };
 } // namespace
 

@@ -4,6 +4,7 @@
 // another reorders them.
 #include "CtrlBase.h"
 #include "EditorTestSupport.h"
+#include "EngineEditorFixture.h"
 #include "GuiMain.h"
 #include "KPMDragAndDrop.h"
 #include "KPMToolTip.h"
@@ -18,20 +19,6 @@
 
 namespace
 {
-void copyEditorData()
-{
-    const juce::File staged(KPM_TEST_RESOURCES_DIR);
-    const auto resources = ProcessorTest::installFolder().getChildFile("resources");
-    for (const auto& f : staged.findChildFiles(juce::File::findFiles, false, "*.krc;Kpm_combi.xml"))
-    {
-        const auto target = resources.getChildFile(f.getFileName());
-        if (!target.existsAsFile())
-        {
-            ASSERT_TRUE(f.copyFileTo(target)) << f.getFullPathName();
-        }
-    }
-}
-
 juce::StringArray floorKeys(InstController& c)
 {
     FxChain chain;
@@ -42,47 +29,19 @@ juce::StringArray floorKeys(InstController& c)
     return keys;
 }
 
-class FloorOnEngine : public ::testing::Test
+class FloorOnEngine : public kpmtest::InstanceWithEditor
 {
 protected:
     void SetUp() override
     {
-        copyEditorData();
-        KpmJuce_CombiXml::deleteInstance();
-        kpmtest::prepareDisplay();
-        InstancePartsFactory factory;
-        factory.makeController = [](DspMain& d) { return std::make_unique<InstController>(d); };
-        factory.makeEditor = [](DspMain& d) -> juce::AudioProcessorEditor*
-        { return new GuiMain(d, dynamic_cast<InstController*>(d.getController()), true); };
-        InstancePartsFactory::install(factory);
-        DspMain::setMessagePresenter([](const juce::String&) {});
-
-        dsp = std::make_unique<DspMain>();
-        dsp->setPlayConfigDetails(2, 2, 48000.0, 256);
-        dsp->prepareToPlay(48000.0, 256);
-        ASSERT_TRUE(dsp->_initIfNot());
-        controller = dynamic_cast<InstController*>(dsp->getController());
-        ASSERT_NE(controller, nullptr);
-        editor.reset(dsp->createEditor());
-        window = dynamic_cast<GuiMain*>(editor.get());
-        ASSERT_NE(window, nullptr);
+        InstanceWithEditor::SetUp();
+        if (HasFatalFailure())
+            return;
         floor = window->getSectionFloor();
         ASSERT_NE(floor, nullptr);
         ASSERT_EQ(floor->getWidth(), 878);
         // The new patch's floor holds an amp model; the effects go before it.
         ASSERT_EQ(floorKeys(*controller).joinIntoString(","), "AmpMdl");
-    }
-    void TearDown() override
-    {
-        editor.reset();
-        if (dsp != nullptr)
-            dsp->releaseResources();
-        dsp.reset();
-        if (KPMToolTip::exists())
-            KPMToolTip::deleteInstance();
-        InstancePartsFactory::install({});
-        DspMain::setMessagePresenter(nullptr);
-        KpmJuce_CombiXml::deleteInstance();
     }
 
     // A catalog icon dropped at section x, then the thread's redraw.
@@ -110,10 +69,6 @@ protected:
                 (image.y + bandY - v.getY()) * floor->getHeight() / v.getHeight()};
     }
 
-    std::unique_ptr<DspMain> dsp;
-    InstController* controller = nullptr;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-    GuiMain* window = nullptr;
     SectionFloor* floor = nullptr;
 };
 } // namespace

@@ -63,15 +63,8 @@ struct FakeStat
     juce::File file = juce::File::createTempFile("stat");
 };
 
-class Strip : public ::testing::Test
+class Strip : public kpmtest::PaneTest
 {
-protected:
-    void TearDown() override
-    {
-        if (KPMToolTip::exists())
-            KPMToolTip::deleteInstance();
-    }
-    kpmtest::RecordingEngine engine;
 };
 } // namespace
 

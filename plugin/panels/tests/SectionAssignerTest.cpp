@@ -35,26 +35,7 @@ std::vector<bool> assignerLeds(Assigner& assigner)
     return leds;
 }
 
-// Runs action once the next modal dialog window is up.
-void whenRunning(std::function<void(KDialogWindow&)> action)
-{
-    struct Waiter : juce::Timer
-    {
-        std::function<void(KDialogWindow&)> act;
-        void timerCallback() override
-        {
-            const auto running = KDialogWindow::running();
-            if (running.isEmpty() || !running.getLast()->isShowing())
-                return;
-            stopTimer();
-            act(*running.getLast());
-            delete this;
-        }
-    };
-    auto* w = new Waiter();
-    w->act = std::move(action);
-    w->startTimer(10);
-}
+using kpmtest::whenRunning;
 
 // Every fully opaque pixel of the picture is what the snapshot shows at
 // (x, y).

@@ -2,44 +2,23 @@
 // the patch, bypass and tap a delay's time, its pedal moves a parameter, and
 // the lamps it prints follow.
 #include "AssignerTestSupport.h"
-#include "DevsimRun.h"
+#include "PumpedDevsim.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 using namespace AssignerTest;
 
 namespace
 {
-using namespace std::chrono_literals;
-
-// One run of kpm-devsim; the message loop runs while its output is awaited,
-// so the instance goes on handling what the interface reports.
-class Simulator : public DevsimRun
-{
-public:
-    explicit Simulator(const std::string& model)
-        : DevsimRun(model, "assigner")
-    {
-    }
-
-    // Waits for an output line that is exactly this text, skipping others.
-    bool expect(const std::string& wanted, std::chrono::milliseconds limit = 5s)
-    {
-        return awaitLine([&](const std::string& line) { return line == wanted; }, limit,
-                         [] { ProcessorTest::pump(2); });
-    }
-};
-
 class AssignerDeviceTest : public AssignerInstance
 {
 };
 
 TEST_F(AssignerDeviceTest, SwitchesAndPedalOfTheSecondInterfaceActAndItsLampsFollow)
 {
-    Simulator device("second");
+    PumpedDevsim device("second", "assigner");
     ASSERT_TRUE(device.running());
     prepare();
     ASSERT_TRUE(device.expect("initial information request")) << "the interface was identified";
