@@ -24,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -374,9 +375,30 @@ protected:
 };
 
 // The plug-in's chunk after a change of program: what the host must hand
-// back whole.
-std::vector<char> editedChunk()
+// back whole. The plug-in runs here with the host's bundles and a home of its
+// own: without its output stage, or with a master level of 0 that other
+// tests leave in the user's settings, the chunk would silence the host.
+std::vector<char> editedChunk(std::map<std::string, std::string> env, const fs::path& home)
 {
+    fs::create_directories(home);
+    env["HOME"] = home.string();
+    env["XDG_DOCUMENTS_DIR"] = (home / "Documents").string();
+    env.erase("ASAN_OPTIONS");
+    struct Saved
+    {
+        std::map<std::string, std::optional<std::string>> values;
+        ~Saved()
+        {
+            for (const auto& [name, value] : values)
+                value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+        }
+    } saved;
+    for (const auto& [name, value] : env)
+    {
+        const char* old = std::getenv(name.c_str());
+        saved.values[name] = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+        setenv(name.c_str(), value.c_str(), 1);
+    }
     juce::ScopedJuceInitialiser_GUI juce;
     juce::VSTPluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
@@ -409,7 +431,7 @@ std::vector<char> editedChunk()
 
 TEST_F(HostEndToEnd, PlaysTheInterfaceAndHandsThePlugInsStateBackWhole)
 {
-    const auto chunk = editedChunk();
+    const auto chunk = editedChunk(env, base / "chunk-home");
     ASSERT_FALSE(chunk.empty());
     fs::create_directories(stateFile().parent_path());
     std::ofstream(stateFile(), std::ios::binary).write(chunk.data(), (std::streamsize)chunk.size());
