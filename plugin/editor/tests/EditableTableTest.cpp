@@ -247,6 +247,7 @@ TEST_F(TableOnScreen, TwentyFifthCharacterAndRebuildDuringAnEdit)
         { return cell->getCurrentTextEditor() != nullptr && cell->getCurrentTextEditor()->hasKeyboardFocus(false); }));
     for (int i = 0; i < 25; ++i)
         kpmtest::pressKey(XK_z);
+    ASSERT_NE(cell->getCurrentTextEditor(), nullptr) << "the edit ended while typing";
     EXPECT_EQ(cell->getCurrentTextEditor()->getText(), juce::String::repeatedString("z", 24));
 
     // Another instance's refresh rebuilds the grid under the edit.
