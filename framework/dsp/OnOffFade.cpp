@@ -1,5 +1,6 @@
 #include "dsp/OnOffFade.h"
 
+#include <algorithm>
 #include <cmath>
 
 void OnOffFade::prepare(double fs, float value)
@@ -50,9 +51,19 @@ void OnOffFade::follow(float v)
     }
 }
 
-void OnOffFade::run(float v, int n, double* gain, float* state)
+bool OnOffFade::run(float v, int n, double* gain, float* state)
 {
     follow(v);
+    if (phase == Steady && n > 0)
+    {
+        // Nearly every block: one gain and one state throughout, as plain
+        // fills the compiler can store two and four at a time.
+        std::fill(gain, gain + n, steadyGain);
+        if (state != nullptr)
+            std::fill(state, state + n, v);
+        lastValue = v;
+        return true;
+    }
     for (int i = 0; i < n; ++i)
     {
         float s = v;
@@ -83,4 +94,5 @@ void OnOffFade::run(float v, int n, double* gain, float* state)
             state[i] = s;
     }
     lastValue = v;
+    return n <= 0 && phase == Steady;
 }

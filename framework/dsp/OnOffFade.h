@@ -27,8 +27,10 @@ public:
     void prepare(double fs, float value);
     void setLastValue(float value) { lastValue = value; }
 
-    // Gains and (when `state` is not null) states of n samples following v.
-    void run(float v, int n, double* gain, float* state);
+    // Gains and (when `state` is not null) states of n samples following v;
+    // answers true when no fade ran in the block (every gain is the steady
+    // one and every state v).
+    bool run(float v, int n, double* gain, float* state);
 
     int getLength() const { return length; }
     int getPhase() const { return phase; }

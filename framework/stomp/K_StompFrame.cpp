@@ -76,7 +76,7 @@ void K_StompFrame::processDoubleReplacing(double** in, double** out, VstInt32 n)
             outChunk[c] = out[c] + done;
             kpm::readInput(in[c] + done, inChunk[c], length);
         }
-        fade.run(values[kOnOff], length, blockGain, blockState);
+        blockSteady = fade.run(values[kOnOff], length, blockGain, blockState);
         render(inChunk, outChunk, length);
         done += length;
     }

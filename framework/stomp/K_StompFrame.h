@@ -1,9 +1,11 @@
 #pragma once
 
+#include "dsp/BlockRamp.h"
 #include "dsp/OnOffFade.h"
 #include "module/K_ModuleFrame.h"
 #include "stomp/StompParams.h"
 
+#include <algorithm>
 #include <vector>
 
 // The frame of every stompbox module: parameter 0 "On/Off" switched through
@@ -62,11 +64,32 @@ protected:
     {
         return blockState[i] == 1.0f ? blockGain[i] * effect * level : blockGain[i] * dry;
     }
+    // mix() for samples i0 .. i0 + m - 1 of the block, at level.at(i) x scale:
+    // out[k] from effect[k] and dry[k]. Without a fade in the block the gain
+    // is 1.0 throughout, and a product by it changes no value, so the
+    // common case runs as a plain loop the compiler can pack.
+    void mixChunk(double* out, const double* effect, const BlockRamp& level, double scale, const double* dry, int i0,
+                  int m) const
+    {
+        if (blockSteady && blockGain[0] == 1.0)
+        {
+            if (blockState[0] == 1.0f)
+                for (int k = 0; k < m; ++k)
+                    out[k] = effect[k] * (level.at(i0 + k) * scale);
+            else
+                std::copy(dry, dry + m, out);
+            return;
+        }
+        for (int k = 0; k < m; ++k)
+            out[k] = mix(i0 + k, effect[k], level.at(i0 + k) * scale, dry[k]);
+    }
 
     OnOffFade fade;
     // The crossfade's gain and state of each sample of the current block.
     double* blockGain = nullptr;
     float* blockState = nullptr;
+    // No fade ran in the current block: one gain and one state throughout.
+    bool blockSteady = false;
 
 private:
     void setCapacity(int size);

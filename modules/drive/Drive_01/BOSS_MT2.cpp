@@ -153,8 +153,7 @@ void BOSS_MT2::render(double** in, double** out, int n)
         middle.processEach(wet, m);
         afterMiddle.processEach(wet, m);
         adjust.processEach(wet, m);
-        for (int k = 0; k < m; ++k)
-            out[0][i0 + k] = mix(i0 + k, wet[k], level.at(i0 + k), in[0][i0 + k]);
+        mixChunk(out[0] + i0, wet, level, 1.0, in[0] + i0, i0, m);
     }
     level.end();
     dist.end();

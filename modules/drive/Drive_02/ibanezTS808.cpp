@@ -91,8 +91,7 @@ void ibanezTS808::render(double** in, double** out, int n)
             revise.processEach(wet, m);
             power.processEach(wet, m);
         }
-        for (int k = 0; k < m; ++k)
-            out[0][i0 + k] = mix(i0 + k, wet[k], level.at(i0 + k), in[0][i0 + k]);
+        mixChunk(out[0] + i0, wet, level, 1.0, in[0] + i0, i0, m);
     }
     level.end();
     drive.end();

@@ -92,8 +92,7 @@ void BIGMUFF::render(double** in, double** out, int n)
             wet[k] = wet[k] * toneGain.at(i0 + k);
         power.processEach(wet, m);
         revise.processEach(wet, m);
-        for (int k = 0; k < m; ++k)
-            out[0][i0 + k] = mix(i0 + k, wet[k], volume.at(i0 + k) * tables::outputGain, in[0][i0 + k]);
+        mixChunk(out[0] + i0, wet, volume, tables::outputGain, in[0] + i0, i0, m);
     }
     volume.end();
     sustain.end();

@@ -89,8 +89,7 @@ void MXR_Distortion::render(double** in, double** out, int n)
                                          });
         }
         revise.processEach(wet, count);
-        for (int j = 0; j < count; ++j)
-            out[0][i0 + j] = mix(i0 + j, wet[j], level.at(i0 + j), in[0][i0 + j]);
+        mixChunk(out[0] + i0, wet, level, 1.0, in[0] + i0, i0, count);
     }
     for (BlockRamp* r : {&level, &makeUp, &clipDrive, &inputGain})
         r->end();

@@ -119,8 +119,7 @@ void FuzzFace::render(double** in, double** out, int n)
         fuzzLowCut.processEach(wet, count);
         rev.processEach(wet, count);
         dcBlock.processEach(wet, count);
-        for (int j = 0; j < count; ++j)
-            out[0][i0 + j] = mix(i0 + j, wet[j], level.at(i0 + j) * tables::outputTrim, in[0][i0 + j]);
+        mixChunk(out[0] + i0, wet, level, tables::outputTrim, in[0] + i0, i0, count);
     }
     level.end();
     lastFuzz.store(fuzz);

@@ -99,8 +99,7 @@ void OD1::render(double** in, double** out, int n)
         oversampler.processEach(wet, count, [this](double* sub, int runLength) { clipRun(sub, runLength); });
         afterClipper.processEach(wet, count);
         dcBlock.processEach(wet, count);
-        for (int j = 0; j < count; ++j)
-            out[0][i0 + j] = mix(i0 + j, wet[j], level.at(i0 + j), in[0][i0 + j]);
+        mixChunk(out[0] + i0, wet, level, 1.0, in[0] + i0, i0, count);
     }
     level.end();
     lastLevel.store(levelValue);
