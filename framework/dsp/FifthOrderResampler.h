@@ -34,7 +34,11 @@ struct ResamplerCoefficients
 class FifthOrderResampler
 {
 public:
-    void setCoefficients(const ResamplerCoefficients& set) { c = set; }
+    void setCoefficients(const ResamplerCoefficients& set)
+    {
+        c = set;
+        symmetric = c.b[0] == c.b[5] && c.b[1] == c.b[4] && c.b[2] == c.b[3];
+    }
     void reset()
     {
         for (double& v : s)
@@ -72,15 +76,10 @@ public:
     // raise() for count consecutive samples, into count x factor sub-samples.
     void raiseEach(const double* x, int count, int factor, double* sub)
     {
-        Packed p(*this);
-        for (int j = 0; j < count; ++j, sub += factor)
-        {
-            sub[0] = p.step(x[j]);
-#pragma GCC unroll 3
-            for (int r = 1; r < factor; ++r)
-                sub[r] = p.stepZero();
-        }
-        p.store(*this);
+        if (symmetric)
+            raiseEach<true>(x, count, factor, sub);
+        else
+            raiseEach<false>(x, count, factor, sub);
     }
 
     // process() over sub[0 .. factor - 1] (factor >= 1), the state in packed
@@ -95,18 +94,38 @@ public:
     // lower() for count consecutive groups of factor sub-samples.
     void lowerEach(const double* sub, int count, int factor, double* out)
     {
+        if (symmetric)
+            lowerEach<true>(sub, count, factor, out);
+        else
+            lowerEach<false>(sub, count, factor, out);
+    }
+
+private:
+    template <bool Symmetric> void raiseEach(const double* x, int count, int factor, double* sub)
+    {
         Packed p(*this);
         for (int j = 0; j < count; ++j, sub += factor)
         {
-            out[j] = p.step(sub[0]);
+            sub[0] = p.step<Symmetric>(x[j]);
 #pragma GCC unroll 3
             for (int r = 1; r < factor; ++r)
-                p.step(sub[r]);
+                sub[r] = p.stepZero();
+        }
+        p.store(*this);
+    }
+    template <bool Symmetric> void lowerEach(const double* sub, int count, int factor, double* out)
+    {
+        Packed p(*this);
+        for (int j = 0; j < count; ++j, sub += factor)
+        {
+            out[j] = p.step<Symmetric>(sub[0]);
+#pragma GCC unroll 3
+            for (int r = 1; r < factor; ++r)
+                p.step<Symmetric>(sub[r]);
         }
         p.store(*this);
     }
 
-private:
     // The state as (s0, s2), (s1, s3) and (unused, s4): a step's new (s0,
     // s2) adds the old (s1, s3) as it stands, (s2, s4) takes one unpack, and
     // b0 x and b5 x come from one packed product.
@@ -125,16 +144,21 @@ private:
         {
         }
         static __m128d low(__m128d v) { return _mm_castsi128_pd(_mm_shuffle_epi32(_mm_castpd_si128(v), 0x44)); }
+        static __m128d swap(__m128d v) { return _mm_castsi128_pd(_mm_shuffle_epi32(_mm_castpd_si128(v), 0x4e)); }
         // process(x): y = b0 x + s0, s[k] = b[k + 1] x + a[k] y + s[k + 1].
-        double step(double x)
+        // With b1 = b4 and b2 = b3 the products (b2 x, b4 x) are (b1 x,
+        // b3 x) swapped: the same values without a second product.
+        template <bool Symmetric> double step(double x)
         {
             const __m128d xx = _mm_set1_pd(x);
             // (y, b5 x)
             const __m128d y = _mm_add_sd(_mm_mul_pd(b05, xx), e);
             const __m128d yy = low(y);
             const __m128d shifted = _mm_unpackhi_pd(e, f);
-            e = _mm_add_pd(_mm_add_pd(_mm_mul_pd(b13, xx), _mm_mul_pd(a13, yy)), o);
-            o = _mm_add_pd(_mm_add_pd(_mm_mul_pd(b24, xx), _mm_mul_pd(a24, yy)), shifted);
+            const __m128d p13 = _mm_mul_pd(b13, xx);
+            const __m128d p24 = Symmetric ? swap(p13) : _mm_mul_pd(b24, xx);
+            e = _mm_add_pd(_mm_add_pd(p13, _mm_mul_pd(a13, yy)), o);
+            o = _mm_add_pd(_mm_add_pd(p24, _mm_mul_pd(a24, yy)), shifted);
             f = _mm_add_pd(y, _mm_mul_pd(a5, yy));
             return _mm_cvtsd_f64(y);
         }
@@ -162,6 +186,7 @@ private:
     };
 
     ResamplerCoefficients c{};
+    bool symmetric = false;
     double s[5] = {};
 };
 
