@@ -129,6 +129,7 @@ public:
             double y = c2 * in + s0;
             s0 = c3 * in + c0 * y + s1;
             x[0] = y;
+#pragma GCC unroll 2
             for (int r = 1; r < count; ++r)
             {
                 in = x[r];
@@ -146,6 +147,7 @@ public:
         const __m128d c34 = _mm_set_pd(c4, c3), c01 = _mm_set_pd(c1, c0), vc2 = _mm_set_sd(c2);
         const __m128d minusZero = _mm_set1_pd(-0.0);
         __m128d s = _mm_set_pd(s1, s0);
+#pragma GCC unroll 2
         for (int r = 0; r < count; ++r)
         {
             const __m128d in = _mm_set1_pd(x[r]);

@@ -160,6 +160,7 @@ template <int B, int F> void runLanes(IIRFilter* const* f, int n, const LaneMap&
     if (r < count - 1)
     {
         load(s0, s1);
+#pragma GCC unroll 2
         for (; r < count - 1; ++r)
             step(r, true, true, s0, s1);
         store(s0, s1);
@@ -256,6 +257,7 @@ template <int P, unsigned First, bool Odd> void runNatural(IIRFilter* const* f, 
         forEachIndex<last>([&](auto i) __attribute__((always_inline)) {
             step(decltype(i)::value, std::integral_constant<int, kPrologue + decltype(i)::value>{});
         });
+#pragma GCC unroll 2
         for (int r = last; r < count; ++r)
             step(r, std::integral_constant<int, kWhole>{});
         forEachIndex<last>([&](auto j) __attribute__((always_inline)) {

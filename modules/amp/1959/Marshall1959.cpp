@@ -176,6 +176,7 @@ void Marshall1959::shapeSubSamples(double* sub, int R)
     const __m128d k = _mm_set1_pd(crossoverCoefficient);
     double high[kAmpChunk * kMaxOversampling];
     __m128d state = _mm_set_pd(crossoverHigh, crossoverLow);
+#pragma GCC unroll 2
     for (int r = 0; r < R; ++r)
     {
         const __m128d next = ampshaper::crossoverStep(state, sub[r], k);

@@ -124,6 +124,7 @@ void JCM800::runBlock(const double* in, double* out, int n)
                          // the run (two at a time), then the sum in the same order as one pass.
                          // Both recursions in one packed register.
                          __m128d state = _mm_set_pd(crossoverHigh, crossoverLow);
+#pragma GCC unroll 2
                          for (int r = 0; r < count; ++r)
                          {
                              const __m128d next = ampshaper::crossoverStep(state, sub[r], k);
