@@ -77,9 +77,9 @@ public:
     void raiseEach(const double* x, int count, int factor, double* sub)
     {
         if (symmetric)
-            raiseEach<true>(x, count, factor, sub);
+            raiseFor<true>(x, count, factor, sub);
         else
-            raiseEach<false>(x, count, factor, sub);
+            raiseFor<false>(x, count, factor, sub);
     }
 
     // process() over sub[0 .. factor - 1] (factor >= 1), the state in packed
@@ -95,32 +95,73 @@ public:
     void lowerEach(const double* sub, int count, int factor, double* out)
     {
         if (symmetric)
-            lowerEach<true>(sub, count, factor, out);
+            lowerFor<true>(sub, count, factor, out);
         else
-            lowerEach<false>(sub, count, factor, out);
+            lowerFor<false>(sub, count, factor, out);
     }
 
 private:
-    template <bool Symmetric> void raiseEach(const double* x, int count, int factor, double* sub)
+    // The factors the models use run with the factor known here, so the
+    // steps of a group are laid out one after the other without a loop.
+    template <bool Symmetric> void raiseFor(const double* x, int count, int factor, double* sub)
     {
+        switch (factor)
+        {
+        case 4:
+            raiseRun<Symmetric, 4>(x, count, factor, sub);
+            break;
+        case 7:
+            raiseRun<Symmetric, 7>(x, count, factor, sub);
+            break;
+        case 8:
+            raiseRun<Symmetric, 8>(x, count, factor, sub);
+            break;
+        default:
+            raiseRun<Symmetric, 0>(x, count, factor, sub);
+            break;
+        }
+    }
+    template <bool Symmetric> void lowerFor(const double* sub, int count, int factor, double* out)
+    {
+        switch (factor)
+        {
+        case 4:
+            lowerRun<Symmetric, 4>(sub, count, factor, out);
+            break;
+        case 7:
+            lowerRun<Symmetric, 7>(sub, count, factor, out);
+            break;
+        case 8:
+            lowerRun<Symmetric, 8>(sub, count, factor, out);
+            break;
+        default:
+            lowerRun<Symmetric, 0>(sub, count, factor, out);
+            break;
+        }
+    }
+    // Factor 0: the factor as given at run time.
+    template <bool Symmetric, int Factor> void raiseRun(const double* x, int count, int factor, double* sub)
+    {
+        const int f = Factor > 0 ? Factor : factor;
         Packed p(*this);
-        for (int j = 0; j < count; ++j, sub += factor)
+        for (int j = 0; j < count; ++j, sub += f)
         {
             sub[0] = p.step<Symmetric>(x[j]);
-#pragma GCC unroll 3
-            for (int r = 1; r < factor; ++r)
+#pragma GCC unroll 8
+            for (int r = 1; r < f; ++r)
                 sub[r] = p.stepZero();
         }
         p.store(*this);
     }
-    template <bool Symmetric> void lowerEach(const double* sub, int count, int factor, double* out)
+    template <bool Symmetric, int Factor> void lowerRun(const double* sub, int count, int factor, double* out)
     {
+        const int f = Factor > 0 ? Factor : factor;
         Packed p(*this);
-        for (int j = 0; j < count; ++j, sub += factor)
+        for (int j = 0; j < count; ++j, sub += f)
         {
             out[j] = p.step<Symmetric>(sub[0]);
-#pragma GCC unroll 3
-            for (int r = 1; r < factor; ++r)
+#pragma GCC unroll 8
+            for (int r = 1; r < f; ++r)
                 p.step<Symmetric>(sub[r]);
         }
         p.store(*this);
