@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,8 +124,19 @@ std::unique_ptr<Module> prepared(const Run& run, double rate, int block, StereoB
 struct Timing
 {
     double nsPerSample = -1.0;
-    double worstShare = 0.0; // the slowest block's time over the block's period
+    double worstShare = 0.0;    // the slowest block's time over the block's period
+    double worstCpuShare = 0.0; // the same in the thread's own CPU time, knob moves included
 };
+
+// The calling thread's CPU time: what a block costs without the time the
+// scheduler gave to other processes, so the worst block can be judged on a
+// busy machine.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 Timing measure(const Run& run, double rate, int block, double seconds)
 {
@@ -136,22 +148,41 @@ Timing measure(const Run& run, double rate, int block, double seconds)
     using clock = std::chrono::steady_clock;
     long samples = 0;
     std::chrono::duration<double> busy{0}, worst{0};
+    double worstCpu = 0.0;
     const auto start = clock::now();
     while (clock::now() - start < std::chrono::duration<double>(seconds))
     {
         fillSignal(b, block, rate, phase);
+        const double c0 = threadSeconds();
         const auto t0 = clock::now();
         m->process(b, block);
         const std::chrono::duration<double> took = clock::now() - t0;
+        worstCpu = std::max(worstCpu, threadSeconds() - c0);
         busy += took;
         worst = std::max(worst, took);
         samples += block;
+    }
+    // Blocks after a knob move redesign filters and start glides: the worst
+    // case a player turning knobs makes. Every knob but On/Off and the run's
+    // own settings moves in turn; these blocks count only for the worst.
+    for (int i = 0; i < 4 * m->numParams; ++i)
+    {
+        const int p = 1 + i % std::max(1, m->numParams - 1);
+        const bool fixed = std::any_of(run.settings.begin(), run.settings.end(),
+                                       [p](const std::pair<int, float>& s) { return s.first == p; });
+        if (p < m->numParams && !fixed)
+            m->object->setParameter(p, (i / std::max(1, m->numParams - 1)) % 2 == 0 ? 0.2f : 0.8f);
+        fillSignal(b, block, rate, phase);
+        const double c0 = threadSeconds();
+        m->process(b, block);
+        worstCpu = std::max(worstCpu, threadSeconds() - c0);
     }
     Timing t;
     if (samples > 0)
     {
         t.nsPerSample = busy.count() * 1e9 / static_cast<double>(samples);
         t.worstShare = worst.count() * rate / block;
+        t.worstCpuShare = worstCpu * rate / block;
     }
     return t;
 }
@@ -228,8 +259,8 @@ int main(int argc, char** argv)
     const double rates[] = {44100.0, 48000.0};
     const int blocks[] = {32, 64, 256, 4096};
     int failures = 0;
-    std::printf("%-22s %8s %6s %12s %10s %12s %12s\n", "module", "rate", "block", "ns/sample", "cpu %", "x realtime",
-                "worst blk %");
+    std::printf("%-22s %8s %6s %12s %10s %12s %12s %12s\n", "module", "rate", "block", "ns/sample", "cpu %",
+                "x realtime", "worst blk %", "worst cpu %");
     for (const Run& run : runs)
         for (double rate : rates)
             for (int block : blocks)
@@ -246,10 +277,12 @@ int main(int argc, char** argv)
                 // Share of one core at this rate, and how many times faster
                 // than real time one core runs the module; the slowest
                 // single block as a share of its period (what a deadline
-                // sees, scheduling hiccups included).
+                // sees, scheduling hiccups included), and the slowest in
+                // the thread's own CPU time with knob moves (what the
+                // module itself costs at worst).
                 const double load = ns * rate * 1e-9;
-                std::printf("%-22s %8.0f %6d %12.2f %10.4f %12.1f %12.2f\n", label, rate, block, ns, load * 100.0,
-                            1.0 / load, timing.worstShare * 100.0);
+                std::printf("%-22s %8.0f %6d %12.2f %10.4f %12.1f %12.2f %12.2f\n", label, rate, block, ns,
+                            load * 100.0, 1.0 / load, timing.worstShare * 100.0, timing.worstCpuShare * 100.0);
             }
     // A bundle that does not load is a failed run (the smoke run in the test
     // script relies on it).
