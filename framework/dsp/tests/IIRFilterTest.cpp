@@ -471,9 +471,10 @@ TEST(IIRFilterProcessing, RunsGiveTheSamplesOfOneSampleAtATime)
 // second-order, S smoother.
 TEST(IIRFilterProcessing, SectionChainsGiveTheSamplesOfOneSectionAfterAnother)
 {
-    const char* chains[] = {"F",          "FB",    "FF",           "BBB",         "FFFF",
-                            "FBBFB",      "FFFFF", "BBBBB",        "FBFBFBFBFBF", "BBBBBBBBBBBB",
-                            "FFFFFFFFFF", "FFSFB", "BFFBFFBBFFBF", "SBBS",        "FBFFBBFBB"};
+    const char* chains[] = {
+        "F",           "FB",           "FF",         "BBB",      "FFFF",         "FBBFB",   "FFFFF",     "BBBBB",
+        "FBFBFBFBFBF", "BBBBBBBBBBBB", "FFFFFFFFFF", "FFSFB",    "BFFBFFBBFFBF", "SBBS",    "FBFFBBFBB", "FFBBFF",
+        "BFBFBFB",     "BBBBBBB",      "FFFFBBFF",   "FFBFFFBF", "FFFFFFFF",     "BBFFBBFB"};
     const int firstTypes[] = {0, 1, 11, 12};
     const int fullTypes[] = {2, 3, 6, 7, 8, 9, 10};
     const int counts[] = {1, 2, 3, 7, 64};
