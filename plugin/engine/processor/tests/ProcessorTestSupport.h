@@ -31,12 +31,11 @@ public:
     ScopedHome(const ScopedHome&) = delete;
     ScopedHome& operator=(const ScopedHome&) = delete;
 
-    const juce::File& folder() const { return home; }
-
 private:
     juce::File home;
     juce::String previous;
 };
+
 // Runs the message loop for a while, so posted calls are delivered.
 void pump(int ms);
 
