@@ -59,7 +59,10 @@ DspMain::~DspMain()
         {
             auto& setting = data->getSetting();
             setting.InputSource = inputSource.load();
-            setting.MasterLv = outStage != nullptr ? outStage->getMaster() : 0.0f;
+            // An output stage without its module has no level to give: the
+            // stored one is the user's and stays.
+            if (outStage != nullptr && outStage->getModule() != nullptr)
+                setting.MasterLv = outStage->getMaster();
             setting.BankFileName = patchManager.bankGetCurrentPath();
             setting.PatchIdx = patchIndex;
             if (assigner != nullptr)

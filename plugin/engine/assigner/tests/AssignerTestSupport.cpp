@@ -49,6 +49,7 @@ bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 
 void AssignerInstance::SetUp()
 {
+    home = std::make_unique<ProcessorTest::ScopedHome>();
     InstancePartsFactory factory;
     factory.makeController = [](DspMain& d) { return std::make_unique<InstController>(d); };
     InstancePartsFactory::install(factory);
@@ -61,6 +62,8 @@ void AssignerInstance::TearDown()
     dsp.reset();
     InstancePartsFactory::install({});
     DspMain::setMessagePresenter(nullptr);
+    EXPECT_FALSE(MultiInstance::exists()) << "the settings of this case would outlive it";
+    home.reset();
 }
 
 void AssignerInstance::prepare(int banks)

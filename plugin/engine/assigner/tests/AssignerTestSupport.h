@@ -52,6 +52,9 @@ protected:
         assigner().SendControl({type, target, value}, source);
     }
 
+    // Each case's settings are its own: a bank folder or switch functions
+    // an earlier case saved must not decide what this one starts with.
+    std::unique_ptr<ProcessorTest::ScopedHome> home;
     std::unique_ptr<DspMain> dsp;
 };
 } // namespace AssignerTest

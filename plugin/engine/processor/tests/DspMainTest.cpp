@@ -1,6 +1,8 @@
 #include "ProcessorTestSupport.h"
 
 #include "InstanceData.h"
+#include "KSettingsFile.h"
+#include "KXMLLib.h"
 #include "ProcessLock.h"
 #include "assigner/Assigner.h"
 
@@ -37,6 +39,47 @@ juce::AudioBuffer<float> signal(int frames, double rate)
     juce::AudioBuffer<float> input(2, frames);
     fillSignal(input, 0, rate);
     return input;
+}
+
+// Puts the install folder's bundles aside for its lifetime, so the instances
+// made meanwhile find none to load. Only while no instance lives: the
+// loader that holds them goes with the last one.
+class ScopedEmptyResources
+{
+public:
+    ScopedEmptyResources()
+    {
+        EXPECT_TRUE(resources.moveFileTo(aside));
+        EXPECT_TRUE(resources.createDirectory().wasOk());
+    }
+    ~ScopedEmptyResources()
+    {
+        resources.deleteRecursively();
+        aside.moveFileTo(resources);
+    }
+    ScopedEmptyResources(const ScopedEmptyResources&) = delete;
+    ScopedEmptyResources& operator=(const ScopedEmptyResources&) = delete;
+
+private:
+    const juce::File resources = installFolder().getChildFile("resources");
+    const juce::File aside = installFolder().getChildFile("resources-aside");
+};
+
+void storeMasterLevel(float level)
+{
+    InstanceData_Setting setting;
+    setting.MasterLv = level;
+    ASSERT_TRUE(
+        KSettingsFile::write(*InstanceData::createDocument(setting), KSettingsFile::locate(InstanceData::fileName)));
+}
+
+float storedMasterLevel()
+{
+    KXMLDocument document(KSettingsFile::locate(InstanceData::fileName));
+    InstanceData_Setting setting;
+    setting.MasterLv = -1.0f;
+    EXPECT_TRUE(InstanceData::readSetting(document, setting));
+    return setting.MasterLv;
 }
 
 class DspMainTest : public ::testing::Test
@@ -246,6 +289,37 @@ TEST_F(DspMainTest, StoredBankNameIsTakenInsideTheBankFolder)
         ASSERT_TRUE(dsp._initIfNot());
         EXPECT_EQ(dsp.getPatchIndex(), c.index);
         EXPECT_EQ(juce::File::getCurrentWorkingDirectory(), before);
+    }
+}
+
+TEST_F(DspMainTest, AClosingInstanceStoresTheMasterLevelOnlyWhenItsOutputStageHasOne)
+{
+    // Without its bundle the output stage has no level to report; the one
+    // stored is the user's and must outlive the failure.
+    struct Case
+    {
+        const char* name;
+        bool bundles;
+        float set;
+        float stored;
+    } cases[] = {
+        {"bundles missing", false, 0.25f, 0.7f}, {"set to 0.25", true, 0.25f, 0.25f}, {"set to 0", true, 0.0f, 0.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScopedHome home;
+        storeMasterLevel(0.7f);
+        {
+            std::unique_ptr<ScopedEmptyResources> empty;
+            if (!c.bundles)
+                empty = std::make_unique<ScopedEmptyResources>();
+            DspMain dsp;
+            ASSERT_TRUE(dsp._initIfNot());
+            ASSERT_NE(dsp.getOutStage(), nullptr);
+            ASSERT_EQ(dsp.getOutStage()->getModule() != nullptr, c.bundles);
+            dsp.setMaster(c.set);
+        }
+        EXPECT_EQ(storedMasterLevel(), c.stored);
     }
 }
 

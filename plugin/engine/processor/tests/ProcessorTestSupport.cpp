@@ -74,6 +74,21 @@ namespace ProcessorTest
 {
 juce::File installFolder() { return processRoot.getChildFile("install"); }
 
+ScopedHome::ScopedHome()
+    : previous(juce::String::fromUTF8(std::getenv("HOME") != nullptr ? std::getenv("HOME") : ""))
+{
+    static int homes = 0;
+    home = processRoot.getChildFile("homes").getChildFile(juce::String(++homes));
+    EXPECT_TRUE(home.createDirectory().wasOk());
+    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+}
+
+ScopedHome::~ScopedHome()
+{
+    setenv("HOME", previous.toRawUTF8(), 1);
+    home.deleteRecursively();
+}
+
 void pump(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
 
 void RecordingController::midiControlReceived(const std::uint8_t* data, int length)

@@ -17,6 +17,25 @@
 namespace ProcessorTest
 {
 juce::File installFolder();
+
+// Gives the process a new, empty home for its lifetime (so its own settings
+// folder) and puts the previous one back after. The settings are read anew
+// by the first instance after the last one ended, so a case that holds one
+// of these around its instances sees none of the settings an earlier case
+// saved.
+class ScopedHome
+{
+public:
+    ScopedHome();
+    ~ScopedHome();
+    ScopedHome(const ScopedHome&) = delete;
+    ScopedHome& operator=(const ScopedHome&) = delete;
+
+private:
+    juce::File home;
+    juce::String previous;
+};
+
 // Runs the message loop for a while, so posted calls are delivered.
 void pump(int ms);
 
