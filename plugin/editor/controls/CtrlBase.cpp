@@ -100,6 +100,27 @@ juce::Image* CtrlBase::_getImage(int n) const
 
 juce::Image* CtrlBase::_getImage() const { return KPMUtilities::getImage(name, imageName); }
 
+// FrameCtrl
+
+void FrameCtrl::armOnPress(const juce::MouseEvent& e, bool& armed)
+{
+    armed = false;
+    if (!acts(e))
+        return;
+    if (e.mods.isCommandDown())
+        resetToInit();
+    else
+        armed = true;
+}
+
+bool FrameCtrl::takeArmedRelease(const juce::MouseEvent& e, bool& armed)
+{
+    if (!armed)
+        return false;
+    armed = false;
+    return hitTest(e.x, e.y);
+}
+
 // Knob
 
 Knob::Knob(const juce::String& n, const juce::String& img, int prm, int dsp, int init)
@@ -126,11 +147,8 @@ void Knob::mouseDown(const juce::MouseEvent& e)
     anchorVal = getVal();
     anchorY = e.y;
     fine = e.mods.isShiftDown();
-    if (e.mods.isCommandDown() && initable)
-    {
-        setVal(initVal);
-        report();
-    }
+    if (e.mods.isCommandDown())
+        resetToInit();
 }
 
 void Knob::mouseDrag(const juce::MouseEvent& e)
@@ -248,11 +266,8 @@ void KSlider::mouseDown(const juce::MouseEvent& e)
     anchorVal = getVal();
     anchorY = e.y;
     fine = e.mods.isShiftDown();
-    if (e.mods.isCommandDown() && initable)
-    {
-        setVal(initVal);
-        report();
-    }
+    if (e.mods.isCommandDown())
+        resetToInit();
 }
 
 void KSlider::mouseDrag(const juce::MouseEvent& e)
@@ -313,29 +328,11 @@ ImgPrm::ImgPrm(const juce::String& n, const juce::String& img, int prm, int dsp,
     editable = false;
 }
 
-void ImgKey::mouseDown(const juce::MouseEvent& e)
-{
-    armed = false;
-    if (!acts(e))
-        return;
-    if (e.mods.isCommandDown())
-    {
-        if (initable)
-        {
-            setVal(initVal);
-            report();
-        }
-        return;
-    }
-    armed = true;
-}
+void ImgKey::mouseDown(const juce::MouseEvent& e) { armOnPress(e, armed); }
 
 void ImgKey::mouseUp(const juce::MouseEvent& e)
 {
-    if (!armed)
-        return;
-    armed = false;
-    if (!hitTest(e.x, e.y))
+    if (!takeArmedRelease(e, armed))
         return;
     const int next = getVal() + 1;
     setVal(next > getMax() ? 0 : next);
@@ -351,29 +348,11 @@ ToggleLed::ToggleLed(const juce::String& n, const juce::String& img, int prm, in
     editable = false;
 }
 
-void ToggleSW::mouseDown(const juce::MouseEvent& e)
-{
-    armed = false;
-    if (!acts(e))
-        return;
-    if (e.mods.isCommandDown())
-    {
-        if (initable)
-        {
-            setVal(initVal);
-            report();
-        }
-        return;
-    }
-    armed = true;
-}
+void ToggleSW::mouseDown(const juce::MouseEvent& e) { armOnPress(e, armed); }
 
 void ToggleSW::mouseUp(const juce::MouseEvent& e)
 {
-    if (!armed)
-        return;
-    armed = false;
-    if (!hitTest(e.x, e.y))
+    if (!takeArmedRelease(e, armed))
         return;
     setVal(getToggleVal());
     report();

@@ -121,6 +121,15 @@ protected:
         if (listener != nullptr)
             listener->edited(this);
     }
+    // A command-click's reset: an initable control goes back to its initial
+    // value.
+    void resetToInit()
+    {
+        if (!initable)
+            return;
+        setVal(initVal);
+        report();
+    }
     // Cleared when the control goes or its gesture is abandoned: a modal run
     // inside a gesture checks it before touching the control again.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
@@ -156,6 +165,12 @@ public:
     using CtrlBase::CtrlBase;
 
 protected:
+    // Keys that act on release: a command-click resets the key and arms
+    // nothing, any other acting press arms it; a release counts only when
+    // armed and over the key, and disarms.
+    void armOnPress(const juce::MouseEvent& e, bool& armed);
+    bool takeArmedRelease(const juce::MouseEvent& e, bool& armed);
+
     void _prepareInternalGraphic() override { image = _getImage(getGrVal()); }
     juce::Image* _getInternalGraphic() override { return image; }
     juce::Image* image = nullptr;
