@@ -14,6 +14,15 @@
 
 class CtrlBase;
 
+// Where a vertical value drag of a knob or slider began: the value and the
+// y there, and whether shift (fine mode) was down.
+struct DragAnchor
+{
+    int val = 0;
+    int y = 0;
+    bool fine = false;
+};
+
 // The owner of controls: the drawable of an effect, or the signal strip.
 class ListenerCtrlBase
 {
@@ -121,6 +130,12 @@ protected:
         if (listener != nullptr)
             listener->edited(this);
     }
+    // A knob's or slider's press anchors its drag (fine with shift); a
+    // command-click resets the control.
+    void pressToDrag(const juce::MouseEvent& e, DragAnchor& anchor);
+    // Shift pressed or released during a drag: the drag goes on from here in
+    // the new mode (true), and this move sets nothing.
+    bool dragModeSwitched(const juce::MouseEvent& e, DragAnchor& anchor);
     // A command-click's reset: an initable control goes back to its initial
     // value.
     void resetToInit()
@@ -189,9 +204,7 @@ public:
     static int fineStep(int max);
 
 protected:
-    int anchorVal = 0;
-    bool fine = false;
-    int anchorY = 0;
+    DragAnchor anchor;
 };
 
 class Led : public FrameCtrl
@@ -255,9 +268,7 @@ protected:
     std::unique_ptr<juce::Image> canvas;
     juce::Image* thumb = nullptr;
     int thumbWidth = 0, thumbHeight = 0;
-    int anchorVal = 0;
-    bool fine = false;
-    int anchorY = 0;
+    DragAnchor anchor;
 };
 
 // A slider whose second parameter selects the thumb's look.
