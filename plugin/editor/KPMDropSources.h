@@ -38,6 +38,24 @@ inline bool isInterested(const Details& details, const EditorEngineIF* controlle
     return description == ownDrag;
 }
 
+// The type key of a dropped catalog icon; false for any other source.
+inline bool catalogKey(const Details& details, juce::String& key)
+{
+    auto* source = dynamic_cast<Kpm_DragAndDropComponent*>(details.sourceComponent.get());
+    if (source == nullptr)
+        return false;
+    key = source->description;
+    return true;
+}
+
+// The dropped row of an assignment panel when it is `controller`'s own;
+// null for another instance's row or any other source.
+inline AssignerDropComponent* ownAssignerRow(const Details& details, const EditorEngineIF* controller)
+{
+    auto* row = dynamic_cast<AssignerDropComponent*>(details.sourceComponent.get());
+    return row != nullptr && row->getController() == controller ? row : nullptr;
+}
+
 inline void dragEnter(const Details& details, const char* ownDrag)
 {
     const juce::String description = details.description.toString();

@@ -483,17 +483,17 @@ void SectionAmp::itemDropped(const SourceDetails& details)
         const juce::String description = details.description.toString();
         if (description == KPMDnD::fromCatalog)
         {
-            if (auto* source = dynamic_cast<Kpm_DragAndDropComponent*>(details.sourceComponent.get()))
+            juce::String key;
+            if (PartDrop::catalogKey(details, key))
             {
-                juce::String key = source->description;
                 directCall(dcDropKey, partAmp, 0, 0, &key);
                 directCall(dcMarkEdited);
             }
         }
         else if (description == KPMDnD::fromAssigner)
         {
-            auto* source = dynamic_cast<AssignerDropComponent*>(details.sourceComponent.get());
-            if (source == nullptr || source->getController() != controller)
+            auto* source = PartDrop::ownAssignerRow(details, controller);
+            if (source == nullptr)
                 return;
             auto* lib = drawable != nullptr ? dynamic_cast<TypeLib*>(drawable->getItem()) : nullptr;
             CtrlBase* control =
