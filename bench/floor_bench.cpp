@@ -10,6 +10,7 @@
 #include "FloorThread.h"
 #include "TypeUI.h"
 #include "graph/NetListItem.h"
+#include "graph/tests/InertItem.h"
 #include "patch/FxChain.h"
 
 #include <chrono>
@@ -20,30 +21,13 @@
 
 namespace
 {
-class BenchItem : public NetListItem
+// A floor pedal that leaves its one mono signal as it is.
+struct BenchItem : kpmtest::InertItem
 {
-public:
     BenchItem()
-        : NetListItem(nullptr, kindEffect)
+        : InertItem("Bench", kindEffect, 1, 0)
     {
-        key = "Bench";
     }
-    void setBlockSize(int) override {}
-    void setSampleRate(double) override {}
-    void processReplacing(double**, double**, int) override {}
-    void efx_buf_clear() override {}
-    bool efx_copy_chain(FxChainSink&) override { return true; }
-    int getNumOfInJacks() override { return 1; }
-    int getNumOfOutJacks() override { return 1; }
-    int getNumOfInSig(int) override { return 1; }
-    int getNumOfOutSig(int) override { return 1; }
-    int getStartNumInSig(int) override { return 0; }
-    int getStartNumOutSig(int) override { return 0; }
-    int getDryInSigNum() override { return 0; }
-    void setPrm(int, int, bool) override {}
-    int getPrm(int, bool) override { return 0; }
-    int getPrmMaxInt(int) override { return 0; }
-    bool getPrmDisp(int, juce::String&) override { return false; }
 };
 } // namespace
 

@@ -22,6 +22,7 @@
 
 #include "graph/NetList.h"
 #include "graph/TypeLib.h"
+#include "graph/tests/InertItem.h"
 #include "hosting/DspLoader.h"
 
 #include <chrono>
@@ -35,26 +36,12 @@
 namespace
 {
 // An item that takes the graph's buffers and does nothing with them.
-class Wire : public NetListItem
+struct Wire : kpmtest::InertItem
 {
-public:
     Wire()
-        : NetListItem(nullptr, kindNone)
+        : InertItem("Wire", kindNone, 2, -1)
     {
-        key = "Wire";
     }
-    void setBlockSize(int) override {}
-    void setSampleRate(double) override {}
-    void processReplacing(double**, double**, int) override {}
-    void efx_buf_clear() override {}
-    bool efx_copy_chain(FxChainSink&) override { return true; }
-    int getNumOfInJacks() override { return 1; }
-    int getNumOfOutJacks() override { return 1; }
-    int getNumOfInSig(int) override { return 2; }
-    int getNumOfOutSig(int) override { return 2; }
-    int getStartNumInSig(int) override { return 0; }
-    int getStartNumOutSig(int) override { return 0; }
-    int getDryInSigNum() override { return -1; }
 };
 
 class BenchOwner : public ItemOwner

@@ -65,3 +65,25 @@ constexpr FxParam delayUnusedParam(const char* name, const char* label, float de
 {
     return FxParam{name, label, FxProps::None, defaultValue, 0, 0.01f, fxSwitchText, engineText};
 }
+
+// The whole table of the echoes (analog and tape), which differ only in
+// the default of "Mix".
+struct EchoParamRows
+{
+    FxParam rows[K_DelayFrame::kNumDelayParams];
+};
+constexpr EchoParamRows echoParams(float mixDefault)
+{
+    return EchoParamRows{{
+        fxOnOff(),
+        delayTimeParam(),
+        fxKnob("Feedback", 0.5477226f),
+        fxKnob("HiDamp", 0.8f),
+        fxKnob("Mix", mixDefault),
+        delayPingPongParam(fxSwitchText),
+        delaySyncParam(),
+        delayPatternParam(),
+        delayUnusedParam("Muter", "", 0.0f, fxSwitchText),
+        delayUnusedParam("Hold", "", 0.0f, fxSwitchText),
+    }};
+}

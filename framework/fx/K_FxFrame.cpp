@@ -13,7 +13,7 @@ void fxKnobText(float value, char* text) { kpm::tableKnobText(value, text); }
 void fxPingPongText(float value, char* text) { fxCopyText(text, value == 1.0f ? "PP" : "MONO"); }
 
 K_FxFrame::K_FxFrame(audioMasterCallback audioMaster, const FxInfo& info)
-    : K_TableFrame(audioMaster, info.module, info.params)
+    : K_FadeFrame(audioMaster, info.module, info.params)
     , fxInfo(info)
 {
     std::fill(std::begin(applied), std::end(applied), -1.0f);
@@ -21,49 +21,18 @@ K_FxFrame::K_FxFrame(audioMasterCallback audioMaster, const FxInfo& info)
 
 K_FxFrame::~K_FxFrame() = default;
 
-void K_FxFrame::setCapacity(int size)
-{
-    capacity = std::clamp(size, 1, static_cast<int>(kMaxBlockCapacity));
-    gainBuffer.assign(static_cast<size_t>(capacity), 0.0);
-    stateBuffer.assign(static_cast<size_t>(capacity), 0.0f);
-    blockGain = gainBuffer.data();
-    blockState = stateBuffer.data();
-    for (int c = 0; c < kMaxChannels; ++c)
-    {
-        inputBuffer[c].assign(static_cast<size_t>(capacity), 0.0);
-        fxIn[c] = inputBuffer[c].data();
-    }
-    resizeBlockBuffers(capacity);
-}
-
-void K_FxFrame::setBlockSize(VstInt32 size)
-{
-    std::lock_guard<std::mutex> setup(setupMutex);
-    AudioEffectX::setBlockSize(size);
-    rebuildOutsideLock([&] { setCapacity(size); });
-}
-
 void K_FxFrame::setSampleRate(float fs)
 {
     // Blocks stay silent while prepare() runs outside the lock, so nothing
     // it rebuilds is in use meanwhile.
-    changeSampleRate(fs,
-                     [this](double newRate)
-                     {
-                         integerRate = static_cast<int>(newRate);
-                         if (capacity == 0)
-                             setCapacity(blockSize > 0 ? blockSize : kDefaultBlockCapacity);
-                         std::fill(std::begin(applied), std::end(applied), -1.0f);
-                         fade.prepare(newRate, values[kOnOff]);
-                         prepare(newRate);
-                     });
+    changeRate(fs, [this] { std::fill(std::begin(applied), std::end(applied), -1.0f); });
 }
 
 void K_FxFrame::processDoubleReplacing(double** in, double** out, VstInt32 n)
 {
     ScopedCriticalSection guard(lock);
     const int outputs = std::min(fxInfo.signalsOut, static_cast<int>(kMaxChannels));
-    if (!isReady() || capacity == 0)
+    if (!isReady() || getBlockCapacity() == 0)
     {
         silence(out, outputs, n);
         return;
@@ -72,6 +41,7 @@ void K_FxFrame::processDoubleReplacing(double** in, double** out, VstInt32 n)
     if (n <= 0)
         return;
     ScopedFlushToZero flushToZero;
+    const int capacity = getBlockCapacity();
     if (isFirstBlock)
     {
         // The first block applies program 0's switch without a fade.

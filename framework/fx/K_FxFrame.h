@@ -1,12 +1,9 @@
 #pragma once
 
 #include "dsp/BlockRamp.h"
-#include "dsp/OnOffFade.h"
-#include "module/K_TableFrame.h"
+#include "module/K_FadeFrame.h"
 #include "module/ModulePolicy.h"
 #include "module/edit.h"
-
-#include <vector>
 
 // How a parameter of a modulation, pitch, delay or reverb module offers
 // itself in its properties record (Float: step 0.01 or the row's step).
@@ -94,17 +91,12 @@ void fxPingPongText(float value, char* text); // "PP" at exactly 1.0, else "MONO
 // in slices, so the audio thread never allocates. changed(i) compares a
 // live value with the one the previous slice applied (exactly, as floats);
 // after a rate change every parameter counts as changed.
-class K_FxFrame : public K_TableFrame<FxParam>
+class K_FxFrame : public K_FadeFrame<FxParam>
 {
 public:
-    static constexpr int kMaxChannels = 2;
-    static constexpr int kDefaultBlockCapacity = 1024;
-    static constexpr int kMaxBlockCapacity = 16384;
-
     K_FxFrame(audioMasterCallback audioMaster, const FxInfo& info);
     ~K_FxFrame() override;
 
-    void setBlockSize(VstInt32 size) override;
     void setSampleRate(float fs) final;
     void processDoubleReplacing(double** in, double** out, VstInt32 n) final;
     // Tap and time entries, in seconds; taken under the lock.
@@ -114,22 +106,11 @@ public:
     int getNumOfOutSig(int) override { return fxInfo.signalsOut; }
 
 protected:
-    enum
-    {
-        kOnOff = 0
-    };
-
-    // Builds every DSP object for fs, outside the audio lock while blocks
-    // are kept silent; may throw, and the module then stays silent until
-    // the next rate.
-    virtual void prepare(double fs) = 0;
     // Renders n samples (1 <= n <= capacity) from fxIn into out.
     virtual void render(double** out, int n) = 0;
     // A time in seconds from the engine's tap or time entry (under the lock,
     // only after a rate was built).
     virtual void onTime(float seconds) { (void)seconds; }
-    // The block capacity changed: size the module's own per-block buffers.
-    virtual void resizeBlockBuffers(int capacity) { (void)capacity; }
     bool changed(int index) const { return values[index] != applied[index]; }
     float param(int index) const { return values[index]; }
     // A curve at a parameter value, the value limited to 0..1 first.
@@ -137,31 +118,17 @@ protected:
     // The host's tempo (BPM) from its time record; 0 when it gives none.
     double hostTempo();
 
-    double getRate() const { return preparedRate(); }
-    int getIntegerRate() const { return integerRate; }
-    int getBlockCapacity() const { return capacity; }
-
     // The effect's share of sample i: true while the crossfade shows the
     // effect path.
     bool effectPath(int i) const { return blockState[i] == 1.0f; }
 
-    OnOffFade fade;
-    double* blockGain = nullptr;
-    float* blockState = nullptr;
     // This slice's inputs (signalsIn channels).
-    double* fxIn[kMaxChannels] = {};
+    double* const (&fxIn)[kMaxChannels] = blockInput;
 
 private:
-    void setCapacity(int size);
-
     const FxInfo& fxInfo;
     float applied[kMaxParams] = {};
-    int integerRate = 0;
     bool isFirstBlock = true;
-    int capacity = 0;
-    std::vector<double> gainBuffer;
-    std::vector<float> stateBuffer;
-    std::vector<double> inputBuffer[kMaxChannels];
 };
 
 template <typename T> auto K_FxFrame::curveAt(const edit<T>& curve, float value) const

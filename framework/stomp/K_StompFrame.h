@@ -1,12 +1,10 @@
 #pragma once
 
 #include "dsp/BlockRamp.h"
-#include "dsp/OnOffFade.h"
-#include "module/K_ModuleFrame.h"
+#include "module/K_FadeFrame.h"
 #include "stomp/StompParams.h"
 
 #include <algorithm>
-#include <vector>
 
 // The frame of every stompbox module: parameter 0 "On/Off" switched through
 // the 16 ms crossfade, texts and properties records from the module's table,
@@ -19,18 +17,12 @@
 // given by setBlockSize are rendered in chunks, so the audio thread never
 // allocates; empty blocks change nothing; blocks before the first usable rate
 // are silent; render() sees non-finite input samples as silence.
-class K_StompFrame : public K_TableFrame<StompParam>
+class K_StompFrame : public K_FadeFrame<StompParam>
 {
 public:
-    static constexpr int kMaxChannels = 2;
-    static constexpr int kDefaultBlockCapacity = 1024;
-    // Longer blocks are rendered in chunks of this size.
-    static constexpr int kMaxBlockCapacity = 16384;
-
     K_StompFrame(audioMasterCallback audioMaster, const StompInfo& info);
     ~K_StompFrame() override;
 
-    void setBlockSize(VstInt32 size) override;
     void setSampleRate(float fs) override;
     void processDoubleReplacing(double** in, double** out, VstInt32 n) override;
 
@@ -38,25 +30,10 @@ public:
     int getNumOfOutSig(int) override { return info.numOutputs; }
 
 protected:
-    enum
-    {
-        kOnOff = 0
-    };
-
-    // Builds every DSP object for fs. Runs outside the audio lock while the
-    // frame keeps blocks away from the model (see changeSampleRate); may throw
-    // (the module then stays silent until the next rate).
-    virtual void prepare(double fs) = 0;
     // Renders n samples (n <= the block capacity, n >= 1) per channel.
     virtual void render(double** in, double** out, int n) = 0;
     // The first block after construction, before its crossfade runs.
     virtual void firstBlock() {}
-    // The block capacity changed: size the model's own per-block buffers.
-    virtual void resizeBlockBuffers(int capacity) { (void)capacity; }
-
-    double getRate() const { return preparedRate(); }
-    int getIntegerRate() const { return integerRate; }
-    int getBlockCapacity() const { return capacity; }
 
     // The output of sample i: the effect (times its level) while the
     // crossfade state is exactly 1.0, else the dry input, at the fade gain.
@@ -84,20 +61,9 @@ protected:
             out[k] = mix(i0 + k, effect[k], level.at(i0 + k) * scale, dry[k]);
     }
 
-    OnOffFade fade;
-    // The crossfade's gain and state of each sample of the current block.
-    double* blockGain = nullptr;
-    float* blockState = nullptr;
-    // No fade ran in the current block: one gain and one state throughout.
+    // No fade ran in the current slice: one gain and one state throughout.
     bool blockSteady = false;
 
 private:
-    void setCapacity(int size);
-    int integerRate = 0;
     bool isFirstBlock = true;
-    int capacity = 0;
-    std::vector<double> gainBuffer;
-    std::vector<float> stateBuffer;
-    // The block's input as render() sees it.
-    std::vector<double> inputBuffer[kMaxChannels];
 };

@@ -351,6 +351,25 @@ ModalEditLabel* EditableTable::cellAt(int row, int column) const
     return cells[(size_t)row][(size_t)column].get();
 }
 
+void EditableTable::setGrid(const juce::Rectangle<int>& bounds, int rowCount, int columnCount, int rowHeight,
+                            int colWidth, bool vScroll, bool hScroll)
+{
+    setBounds(bounds);
+    rows = rowCount;
+    columns = columnCount;
+    vScrollShown = vScroll;
+    hScrollShown = hScroll;
+    setRowHeight(rowHeight, -1);
+    setColWidth(colWidth, -1);
+    calculate();
+}
+
+void EditableTable::setTextsDownColumns(const juce::StringArray* texts)
+{
+    for (int i = 0; i < rows * columns; ++i)
+        setTextAt(i % rows, i / rows, texts != nullptr && i < texts->size() ? (*texts)[i] : juce::String());
+}
+
 void EditableTable::setTextAt(int row, int column, const juce::String& text)
 {
     if (auto* cell = cellAt(row, column))

@@ -136,9 +136,16 @@ public:
     void setRowHeight(int height, int row);
     // Rebuilds the cells (their texts are lost) and the scroll bars.
     void calculate();
+    // The whole set-up at once: bounds, grid, one height for every row and
+    // one width for every column, the scroll bars, then calculate().
+    void setGrid(const juce::Rectangle<int>& bounds, int rowCount, int columnCount, int rowHeight, int colWidth,
+                 bool vScroll, bool hScroll);
 
     // Row first; outside the grid ignored (empty text).
     void setTextAt(int row, int column, const juce::String& text);
+    // Text i into row i % rows of column i / rows, down each column first;
+    // the cells past the texts (all of them without texts) are emptied.
+    void setTextsDownColumns(const juce::StringArray* texts);
     juce::String getTextAt(int row, int column) const;
     void setCurrent(int row, int column, bool notify);
     int getCurrentRow() const { return currentRow; }

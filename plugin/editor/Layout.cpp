@@ -107,3 +107,18 @@ void forceCursorInLayout(juce::Component& component, bool& forced, KCursors::KCU
         component.setMouseCursor(cursors->getCursor(KCursors::curStandard));
     }
 }
+
+void forceCursorInLayoutBounds(juce::Component& component, bool& inside, int type)
+{
+    auto* layout = component.findParentComponentOfClass<Layout>();
+    if (layout == nullptr)
+        return;
+    const bool now = layout->getScreenBounds().contains(juce::Desktop::getMousePosition());
+    if (!now && !inside)
+        return;
+    const int shown = now ? type : KCursors::curStandard;
+    inside = now;
+    auto* cursors = KCursors::getInstance();
+    component.setMouseCursor(cursors->getCursorSecondary(shown));
+    component.setMouseCursor(cursors->getCursor(shown));
+}

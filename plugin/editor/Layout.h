@@ -66,3 +66,7 @@ public:
 // (forced remembers which). The secondary cursor goes first so the system
 // draws the cursor anew.
 void forceCursorInLayout(juce::Component& component, bool& forced, KCursors::KCURSOR_TYPE type);
+
+// The same for the catalog's and the assigner's rows, which test the
+// pointer against the layout's screen bounds alone, whatever lies over it.
+void forceCursorInLayoutBounds(juce::Component& component, bool& inside, int type);

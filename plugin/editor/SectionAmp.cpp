@@ -455,39 +455,12 @@ void SectionAmp::mouseDoubleClick(const juce::MouseEvent& e)
 
 bool SectionAmp::isInterestedInDragSource(const SourceDetails& details)
 {
-    if (!isEditable())
-        return false;
-    const juce::String description = details.description.toString();
-    if (description == KPMDnD::fromCatalog)
-    {
-        auto* icon = dynamic_cast<KpmJuce_TypeIcon*>(details.sourceComponent.get());
-        return icon != nullptr && (icon->GetCategory() == 0 || icon->GetCategory() == 1);
-    }
-    if (description == KPMDnD::fromAssigner)
-    {
-        // Only a row of this instance's own panel: another instance's
-        // effect must never reach this instance's assigner.
-        auto* row = dynamic_cast<AssignerDropComponent*>(details.sourceComponent.get());
-        return row != nullptr && controller != nullptr && row->getController() == controller;
-    }
-    return description == KPMDnD::fromAmp;
+    return isEditable() && PartDrop::isInterested(details, controller, 0, 1, KPMDnD::fromAmp);
 }
 
-void SectionAmp::itemDragEnter(const SourceDetails& details)
-{
-    const juce::String description = details.description.toString();
-    if (description == KPMDnD::fromCatalog || description == KPMDnD::fromAmp)
-        if (auto* source = dynamic_cast<Kpm_DragAndDropComponent*>(details.sourceComponent.get()))
-            source->cursorType = KCursors::curStandard;
-}
+void SectionAmp::itemDragEnter(const SourceDetails& details) { PartDrop::dragEnter(details, KPMDnD::fromAmp); }
 
-void SectionAmp::itemDragExit(const SourceDetails& details)
-{
-    const juce::String description = details.description.toString();
-    if (description == KPMDnD::fromCatalog || description == KPMDnD::fromAmp || description == KPMDnD::fromAssigner)
-        if (auto* source = dynamic_cast<Kpm_DragAndDropComponent*>(details.sourceComponent.get()))
-            source->cursorType = KCursors::curNoDrag;
-}
+void SectionAmp::itemDragExit(const SourceDetails& details) { PartDrop::dragExit(details, KPMDnD::fromAmp); }
 
 void SectionAmp::itemDragMove(const SourceDetails& details)
 {
@@ -510,17 +483,17 @@ void SectionAmp::itemDropped(const SourceDetails& details)
         const juce::String description = details.description.toString();
         if (description == KPMDnD::fromCatalog)
         {
-            if (auto* source = dynamic_cast<Kpm_DragAndDropComponent*>(details.sourceComponent.get()))
+            juce::String key;
+            if (PartDrop::catalogKey(details, key))
             {
-                juce::String key = source->description;
                 directCall(dcDropKey, partAmp, 0, 0, &key);
                 directCall(dcMarkEdited);
             }
         }
         else if (description == KPMDnD::fromAssigner)
         {
-            auto* source = dynamic_cast<AssignerDropComponent*>(details.sourceComponent.get());
-            if (source == nullptr || source->getController() != controller)
+            auto* source = PartDrop::ownAssignerRow(details, controller);
+            if (source == nullptr)
                 return;
             auto* lib = drawable != nullptr ? dynamic_cast<TypeLib*>(drawable->getItem()) : nullptr;
             CtrlBase* control =

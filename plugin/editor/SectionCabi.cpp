@@ -333,39 +333,12 @@ void SectionCabi::mouseDoubleClick(const juce::MouseEvent& e)
 
 bool SectionCabi::isInterestedInDragSource(const SourceDetails& details)
 {
-    if (!isEditable())
-        return false;
-    const juce::String description = details.description.toString();
-    if (description == KPMDnD::fromCatalog)
-    {
-        auto* icon = dynamic_cast<KpmJuce_TypeIcon*>(details.sourceComponent.get());
-        return icon != nullptr && (icon->GetCategory() == 2 || icon->GetCategory() == 3);
-    }
-    if (description == KPMDnD::fromAssigner)
-    {
-        // Only a row of this instance's own panel: another instance's
-        // effect must never reach this instance's assigner.
-        auto* row = dynamic_cast<AssignerDropComponent*>(details.sourceComponent.get());
-        return row != nullptr && controller != nullptr && row->getController() == controller;
-    }
-    return description == KPMDnD::fromCab;
+    return isEditable() && PartDrop::isInterested(details, controller, 2, 3, KPMDnD::fromCab);
 }
 
-void SectionCabi::itemDragEnter(const SourceDetails& details)
-{
-    const juce::String description = details.description.toString();
-    if (description == KPMDnD::fromCatalog || description == KPMDnD::fromCab)
-        if (auto* source = dynamic_cast<Kpm_DragAndDropComponent*>(details.sourceComponent.get()))
-            source->cursorType = KCursors::curStandard;
-}
+void SectionCabi::itemDragEnter(const SourceDetails& details) { PartDrop::dragEnter(details, KPMDnD::fromCab); }
 
-void SectionCabi::itemDragExit(const SourceDetails& details)
-{
-    const juce::String description = details.description.toString();
-    if (description == KPMDnD::fromCatalog || description == KPMDnD::fromCab || description == KPMDnD::fromAssigner)
-        if (auto* source = dynamic_cast<Kpm_DragAndDropComponent*>(details.sourceComponent.get()))
-            source->cursorType = KCursors::curNoDrag;
-}
+void SectionCabi::itemDragExit(const SourceDetails& details) { PartDrop::dragExit(details, KPMDnD::fromCab); }
 
 void SectionCabi::itemDragMove(const SourceDetails& details)
 {
@@ -384,17 +357,17 @@ void SectionCabi::itemDropped(const SourceDetails& details)
         const juce::String description = details.description.toString();
         if (description == KPMDnD::fromCatalog)
         {
-            if (auto* source = dynamic_cast<Kpm_DragAndDropComponent*>(details.sourceComponent.get()))
+            juce::String key;
+            if (PartDrop::catalogKey(details, key))
             {
-                juce::String key = source->description;
                 directCall(dcDropKey, partCabinetAndMic, 0, 0, &key);
                 directCall(dcMarkEdited);
             }
         }
         else if (description == KPMDnD::fromAssigner)
         {
-            auto* source = dynamic_cast<AssignerDropComponent*>(details.sourceComponent.get());
-            if (source == nullptr || source->getController() != controller)
+            auto* source = PartDrop::ownAssignerRow(details, controller);
+            if (source == nullptr)
                 return;
             auto* lib = microphone != nullptr ? dynamic_cast<TypeLib*>(microphone->getItem()) : nullptr;
             if (source != nullptr && lib != nullptr)

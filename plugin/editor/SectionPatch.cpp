@@ -74,14 +74,7 @@ SectionPatch::SectionPatch(EditorEngineIF* engine)
     addAndMakeVisible(bankTable);
     bankTable.listener = this;
 
-    patchTable.setBounds(50, 191, 244, 147);
-    patchTable.rows = 8;
-    patchTable.columns = 16;
-    patchTable.vScrollShown = false;
-    patchTable.hScrollShown = true;
-    patchTable.setRowHeight(16, -1);
-    patchTable.setColWidth(122, -1);
-    patchTable.calculate();
+    patchTable.setGrid({50, 191, 244, 147}, 8, numPatches / 8, 16, 122, false, true);
     _updatePatchDisp();
     addAndMakeVisible(patchTable);
     patchTable.listener = this;
@@ -104,17 +97,8 @@ void SectionPatch::_updateBankDispAndCalculate()
         list = nullptr;
     const int count = list != nullptr ? list->size() : 8;
     const bool bar = list != nullptr && count >= 7;
-    bankTable.setBounds(50, 41, 244, 107);
-    bankTable.rows = count;
-    bankTable.columns = 1;
-    bankTable.vScrollShown = bar;
-    bankTable.hScrollShown = false;
-    bankTable.setRowHeight(16, -1);
-    bankTable.setColWidth(bar ? 228 : 244, -1);
-    bankTable.calculate();
-    if (list != nullptr)
-        for (int i = 0; i < list->size(); ++i)
-            bankTable.setTextAt(i, 0, (*list)[i]);
+    bankTable.setGrid({50, 41, 244, 107}, count, 1, 16, bar ? 228 : 244, bar, false);
+    bankTable.setTextsDownColumns(list);
     bankTable.scrollToFit();
 }
 
@@ -123,8 +107,7 @@ void SectionPatch::_updatePatchDisp()
     const juce::StringArray* list = nullptr;
     if (directCall(dcPatchList, 0, 0, 0, &list) == 0)
         list = nullptr;
-    for (int p = 0; p < numPatches; ++p)
-        patchTable.setTextAt(p % 8, p / 8, list != nullptr && p < list->size() ? (*list)[p] : juce::String());
+    patchTable.setTextsDownColumns(list);
 }
 
 void SectionPatch::updateBankPatch()

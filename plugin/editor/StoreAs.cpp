@@ -33,31 +33,16 @@ StoreAs::StoreAs(EditorEngineIF* engine)
     const juce::StringArray* list = nullptr;
     if (controller != nullptr && controller->DirectCall(dcBankList, 0, 0, 0, &list) != 0 && list != nullptr)
         engineBanks = *list;
-    bankTable.setBounds(35, 38, 242, 106);
-    bankTable.rows = engineBanks.size();
-    bankTable.columns = 1;
-    bankTable.vScrollShown = true;
-    bankTable.hScrollShown = false;
-    bankTable.setRowHeight(16, -1);
-    bankTable.setColWidth(226, -1);
     bankTable.editable = false;
     bankTable.draggable = false;
-    bankTable.calculate();
-    for (int i = 0; i < engineBanks.size(); ++i)
-        bankTable.setTextAt(i, 0, engineBanks[i]);
+    bankTable.setGrid({35, 38, 242, 106}, engineBanks.size(), 1, 16, 226, true, false);
+    bankTable.setTextsDownColumns(&engineBanks);
     addAndMakeVisible(bankTable);
     bankTable.listener = this;
 
-    patchTable.setBounds(35, 188, 242, 147);
-    patchTable.rows = 8;
-    patchTable.columns = 16;
-    patchTable.vScrollShown = false;
-    patchTable.hScrollShown = true;
-    patchTable.setRowHeight(16, -1);
-    patchTable.setColWidth(121, -1);
     patchTable.editable = false;
     patchTable.draggable = false;
-    patchTable.calculate();
+    patchTable.setGrid({35, 188, 242, 147}, 8, numPatches / 8, 16, 121, false, true);
     addAndMakeVisible(patchTable);
     patchTable.listener = this;
 
@@ -79,8 +64,7 @@ void StoreAs::browse(int row)
     const juce::StringArray* names = nullptr;
     if (index >= 0 && browser.bankSelect(index))
         names = browser.patchGetList();
-    for (int p = 0; p < numPatches; ++p)
-        patchTable.setTextAt(p % 8, p / 8, names != nullptr && p < names->size() ? (*names)[p] : juce::String());
+    patchTable.setTextsDownColumns(names);
 }
 
 void StoreAs::setBankIdx(int bank) { bankTable.setCurrent(bank, 0, false); }

@@ -52,21 +52,7 @@ juce::Rectangle<int> markerAt(const juce::Image* marker, int step)
 
 // -- rows ---------------------------------------------------------------------
 
-void KpmJuce_AssignUICtrl::ForceUpdateMouseCursor(int type)
-{
-    auto* layout = findParentComponentOfClass<Layout>();
-    if (layout == nullptr)
-        return;
-    const bool inside = layout->getScreenBounds().contains(juce::Desktop::getMousePosition());
-    if (!inside && !cursorInside)
-        return;
-    const int shown = inside ? type : KCursors::curStandard;
-    cursorInside = inside;
-    // From the secondary to the primary form: the system draws it anew.
-    auto* cursors = KCursors::getInstance();
-    setMouseCursor(cursors->getCursorSecondary(shown));
-    setMouseCursor(cursors->getCursor(shown));
-}
+void KpmJuce_AssignUICtrl::ForceUpdateMouseCursor(int type) { forceCursorInLayoutBounds(*this, cursorInside, type); }
 
 void KpmJuce_AssignUICtrl::DrawLines(juce::Graphics& g) const
 {

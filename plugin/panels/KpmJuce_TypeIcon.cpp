@@ -70,22 +70,7 @@ void KpmJuce_TypeIcon::mouseExit(const juce::MouseEvent&)
     ForceUpdateMouseCursor(KCursors::curStandard);
 }
 
-void KpmJuce_TypeIcon::ForceUpdateMouseCursor(int type)
-{
-    auto* layout = findParentComponentOfClass<Layout>();
-    if (layout == nullptr)
-        return;
-    const bool inside = layout->getScreenBounds().contains(juce::Desktop::getMousePosition());
-    if (!inside && !cursorInside)
-        return;
-    const int shown = inside ? type : KCursors::curStandard;
-    cursorInside = inside;
-    // Switching from the secondary to the primary cursor makes the system
-    // draw it anew.
-    auto* cursors = KCursors::getInstance();
-    setMouseCursor(cursors->getCursorSecondary(shown));
-    setMouseCursor(cursors->getCursor(shown));
-}
+void KpmJuce_TypeIcon::ForceUpdateMouseCursor(int type) { forceCursorInLayoutBounds(*this, cursorInside, type); }
 
 void KpmJuce_TypeIcon::mouseDrag(const juce::MouseEvent&)
 {

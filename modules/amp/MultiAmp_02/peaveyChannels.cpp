@@ -17,16 +17,14 @@ peaveyChannel::peaveyChannel(double rate, bool lead, const double* reviseFreq, c
     : AmpChannel(rate, kAmpResampler48000, kAmpResamplerOther)
 {
     const double fsOver = rate * oversamplingFactor;
-    pre.build(stageTable(fourknob::preNum, fourknob::preFreq, fourknob::preQ, fourknob::preGain), rate);
+    fourknob::buildInputShelf(pre, rate);
     post.build(stageTable(tables::postNum, tables::postFreq, tables::postQ, tables::postGain), fsOver);
     if (lead)
         eq.build(stageTable(tables::leadEqNum, tables::leadEqFreq, tables::leadEqQ, tables::leadGainRangePlus), rate);
     else
-        eq.build(stageTable(fourknob::eqNum, fourknob::eqFreq, fourknob::eqQ, fourknob::gainRangePlus), rate);
+        fourknob::buildToneStack(eq, rate);
     power.build(stageTable(tables::powerNum, tables::powerFreq, tables::powerQ, tables::powerGain), rate);
-    resonance.build(
-        stageTable(fourknob::resonanceNum, fourknob::resonanceFreq, fourknob::resonanceQ, fourknob::resonanceGain),
-        rate);
+    fourknob::buildResonance(resonance, rate);
     revise.reset(rate);
     for (int i = 0; i < 4; ++i)
         revise.add(tables::reviseNum[i], reviseFreq[i], reviseQ[i], reviseGain[i]);

@@ -28,11 +28,9 @@ DiezelHerbertChannel::DiezelHerbertChannel(double rate, double output)
     : AmpChannel(rate, kAmpResampler48000, kAmpResamplerOther)
     , outputGain(output)
 {
-    pre.build(stageTable(fourknob::preNum, fourknob::preFreq, fourknob::preQ, fourknob::preGain), rate);
-    eq.build(stageTable(fourknob::eqNum, fourknob::eqFreq, fourknob::eqQ, fourknob::gainRangePlus), rate);
-    resonance.build(
-        stageTable(fourknob::resonanceNum, fourknob::resonanceFreq, fourknob::resonanceQ, fourknob::resonanceGain),
-        rate);
+    fourknob::buildInputShelf(pre, rate);
+    fourknob::buildToneStack(eq, rate);
+    fourknob::buildResonance(resonance, rate);
     midCut.reset(rate);
     midCut.add(10, 500.0, 1.0, 0.0);
 }

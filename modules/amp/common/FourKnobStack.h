@@ -27,6 +27,20 @@ inline constexpr double resonanceFreq[] = {15000.0, 65.0, 16000.0, 1500.0};
 inline constexpr double resonanceQ[] = {1.0, 0.19, 1.0, 1.0};
 inline constexpr double resonanceGain[] = {7.7, 8.1, 0.0, 0.0};
 
+// The input shelf, the tone stack and the resonance group as first built.
+inline void buildInputShelf(StageCascade& pre, double rate)
+{
+    pre.build(stageTable(preNum, preFreq, preQ, preGain), rate);
+}
+inline void buildToneStack(StageCascade& eq, double rate)
+{
+    eq.build(stageTable(eqNum, eqFreq, eqQ, gainRangePlus), rate);
+}
+inline void buildResonance(StageCascade& resonance, double rate)
+{
+    resonance.build(stageTable(resonanceNum, resonanceFreq, resonanceQ, resonanceGain), rate);
+}
+
 // h, m, l, p: high, mid, the square root of low, presence; glides over n samples.
 inline void glideToneStack(StageCascade& eq, StageCascade& resonance, double h, double m, double l, double p, int n)
 {

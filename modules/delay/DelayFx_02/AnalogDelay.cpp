@@ -2,19 +2,8 @@
 
 namespace
 {
-constexpr FxParam kParams[] = {
-    fxOnOff(),
-    delayTimeParam(),
-    fxKnob("Feedback", 0.5477226f),
-    fxKnob("HiDamp", 0.8f),
-    fxKnob("Mix", 0.7f),
-    delayPingPongParam(fxSwitchText),
-    delaySyncParam(),
-    delayPatternParam(),
-    delayUnusedParam("Muter", "", 0.0f, fxSwitchText),
-    delayUnusedParam("Hold", "", 0.0f, fxSwitchText),
-};
-constexpr FxParamTable kTable(kParams);
+constexpr EchoParamRows kParams = echoParams(0.7f);
+constexpr FxParamTable kTable(kParams.rows);
 // Two VST inputs: the block reads both (the engine hands every delay two
 // signals, and a caller that honours the declared count must provide them).
 constexpr FxInfo kInfo = makeFxInfo("AnalogDelay", kpmFourCC("ADLY"), kTable, 2, 2, 2, 2);

@@ -2,19 +2,8 @@
 
 namespace
 {
-constexpr FxParam kParams[] = {
-    fxOnOff(),
-    delayTimeParam(),
-    fxKnob("Feedback", 0.5477226f),
-    fxKnob("HiDamp", 0.8f),
-    fxKnob("Mix", 0.5f),
-    delayPingPongParam(fxSwitchText),
-    delaySyncParam(),
-    delayPatternParam(),
-    delayUnusedParam("Muter", "", 0.0f, fxSwitchText),
-    delayUnusedParam("Hold", "", 0.0f, fxSwitchText),
-};
-constexpr FxParamTable kTable(kParams);
+constexpr EchoParamRows kParams = echoParams(0.5f);
+constexpr FxParamTable kTable(kParams.rows);
 constexpr FxInfo kInfo = makeFxInfo("TapeEcho", kpmFourCC("TPEC"), kTable, 2, 2, 2, 2);
 
 constexpr double kWowRate = 0.1;

@@ -34,18 +34,7 @@ void PatchGain::processDoubleReplacing(double** in, double** out, VstInt32 n)
     if (n <= 0)
         return;
     ScopedFlushToZero ftz;
-    const float value = values[kPatch];
-    if (value != lastValue)
-        gain.target = gainOf(value, gainFloor);
-    gain.begin(n);
-    for (VstInt32 i = 0; i < n; ++i)
-    {
-        const double g = gain.at(i);
-        out[0][i] = kpm::inputSample(in[0][i]) * g;
-        out[1][i] = kpm::inputSample(in[1][i]) * g;
-    }
-    gain.end();
-    lastValue = value;
+    gain.process(in, out, n, values[kPatch], [this](float v) { return gainOf(v, gainFloor); });
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) PatchGain(audioMaster); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/BlockRamp.h"
+#include "../common/StereoGainRamp.h"
 #include "module/K_ModuleFrame.h"
 
 // The patch level: 0 to 4 times (up to +12 dB), unity in the middle.
@@ -21,6 +21,5 @@ public:
     static double gainOf(float value, double floor);
 
 private:
-    float lastValue = -1.0f;
-    BlockRamp gain;
+    StereoGainRamp gain;
 };

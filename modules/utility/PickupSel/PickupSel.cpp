@@ -61,18 +61,7 @@ void PickupSel::processDoubleReplacing(double** in, double** out, VstInt32 n)
     if (n <= 0)
         return;
     ScopedFlushToZero ftz;
-    const float value = values[kPickupSel];
-    if (value != lastValue)
-        gain.target = gainOf(value);
-    gain.begin(n);
-    for (VstInt32 i = 0; i < n; ++i)
-    {
-        const double g = gain.at(i);
-        out[0][i] = kpm::inputSample(in[0][i]) * g;
-        out[1][i] = kpm::inputSample(in[1][i]) * g;
-    }
-    gain.end();
-    lastValue = value;
+    gain.process(in, out, n, values[kPickupSel], gainOf);
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) PickupSel(audioMaster); }

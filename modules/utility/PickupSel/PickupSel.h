@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/BlockRamp.h"
+#include "../common/StereoGainRamp.h"
 #include "module/K_ModuleFrame.h"
 
 // Scales the guitar input by the gain of the chosen pick-up type: a single
@@ -23,6 +23,5 @@ public:
     static double gainOf(float value);
 
 private:
-    float lastValue = -1.0f;
-    BlockRamp gain;
+    StereoGainRamp gain;
 };

@@ -100,6 +100,49 @@ juce::Image* CtrlBase::_getImage(int n) const
 
 juce::Image* CtrlBase::_getImage() const { return KPMUtilities::getImage(name, imageName); }
 
+void CtrlBase::pressToDrag(const juce::MouseEvent& e, DragAnchor& anchor)
+{
+    anchor.fine = false;
+    if (!acts(e))
+        return;
+    anchor.val = getVal();
+    anchor.y = e.y;
+    anchor.fine = e.mods.isShiftDown();
+    if (e.mods.isCommandDown())
+        resetToInit();
+}
+
+bool CtrlBase::dragModeSwitched(const juce::MouseEvent& e, DragAnchor& anchor)
+{
+    if (e.mods.isShiftDown() == anchor.fine)
+        return false;
+    anchor.fine = e.mods.isShiftDown();
+    anchor.val = getVal();
+    anchor.y = e.y;
+    return true;
+}
+
+// FrameCtrl
+
+void FrameCtrl::armOnPress(const juce::MouseEvent& e, bool& armed)
+{
+    armed = false;
+    if (!acts(e))
+        return;
+    if (e.mods.isCommandDown())
+        resetToInit();
+    else
+        armed = true;
+}
+
+bool FrameCtrl::takeArmedRelease(const juce::MouseEvent& e, bool& armed)
+{
+    if (!armed)
+        return false;
+    armed = false;
+    return hitTest(e.x, e.y);
+}
+
 // Knob
 
 Knob::Knob(const juce::String& n, const juce::String& img, int prm, int dsp, int init)
@@ -118,36 +161,15 @@ int Knob::fineStep(int m)
     return k;
 }
 
-void Knob::mouseDown(const juce::MouseEvent& e)
-{
-    fine = false;
-    if (!acts(e))
-        return;
-    anchorVal = getVal();
-    anchorY = e.y;
-    fine = e.mods.isShiftDown();
-    if (e.mods.isCommandDown() && initable)
-    {
-        setVal(initVal);
-        report();
-    }
-}
+void Knob::mouseDown(const juce::MouseEvent& e) { pressToDrag(e, anchor); }
 
 void Knob::mouseDrag(const juce::MouseEvent& e)
 {
-    if (!acts(e))
+    if (!acts(e) || dragModeSwitched(e, anchor))
         return;
-    if (e.mods.isShiftDown() != fine)
-    {
-        // Switching between fine and normal mode continues from here.
-        fine = e.mods.isShiftDown();
-        anchorVal = getVal();
-        anchorY = e.y;
-        return;
-    }
-    const int d = anchorY - e.y;
+    const int d = anchor.y - e.y;
     const int m = getMax();
-    const int target = fine ? anchorVal + d / fineStep(m) : anchorVal + (int)((long)d * m / 150);
+    const int target = anchor.fine ? anchor.val + d / fineStep(m) : anchor.val + (int)((long)d * m / 150);
     if (target != getVal())
     {
         setVal(target);
@@ -240,36 +262,16 @@ void KSlider::_prepareInternalGraphic()
     g.drawImageAt(*thumb, 0, travel() - thumbOffset());
 }
 
-void KSlider::mouseDown(const juce::MouseEvent& e)
-{
-    fine = false;
-    if (!acts(e))
-        return;
-    anchorVal = getVal();
-    anchorY = e.y;
-    fine = e.mods.isShiftDown();
-    if (e.mods.isCommandDown() && initable)
-    {
-        setVal(initVal);
-        report();
-    }
-}
+void KSlider::mouseDown(const juce::MouseEvent& e) { pressToDrag(e, anchor); }
 
 void KSlider::mouseDrag(const juce::MouseEvent& e)
 {
-    if (!acts(e))
+    if (!acts(e) || dragModeSwitched(e, anchor))
         return;
-    if (e.mods.isShiftDown() != fine)
-    {
-        fine = e.mods.isShiftDown();
-        anchorVal = getVal();
-        anchorY = e.y;
-        return;
-    }
     const int before = getVal();
     const int m = getMax();
-    if (fine)
-        setVal(anchorVal + (anchorY - e.y) / Knob::fineStep(m));
+    if (anchor.fine)
+        setVal(anchor.val + (anchor.y - e.y) / Knob::fineStep(m));
     else
     {
         const int range = travel();
@@ -313,29 +315,11 @@ ImgPrm::ImgPrm(const juce::String& n, const juce::String& img, int prm, int dsp,
     editable = false;
 }
 
-void ImgKey::mouseDown(const juce::MouseEvent& e)
-{
-    armed = false;
-    if (!acts(e))
-        return;
-    if (e.mods.isCommandDown())
-    {
-        if (initable)
-        {
-            setVal(initVal);
-            report();
-        }
-        return;
-    }
-    armed = true;
-}
+void ImgKey::mouseDown(const juce::MouseEvent& e) { armOnPress(e, armed); }
 
 void ImgKey::mouseUp(const juce::MouseEvent& e)
 {
-    if (!armed)
-        return;
-    armed = false;
-    if (!hitTest(e.x, e.y))
+    if (!takeArmedRelease(e, armed))
         return;
     const int next = getVal() + 1;
     setVal(next > getMax() ? 0 : next);
@@ -351,29 +335,11 @@ ToggleLed::ToggleLed(const juce::String& n, const juce::String& img, int prm, in
     editable = false;
 }
 
-void ToggleSW::mouseDown(const juce::MouseEvent& e)
-{
-    armed = false;
-    if (!acts(e))
-        return;
-    if (e.mods.isCommandDown())
-    {
-        if (initable)
-        {
-            setVal(initVal);
-            report();
-        }
-        return;
-    }
-    armed = true;
-}
+void ToggleSW::mouseDown(const juce::MouseEvent& e) { armOnPress(e, armed); }
 
 void ToggleSW::mouseUp(const juce::MouseEvent& e)
 {
-    if (!armed)
-        return;
-    armed = false;
-    if (!hitTest(e.x, e.y))
+    if (!takeArmedRelease(e, armed))
         return;
     setVal(getToggleVal());
     report();

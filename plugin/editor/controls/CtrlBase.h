@@ -14,6 +14,15 @@
 
 class CtrlBase;
 
+// Where a vertical value drag of a knob or slider began: the value and the
+// y there, and whether shift (fine mode) was down.
+struct DragAnchor
+{
+    int val = 0;
+    int y = 0;
+    bool fine = false;
+};
+
 // The owner of controls: the drawable of an effect, or the signal strip.
 class ListenerCtrlBase
 {
@@ -121,6 +130,21 @@ protected:
         if (listener != nullptr)
             listener->edited(this);
     }
+    // A knob's or slider's press anchors its drag (fine with shift); a
+    // command-click resets the control.
+    void pressToDrag(const juce::MouseEvent& e, DragAnchor& anchor);
+    // Shift pressed or released during a drag: the drag goes on from here in
+    // the new mode (true), and this move sets nothing.
+    bool dragModeSwitched(const juce::MouseEvent& e, DragAnchor& anchor);
+    // A command-click's reset: an initable control goes back to its initial
+    // value.
+    void resetToInit()
+    {
+        if (!initable)
+            return;
+        setVal(initVal);
+        report();
+    }
     // Cleared when the control goes or its gesture is abandoned: a modal run
     // inside a gesture checks it before touching the control again.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
@@ -156,6 +180,12 @@ public:
     using CtrlBase::CtrlBase;
 
 protected:
+    // Keys that act on release: a command-click resets the key and arms
+    // nothing, any other acting press arms it; a release counts only when
+    // armed and over the key, and disarms.
+    void armOnPress(const juce::MouseEvent& e, bool& armed);
+    bool takeArmedRelease(const juce::MouseEvent& e, bool& armed);
+
     void _prepareInternalGraphic() override { image = _getImage(getGrVal()); }
     juce::Image* _getInternalGraphic() override { return image; }
     juce::Image* image = nullptr;
@@ -174,9 +204,7 @@ public:
     static int fineStep(int max);
 
 protected:
-    int anchorVal = 0;
-    bool fine = false;
-    int anchorY = 0;
+    DragAnchor anchor;
 };
 
 class Led : public FrameCtrl
@@ -240,9 +268,7 @@ protected:
     std::unique_ptr<juce::Image> canvas;
     juce::Image* thumb = nullptr;
     int thumbWidth = 0, thumbHeight = 0;
-    int anchorVal = 0;
-    bool fine = false;
-    int anchorY = 0;
+    DragAnchor anchor;
 };
 
 // A slider whose second parameter selects the thumb's look.

@@ -3,7 +3,7 @@
 // A graph item with plain stored parameters whose controls come from a
 // table, for the tests of drawables and panes.
 #include "CtrlBase.h"
-#include "graph/NetListItem.h"
+#include "graph/tests/InertItem.h"
 
 #include <algorithm>
 #include <map>
@@ -11,26 +11,13 @@
 
 namespace kpmtest
 {
-class StandInItem : public NetListItem
+class StandInItem : public InertItem
 {
 public:
     explicit StandInItem(const char* name)
-        : NetListItem(nullptr, kindEffect)
+        : InertItem(name, kindEffect, 1, 0)
     {
-        key = name;
     }
-    void setBlockSize(int) override {}
-    void setSampleRate(double) override {}
-    void processReplacing(double**, double**, int) override {}
-    void efx_buf_clear() override {}
-    bool efx_copy_chain(FxChainSink&) override { return true; }
-    int getNumOfInJacks() override { return 1; }
-    int getNumOfOutJacks() override { return 1; }
-    int getNumOfInSig(int) override { return 1; }
-    int getNumOfOutSig(int) override { return 1; }
-    int getStartNumInSig(int) override { return 0; }
-    int getStartNumOutSig(int) override { return 0; }
-    int getDryInSigNum() override { return 0; }
 
     void setPrm(int index, int step, bool) override
     {

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "dsp/OnOffFade.h"
+#include "module/K_TableFrame.h"
+
+#include <algorithm>
+#include <vector>
+
+// What the stompbox and the effect frames share: parameter 0 "On/Off"
+// switched through the 16 ms crossfade, the per-block buffers (the fade's
+// gain and state of each sample and a copy of each input channel) for
+// blocks of up to the capacity (setBlockSize, at most kMaxBlockCapacity,
+// so the audio thread never allocates), and the rate change that builds the
+// module's DSP.
+template <class Row> class K_FadeFrame : public K_TableFrame<Row>
+{
+public:
+    static constexpr int kMaxChannels = 2;
+    static constexpr int kDefaultBlockCapacity = 1024;
+    // Longer blocks are rendered in slices of at most this size.
+    static constexpr int kMaxBlockCapacity = 16384;
+
+    using K_TableFrame<Row>::K_TableFrame;
+
+    void setBlockSize(VstInt32 size) override
+    {
+        std::lock_guard<std::mutex> setup(this->setupMutex);
+        AudioEffectX::setBlockSize(size);
+        this->rebuildOutsideLock([&] { setCapacity(size); });
+    }
+
+protected:
+    enum
+    {
+        kOnOff = 0
+    };
+
+    // Builds every DSP object for fs. Runs outside the audio lock while the
+    // frame keeps blocks silent (see changeSampleRate); may throw (the
+    // module then stays silent until the next rate).
+    virtual void prepare(double fs) = 0;
+    // The block capacity changed: size the module's own per-block buffers.
+    virtual void resizeBlockBuffers(int capacity) { (void)capacity; }
+
+    // The frame's side of a rate change: the buffers on the first rate,
+    // `reset` (what the family forgets with the old rate), the crossfade,
+    // then the module's prepare().
+    template <class Reset> void changeRate(float fs, Reset&& reset)
+    {
+        this->changeSampleRate(fs,
+                               [&](double newRate)
+                               {
+                                   integerRate = static_cast<int>(newRate);
+                                   if (capacity == 0)
+                                       setCapacity(this->blockSize > 0 ? this->blockSize : kDefaultBlockCapacity);
+                                   reset();
+                                   fade.prepare(newRate, this->values[kOnOff]);
+                                   prepare(newRate);
+                               });
+    }
+
+    double getRate() const { return this->preparedRate(); }
+    int getIntegerRate() const { return integerRate; }
+    int getBlockCapacity() const { return capacity; }
+
+    OnOffFade fade;
+    // The crossfade's gain and state of each sample of the current slice.
+    double* blockGain = nullptr;
+    float* blockState = nullptr;
+    // The slice's input channels, non-finite samples read as silence.
+    double* blockInput[kMaxChannels] = {};
+
+private:
+    void setCapacity(int size)
+    {
+        capacity = std::clamp(size, 1, static_cast<int>(kMaxBlockCapacity));
+        gainBuffer.assign(static_cast<size_t>(capacity), 0.0);
+        stateBuffer.assign(static_cast<size_t>(capacity), 0.0f);
+        blockGain = gainBuffer.data();
+        blockState = stateBuffer.data();
+        for (int c = 0; c < kMaxChannels; ++c)
+        {
+            inputBuffer[c].assign(static_cast<size_t>(capacity), 0.0);
+            blockInput[c] = inputBuffer[c].data();
+        }
+        resizeBlockBuffers(capacity);
+    }
+
+    int integerRate = 0;
+    int capacity = 0;
+    std::vector<double> gainBuffer;
+    std::vector<float> stateBuffer;
+    std::vector<double> inputBuffer[kMaxChannels];
+};
