@@ -295,7 +295,7 @@ juce::String stateText(InstController& c, GuiMain& w)
 void settleFloor(GuiMain& w)
 {
     SectionFloor* floor = w.getSectionFloor();
-    for (int i = 0; floor != nullptr && i < 300 && !floor->getThread().pending().empty(); ++i)
+    for (int i = 0; floor != nullptr && i < 300 && !floor->getThread().idle(); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
     juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
 }

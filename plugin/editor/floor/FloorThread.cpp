@@ -174,10 +174,19 @@ std::vector<std::pair<int, TypeUI*>> FloorThread::pending() const
     return out;
 }
 
+bool FloorThread::idle() const
+{
+    const juce::ScopedLock sl(queueLock);
+    return queue.isEmpty() && !serving;
+}
+
 FloorThreadRequestObj* FloorThread::takeHead()
 {
     const juce::ScopedLock sl(queueLock);
-    return queue.isEmpty() ? nullptr : queue.removeAndReturn(0);
+    if (queue.isEmpty())
+        return nullptr;
+    serving = true;
+    return queue.removeAndReturn(0);
 }
 
 void FloorThread::run()
@@ -209,6 +218,16 @@ bool FloorThread::serveOne()
 void FloorThread::serve(FloorThreadRequestObj* r)
 {
     std::unique_ptr<FloorThreadRequestObj> owned(r);
+    // However serving ends, the thread is idle again unless more came.
+    struct Served
+    {
+        FloorThread& t;
+        ~Served()
+        {
+            const juce::ScopedLock sl(t.queueLock);
+            t.serving = false;
+        }
+    } served{*this};
     if (r == nullptr)
         return;
     switch (r->type)

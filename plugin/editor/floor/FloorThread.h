@@ -122,6 +122,9 @@ public:
 
     // The types of the queued requests, oldest first, and their drawables.
     std::vector<std::pair<int, TypeUI*>> pending() const;
+    // No request queued and none being served: the surfaces hold the last
+    // picture asked for (tests and snapshots wait for it).
+    bool idle() const;
     // Serves one request as the thread would (tests with a stopped thread).
     void serve(FloorThreadRequestObj* request);
     // Serves the oldest queued request; false when there is none.
@@ -154,6 +157,8 @@ private:
     std::atomic<bool> started{false};
     juce::OwnedArray<FloorThreadRequestObj> queue;
     juce::CriticalSection queueLock;
+    // A request taken from the queue and not yet served (under queueLock).
+    bool serving = false;
 
     mutable juce::CriticalSection drawingLock;
     juce::OwnedArray<ShieldObj> shields;

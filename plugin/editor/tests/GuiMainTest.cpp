@@ -336,13 +336,27 @@ void hideCpuMeters(juce::Component& c)
         hideCpuMeters(*child);
 }
 
+// The floor is drawn by its own thread: a picture taken before it has served
+// what it was asked shows the floor as it was (black at first).
+void settleFloor(GuiMain& w)
+{
+    // What the window posted for the floor reaches it through the queue.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    SectionFloor* floor = w.getSectionFloor();
+    for (int i = 0; floor != nullptr && i < 500 && !floor->getThread().idle(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    ASSERT_TRUE(floor == nullptr || floor->getThread().idle());
+}
+
 TEST_F(Window, ThePictureOfTheWholeWindow)
 {
     auto w = open();
     hideCpuMeters(*w);
+    settleFloor(*w);
     EXPECT_TRUE(kpmtest::matchesExpected(kpmtest::snapshot(*w), "window-full", 8, 0.01));
     engine.RequestKPM(new InstContMesLayoutChg(2));
     hideCpuMeters(*w);
+    settleFloor(*w);
     EXPECT_TRUE(kpmtest::matchesExpected(kpmtest::snapshot(*w), "window-min", 8, 0.01));
 }
 } // namespace
