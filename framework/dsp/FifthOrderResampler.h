@@ -1,6 +1,7 @@
 #pragma once
 
 #include <emmintrin.h>
+#include <type_traits>
 
 // The fifth-order recursive low-pass around every oversampled waveshaper of
 // the amps and stompboxes: fed one sample and factor - 1 zeros it raises the
@@ -76,10 +77,14 @@ public:
     // raise() for count consecutive samples, into count x factor sub-samples.
     void raiseEach(const double* x, int count, int factor, double* sub)
     {
-        if (symmetric)
-            raiseFor<true>(x, count, factor, sub);
-        else
-            raiseFor<false>(x, count, factor, sub);
+        withFactor(factor,
+                   [&](auto f)
+                   {
+                       if (symmetric)
+                           raiseRun<true, decltype(f)::value>(x, count, factor, sub);
+                       else
+                           raiseRun<false, decltype(f)::value>(x, count, factor, sub);
+                   });
     }
 
     // process() over sub[0 .. factor - 1] (factor >= 1), the state in packed
@@ -94,48 +99,35 @@ public:
     // lower() for count consecutive groups of factor sub-samples.
     void lowerEach(const double* sub, int count, int factor, double* out)
     {
-        if (symmetric)
-            lowerFor<true>(sub, count, factor, out);
-        else
-            lowerFor<false>(sub, count, factor, out);
+        withFactor(factor,
+                   [&](auto f)
+                   {
+                       if (symmetric)
+                           lowerRun<true, decltype(f)::value>(sub, count, factor, out);
+                       else
+                           lowerRun<false, decltype(f)::value>(sub, count, factor, out);
+                   });
     }
 
 private:
-    // The factors the models use run with the factor known here, so the
-    // steps of a group are laid out one after the other without a loop.
-    template <bool Symmetric> void raiseFor(const double* x, int count, int factor, double* sub)
+    // Calls run(std::integral_constant<int, F>) with F the factor where it
+    // is one the models use (4, 7, 8), so the steps of a group are laid out
+    // one after the other without a loop, else with F = 0.
+    template <typename Run> static void withFactor(int factor, Run&& run)
     {
         switch (factor)
         {
         case 4:
-            raiseRun<Symmetric, 4>(x, count, factor, sub);
+            run(std::integral_constant<int, 4>{});
             break;
         case 7:
-            raiseRun<Symmetric, 7>(x, count, factor, sub);
+            run(std::integral_constant<int, 7>{});
             break;
         case 8:
-            raiseRun<Symmetric, 8>(x, count, factor, sub);
+            run(std::integral_constant<int, 8>{});
             break;
         default:
-            raiseRun<Symmetric, 0>(x, count, factor, sub);
-            break;
-        }
-    }
-    template <bool Symmetric> void lowerFor(const double* sub, int count, int factor, double* out)
-    {
-        switch (factor)
-        {
-        case 4:
-            lowerRun<Symmetric, 4>(sub, count, factor, out);
-            break;
-        case 7:
-            lowerRun<Symmetric, 7>(sub, count, factor, out);
-            break;
-        case 8:
-            lowerRun<Symmetric, 8>(sub, count, factor, out);
-            break;
-        default:
-            lowerRun<Symmetric, 0>(sub, count, factor, out);
+            run(std::integral_constant<int, 0>{});
             break;
         }
     }
