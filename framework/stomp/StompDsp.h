@@ -120,6 +120,19 @@ template <int Group> void limitScaleGroups(double* x, int groups, double lo, dou
     }
 }
 
+// x[j * Group + r] = x[j * Group + r] * gain[j] for groups of Group values
+// (an even count), two at a time.
+template <int Group> void scaleGroups(double* x, int groups, const double* gain)
+{
+    static_assert(Group % 2 == 0, "groups of whole pairs");
+    for (int j = 0; j < groups; ++j, x += Group)
+    {
+        const __m128d g = _mm_set1_pd(gain[j]);
+        for (int r = 0; r < Group; r += 2)
+            _mm_storeu_pd(x + r, _mm_mul_pd(_mm_loadu_pd(x + r), g));
+    }
+}
+
 // Fills a clip table from its entry formula: entry 1 + H + i is curve(i), the
 // curve at x = i / H, and entry 1 + H - i is negativeScale x curve(i), for
 // i = 0..H; then the guard. Models ask clipTableOf for their table.
