@@ -74,25 +74,45 @@ void BodySim::prepare(double fs)
     resume();
 }
 
+// The chunk goes in stretches in which neither the write position nor a tap
+// wraps around the line, so the inner loop only steps its pointers; it
+// still reads and writes in the order of one sample at a time.
 void BodySim::reflectEach(const double* p, double* f, int count)
 {
     const int size = static_cast<int>(line.size());
     double* delay = line.data();
     int w = writePos;
-    for (int j = 0; j < count; ++j)
+    int r[3];
+    for (int k = 0; k < 3; ++k)
     {
-        double sum = 0.0;
+        r[k] = w - tap[k];
+        if (r[k] < 0)
+            r[k] += size;
+    }
+    for (int j = 0; j < count;)
+    {
+        int stretch = std::min(count - j, size - w);
         for (int k = 0; k < 3; ++k)
+            stretch = std::min(stretch, size - r[k]);
+        const double* d0 = delay + r[0];
+        const double* d1 = delay + r[1];
+        const double* d2 = delay + r[2];
+        double* dw = delay + w;
+        for (int i = 0; i < stretch; ++i)
         {
-            int r = w - tap[k];
-            if (r < 0)
-                r += size;
-            sum += tables::reflectionWeight[k] * delay[r];
+            double sum = 0.0;
+            sum += tables::reflectionWeight[0] * d0[i];
+            sum += tables::reflectionWeight[1] * d1[i];
+            sum += tables::reflectionWeight[2] * d2[i];
+            dw[i] = p[j + i];
+            f[j + i] = sum;
         }
-        delay[w] = p[j];
-        if (++w >= size)
+        j += stretch;
+        if ((w += stretch) >= size)
             w = 0;
-        f[j] = sum;
+        for (int k = 0; k < 3; ++k)
+            if ((r[k] += stretch) >= size)
+                r[k] = 0;
     }
     writePos = w;
 }
