@@ -100,6 +100,7 @@ inline void limitScaleEach(double* x, int count, double lo, double hi, double ga
 {
     const __m128d vlo = _mm_set1_pd(lo), vhi = _mm_set1_pd(hi), g = _mm_set1_pd(gain);
     int r = 0;
+#pragma GCC unroll 4
     for (; r + 2 <= count; r += 2)
         _mm_storeu_pd(x + r, _mm_mul_pd(limitPair(_mm_loadu_pd(x + r), vlo, vhi), g));
     for (; r < count; ++r)

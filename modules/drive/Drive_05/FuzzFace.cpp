@@ -85,6 +85,7 @@ void FuzzFace::midBandEach(double* x, int i0, int count)
         n2[j] = 1.0 + k * k - k / q;
     }
     double s1 = w1, s2 = w2;
+#pragma GCC unroll 2
     for (int j = 0; j < count; ++j)
     {
         const double w = x[j] - a1[j] * s1 - c2[j] * s2;
