@@ -5,6 +5,7 @@
 #include "dsp/FifthOrderResampler.h"
 
 #include <algorithm>
+#include <emmintrin.h>
 
 // Small building blocks of the stompbox models' signal chains.
 
@@ -89,6 +90,49 @@ private:
 
 // x limited to lo..hi.
 inline double limit(double x, double lo, double hi) { return x > hi ? hi : (x < lo ? lo : x); }
+
+// limit() as packed min and max (lo <= hi): max(lo, x) answers x for NaN as
+// the comparisons do, and min(hi, that) is hi exactly when x > hi.
+inline __m128d limitPair(__m128d x, __m128d lo, __m128d hi) { return _mm_min_pd(hi, _mm_max_pd(lo, x)); }
+
+// x[r] = limit(x[r], lo, hi) * gain for count values, two at a time.
+inline void limitScaleEach(double* x, int count, double lo, double hi, double gain)
+{
+    const __m128d vlo = _mm_set1_pd(lo), vhi = _mm_set1_pd(hi), g = _mm_set1_pd(gain);
+    int r = 0;
+#pragma GCC unroll 4
+    for (; r + 2 <= count; r += 2)
+        _mm_storeu_pd(x + r, _mm_mul_pd(limitPair(_mm_loadu_pd(x + r), vlo, vhi), g));
+    for (; r < count; ++r)
+        x[r] = limit(x[r], lo, hi) * gain;
+}
+
+// The same for groups of Group values (an even count) with one gain per
+// group: x[j * Group + r] = limit(x[j * Group + r], lo, hi) * gain[j].
+template <int Group> void limitScaleGroups(double* x, int groups, double lo, double hi, const double* gain)
+{
+    static_assert(Group % 2 == 0, "groups of whole pairs");
+    const __m128d vlo = _mm_set1_pd(lo), vhi = _mm_set1_pd(hi);
+    for (int j = 0; j < groups; ++j, x += Group)
+    {
+        const __m128d g = _mm_set1_pd(gain[j]);
+        for (int r = 0; r < Group; r += 2)
+            _mm_storeu_pd(x + r, _mm_mul_pd(limitPair(_mm_loadu_pd(x + r), vlo, vhi), g));
+    }
+}
+
+// x[j * Group + r] = x[j * Group + r] * gain[j] for groups of Group values
+// (an even count), two at a time.
+template <int Group> void scaleGroups(double* x, int groups, const double* gain)
+{
+    static_assert(Group % 2 == 0, "groups of whole pairs");
+    for (int j = 0; j < groups; ++j, x += Group)
+    {
+        const __m128d g = _mm_set1_pd(gain[j]);
+        for (int r = 0; r < Group; r += 2)
+            _mm_storeu_pd(x + r, _mm_mul_pd(_mm_loadu_pd(x + r), g));
+    }
+}
 
 // Fills a clip table from its entry formula: entry 1 + H + i is curve(i), the
 // curve at x = i / H, and entry 1 + H - i is negativeScale x curve(i), for

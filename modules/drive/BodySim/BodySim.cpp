@@ -74,63 +74,104 @@ void BodySim::prepare(double fs)
     resume();
 }
 
-double BodySim::reflect(double p)
+// The chunk goes in stretches in which neither the write position nor a tap
+// wraps around the line, so the inner loop only steps its pointers; it
+// still reads and writes in the order of one sample at a time.
+void BodySim::reflectEach(const double* p, double* f, int count)
 {
     const int size = static_cast<int>(line.size());
-    double f = 0.0;
+    double* delay = line.data();
+    int w = writePos;
+    int r[3];
     for (int k = 0; k < 3; ++k)
     {
-        int r = writePos - tap[k];
-        if (r < 0)
-            r += size;
-        f += tables::reflectionWeight[k] * line[static_cast<size_t>(r)];
+        r[k] = w - tap[k];
+        if (r[k] < 0)
+            r[k] += size;
     }
-    line[static_cast<size_t>(writePos)] = p;
-    if (++writePos >= size)
-        writePos = 0;
-    return reflectionLowPass.process(f);
+    for (int j = 0; j < count;)
+    {
+        int stretch = std::min(count - j, size - w);
+        for (int k = 0; k < 3; ++k)
+            stretch = std::min(stretch, size - r[k]);
+        const double* d0 = delay + r[0];
+        const double* d1 = delay + r[1];
+        const double* d2 = delay + r[2];
+        double* dw = delay + w;
+        for (int i = 0; i < stretch; ++i)
+        {
+            double sum = 0.0;
+            sum += tables::reflectionWeight[0] * d0[i];
+            sum += tables::reflectionWeight[1] * d1[i];
+            sum += tables::reflectionWeight[2] * d2[i];
+            dw[i] = p[j + i];
+            f[j + i] = sum;
+        }
+        j += stretch;
+        if ((w += stretch) >= size)
+            w = 0;
+        for (int k = 0; k < 3; ++k)
+            if ((r[k] += stretch) >= size)
+                r[k] = 0;
+    }
+    writePos = w;
 }
 
 // A slow detector that lifts the gain by a fraction of a percent while the
 // signal is above the tables::threshold, and dips it just below 1 for a short hold
-// after it falls under.
-double BodySim::dynamicGain(double m)
+// after it falls under. Its filters run over the chunk, one stage at a time;
+// only the envelope and the gain go sample by sample.
+void BodySim::dynamicGainEach(const double* m, double* gs, int count)
 {
-    double e = std::fabs(detectorShelves.process(m));
-    if (env > e)
-        e = env * release;
-    env = e;
-    const double level = envelopeSmoother.process(e);
-    if (level >= tables::threshold)
+    double level[kStompChunk];
+    std::copy(m, m + count, level);
+    detectorShelves.processEach(level, count);
+    double e0 = env;
+    for (int j = 0; j < count; ++j)
     {
-        attackCount += 1.0;
-        holdCount = 0.0;
-        if (attackCount >= attack)
-            gain = std::pow(tables::detectorScale * level, tables::gainExponent);
-        else if (gain > 1.0)
-            gain *= gainDecay;
-        else
-            gain = std::pow(tables::detectorScale * level, attackCount * attackCount * attackFactor);
-        above = true;
+        double e = std::fabs(level[j]);
+        if (e0 > e)
+            e = e0 * release;
+        e0 = e;
+        level[j] = e;
     }
-    else
+    env = e0;
+    envelopeSmoother.processEach(level, count);
+    for (int j = 0; j < count; ++j)
     {
-        attackCount = 0.0;
-        if (above)
+        const double l = level[j];
+        if (l >= tables::threshold)
         {
-            holdCount += 1.0;
-            if (holdCount <= hold)
-                gain = 2.0 - std::pow(tables::detectorScale * (2.0 * tables::threshold - level), tables::gainExponent);
+            attackCount += 1.0;
+            holdCount = 0.0;
+            if (attackCount >= attack)
+                gain = std::pow(tables::detectorScale * l, tables::gainExponent);
+            else if (gain > 1.0)
+                gain *= gainDecay;
             else
-            {
-                above = false;
-                gain = gain > 1.0 ? gain * gainDecay : 1.0;
-            }
+                gain = std::pow(tables::detectorScale * l, attackCount * attackCount * attackFactor);
+            above = true;
         }
         else
-            gain = gain > 1.0 ? gain * gainDecay : 1.0;
+        {
+            attackCount = 0.0;
+            if (above)
+            {
+                holdCount += 1.0;
+                if (holdCount <= hold)
+                    gain = 2.0 - std::pow(tables::detectorScale * (2.0 * tables::threshold - l), tables::gainExponent);
+                else
+                {
+                    above = false;
+                    gain = gain > 1.0 ? gain * gainDecay : 1.0;
+                }
+            }
+            else
+                gain = gain > 1.0 ? gain * gainDecay : 1.0;
+        }
+        gs[j] = gain;
     }
-    return gainSmoother.process(gain);
+    gainSmoother.processEach(gs, count);
 }
 
 void BodySim::render(double** in, double** out, int n)
@@ -147,9 +188,10 @@ void BodySim::render(double** in, double** out, int n)
         body.redesign(0, 10, 120.0, 1.4, 10.0 * bodyValue - 2.0);
     top.begin(n);
     level.begin(n);
-    // The input filters run over chunks of the block (each still sees its
-    // samples in order); the rest goes sample by sample.
-    double upper[kStompChunk], lower[kStompChunk];
+    // The filters run over chunks of the block (each still sees its samples
+    // in order), one stage at a time; only the reflections, the envelope and
+    // the detector's gain go sample by sample.
+    double upper[kStompChunk], lower[kStompChunk], reflected[kStompChunk], mixed[kStompChunk], gs[kStompChunk];
     for (int i0 = 0; i0 < n; i0 += kStompChunk)
     {
         const int count = std::min(kStompChunk, n - i0);
@@ -162,18 +204,15 @@ void BodySim::render(double** in, double** out, int n)
         oversampler.processEach(
             upper, count, [this](double* sub, int runLength) { Clipper::lookupEach(clip->data(), sub, runLength); });
         body.processEach(lower, count);
+        reflectEach(upper, reflected, count);
+        reflectionLowPass.processEach(reflected, count);
         for (int k = 0; k < count; ++k)
-        {
-            const int i = i0 + k;
-            const double x = in[0][i];
-            const double p = upper[k];
-            const double b = lower[k];
-            const double f = reflect(p);
-            double m = 0.4 * b + (0.9 * f + 0.1 * p) * top.at(i);
-            const double gs = dynamicGain(m);
-            m = post.process(m);
-            out[0][i] = mix(i, m * gs, level.at(i) * tables::outputGain, x);
-        }
+            mixed[k] = 0.4 * lower[k] + (0.9 * reflected[k] + 0.1 * upper[k]) * top.at(i0 + k);
+        dynamicGainEach(mixed, gs, count);
+        post.processEach(mixed, count);
+        for (int k = 0; k < count; ++k)
+            mixed[k] = mixed[k] * gs[k];
+        mixChunk(out[0] + i0, mixed, level, tables::outputGain, in[0] + i0, i0, count);
     }
     top.end();
     level.end();

@@ -37,8 +37,10 @@ protected:
     void render(double** in, double** out, int n) override;
 
 private:
-    double reflect(double p);
-    double dynamicGain(double m);
+    // The three reflections of p[0 .. count - 1] into f, before their low-pass.
+    void reflectEach(const double* p, double* f, int count);
+    // The detector's gain for m[0 .. count - 1] (count <= kStompChunk) into gs.
+    void dynamicGainEach(const double* m, double* gs, int count);
 
     const Clipper* clip = nullptr;
     Oversampler<voicing::BodySim::oversampling> oversampler;

@@ -1,5 +1,7 @@
 #include "Booster.h"
 
+#include <algorithm>
+
 namespace tables = voicing::Booster;
 
 namespace
@@ -66,27 +68,70 @@ void Booster::render(double** in, double** out, int n)
     typeChanged = false;
     boost.begin(n);
     tone.begin(n);
-    typeFade.run(values[kType], n, typeGain.data(), nullptr);
-    for (int i = 0; i < n; ++i)
-    {
-        // The new range takes over at the silent sample between the fades.
-        if (typeGain[static_cast<size_t>(i)] <= 0.0)
+    const bool typeSteady = typeFade.run(values[kType], n, typeGain.data(), nullptr);
+    if (typeSteady && typeGain[0] == 1.0 && blockSteady && blockGain[0] == 1.0)
+        renderSteady(in[0], out[0], n, blockState[0] == 1.0f);
+    else
+        for (int i = 0; i < n; ++i)
         {
-            selectType();
-            typeChanged = true;
+            // The new range takes over at the silent sample between the fades.
+            if (typeGain[static_cast<size_t>(i)] <= 0.0)
+            {
+                selectType();
+                typeChanged = true;
+            }
+            const double dry = in[0][i];
+            const double x = 0.5 * dry;
+            const double y = x + (toneMemory - x) * tone.at(i);
+            const double s = toneMemory + y;
+            toneMemory = y;
+            out[0][i] = blockState[i] == 1.0f ? typeGain[static_cast<size_t>(i)] * blockGain[i] * s * boost.at(i)
+                                              : blockGain[i] * dry;
         }
-        const double dry = in[0][i];
-        const double x = 0.5 * dry;
-        const double y = x + (toneMemory - x) * tone.at(i);
-        const double s = toneMemory + y;
-        toneMemory = y;
-        out[0][i] = blockState[i] == 1.0f ? typeGain[static_cast<size_t>(i)] * blockGain[i] * s * boost.at(i)
-                                          : blockGain[i] * dry;
-    }
     boost.end();
     tone.end();
     lastBoost.store(boostValue);
     lastTone.store(toneValue);
+}
+
+// A block without a fade of either kind: both gains are 1.0 throughout, and
+// products by them change no value. The ramps are worked out per chunk (two
+// samples at a time), and only the tone's recursion goes sample by sample;
+// the bypassed effect still runs it, so its memory stays as it would.
+void Booster::renderSteady(const double* in, double* out, int n, bool effect)
+{
+    double toneAt[kStompChunk], boostAt[kStompChunk];
+    double memory = toneMemory;
+    for (int i0 = 0; i0 < n; i0 += kStompChunk)
+    {
+        const int m = std::min(kStompChunk, n - i0);
+        for (int k = 0; k < m; ++k)
+        {
+            toneAt[k] = tone.at(i0 + k);
+            boostAt[k] = boost.at(i0 + k);
+        }
+        const double* dry = in + i0;
+        double* wet = out + i0;
+        if (effect)
+#pragma GCC unroll 2
+            for (int k = 0; k < m; ++k)
+            {
+                const double x = 0.5 * dry[k];
+                const double y = x + (memory - x) * toneAt[k];
+                wet[k] = (memory + y) * boostAt[k];
+                memory = y;
+            }
+        else
+        {
+            for (int k = 0; k < m; ++k)
+            {
+                const double x = 0.5 * dry[k];
+                memory = x + (memory - x) * toneAt[k];
+            }
+            std::copy(dry, dry + m, wet);
+        }
+    }
+    toneMemory = memory;
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) Booster(audioMaster); }

@@ -39,6 +39,8 @@ protected:
 
 private:
     void selectType();
+    // render() for a block without a fade (effect: the state is on).
+    void renderSteady(const double* in, double* out, int n, bool effect);
 
     KnobLaw boostCurve =
         KnobLaw(0, voicing::Booster::boostAt1[0], voicing::Booster::boostAt0[0], 1.0f, 0.0f, 0.0f, 1.0f);

@@ -129,30 +129,63 @@ void BOSS_MT2::render(double** in, double** out, int n)
     dist.begin(n);
     redesignKnobStages(n);
     // The filters run over chunks of the block (each still sees its samples
-    // in order); only the oversampled clipper goes sample by sample.
+    // in order). Neighbouring cascades that do not glide in this block run
+    // as chains of sections; the clipper runs over the chunk's sub-samples at once, on
+    // each sample's scale worked out beforehand.
+    const bool preSettled = clipper.settled(0, clipper.size());
+    const bool postSettled =
+        low.settled(0, low.size()) && high.settled(0, high.size()) && middle.settled(0, middle.size());
+    // The sixteen sections after the clipper as two chains of eight: each
+    // then runs its sections in their order, outputs handed on in registers.
+    SectionChain preChain, postChain[2];
+    if (preSettled)
+    {
+        beforeClipper.addTo(preChain, 0, beforeClipper.size());
+        clipper.addTo(preChain, 0, clipper.size());
+    }
+    if (postSettled)
+    {
+        afterClipper.addTo(postChain[0], 0, afterClipper.size());
+        for (StageCascade* c : {&low, &high})
+            c->addTo(postChain[0], 0, c->size());
+        for (StageCascade* c : {&afterHigh, &middle, &afterMiddle, &adjust})
+            c->addTo(postChain[1], 0, c->size());
+    }
     double wet[kStompChunk];
+    double scale[kStompChunk];
     for (int i0 = 0; i0 < n; i0 += kStompChunk)
     {
         const int m = std::min(kStompChunk, n - i0);
         for (int k = 0; k < m; ++k)
             wet[k] = in[0][i0 + k] * tables::inputGain;
-        beforeClipper.processEach(wet, m);
-        clipper.processEach(wet, m);
-        for (int k = 0; k < m; ++k)
+        if (preSettled)
+            preChain.run(wet, m);
+        else
         {
-            const double scale = (1.0 + dist.at(i0 + k)) * tables::clipScale;
-            const double y = oversampler.process(
-                wet[k], [this, scale](double v)
-                { return clip->lookup(limit(limit(v, -tables::clipLimit, tables::clipLimit) * scale, -1.0, 1.0)); });
-            wet[k] = y * tables::postGain;
+            beforeClipper.processEach(wet, m);
+            clipper.processEach(wet, m);
         }
-        afterClipper.processEach(wet, m);
-        low.processEach(wet, m);
-        high.processEach(wet, m);
-        afterHigh.processEach(wet, m);
-        middle.processEach(wet, m);
-        afterMiddle.processEach(wet, m);
-        adjust.processEach(wet, m);
+        for (int k = 0; k < m; ++k)
+            scale[k] = (1.0 + dist.at(i0 + k)) * tables::clipScale;
+        // The lookup's own clamp to -1 .. +1 is the limit after the scale.
+        oversampler.processEach(wet, m,
+                                [this, &scale](double* sub, int count)
+                                {
+                                    limitScaleGroups<decltype(oversampler)::kFactor>(
+                                        sub, count / decltype(oversampler)::kFactor, -tables::clipLimit,
+                                        tables::clipLimit, scale);
+                                    Clipper::lookupEach(clip->data(), sub, count);
+                                });
+        for (int k = 0; k < m; ++k)
+            wet[k] = wet[k] * tables::postGain;
+        if (postSettled)
+        {
+            postChain[0].run(wet, m);
+            postChain[1].run(wet, m);
+        }
+        else
+            for (StageCascade* c : {&afterClipper, &low, &high, &afterHigh, &middle, &afterMiddle, &adjust})
+                c->processEach(wet, m);
         mixChunk(out[0] + i0, wet, level, 1.0, in[0] + i0, i0, m);
     }
     level.end();

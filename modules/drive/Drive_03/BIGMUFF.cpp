@@ -7,7 +7,8 @@ namespace tables = voicing::BIGMUFF;
 namespace
 {
 // The clipper's input range: the positive side reaches 1.0, the negative side only -0.8.
-double limitedInput(double y) { return y > 0.00125 ? 0.00125 : (y <= -0.001 ? -0.001 : y); }
+constexpr double kInputLow = -0.001;
+constexpr double kInputHigh = 0.00125;
 
 constexpr StompParam kParams[] = {
     stompOnOff(),
@@ -69,29 +70,47 @@ void BIGMUFF::render(double** in, double** out, int n)
     sustain.begin(n);
     toneGain.begin(n);
     // The filters run over chunks of the block (each still sees its samples
-    // in order); only the oversampled clipper goes sample by sample.
+    // in order). The tone and voicing cascades run as two chains of
+    // sections while the tone does not glide: of at most eight sections
+    // each, so that each runs its sections in their order, the outputs
+    // handed on in registers.
+    const bool settled = power.settled(0, power.size());
+    SectionChain outputChain[2];
+    if (settled)
+    {
+        power.addTo(outputChain[0], 0, power.size());
+        revise.addTo(outputChain[0], 0, 4);
+        revise.addTo(outputChain[1], 4, revise.size());
+    }
     double wet[kStompChunk];
     for (int i0 = 0; i0 < n; i0 += kStompChunk)
     {
         const int m = std::min(kStompChunk, n - i0);
         std::copy(in[0] + i0, in[0] + i0 + m, wet);
-        pre.processEach(wet, m);
+        pre.runEach(wet, m);
         for (int k = 0; k < m; ++k)
             wet[k] = wet[k] * sustain.at(i0 + k);
         // The clipper over the whole run of sub-samples, one step at a time.
         oversampler.processEach(wet, m,
                                 [this](double* sub, int count)
                                 {
-                                    for (int r = 0; r < count; ++r)
-                                        sub[r] = limitedInput(sub[r]) * 800.0;
-                                    post.processEach(sub, count);
+                                    limitScaleEach(sub, count, kInputLow, kInputHigh, 800.0);
+                                    post.runEach(sub, count);
                                     // The lookup clamps to -1 .. +1 itself.
                                     Clipper::lookupEach(clip->data(), sub, count);
                                 });
         for (int k = 0; k < m; ++k)
             wet[k] = wet[k] * toneGain.at(i0 + k);
-        power.processEach(wet, m);
-        revise.processEach(wet, m);
+        if (settled)
+        {
+            outputChain[0].run(wet, m);
+            outputChain[1].run(wet, m);
+        }
+        else
+        {
+            power.processEach(wet, m);
+            revise.processEach(wet, m);
+        }
         mixChunk(out[0] + i0, wet, volume, tables::outputGain, in[0] + i0, i0, m);
     }
     volume.end();

@@ -67,27 +67,46 @@ void MXR_Distortion::render(double** in, double** out, int n)
     for (BlockRamp* r : {&level, &makeUp, &clipDrive, &inputGain})
         r->begin(n);
     // The filters run over chunks of the block (each still sees its samples
-    // in order); only the oversampled clipper goes sample by sample.
+    // in order). The input pair and the DIST stages run as one chain of
+    // sections while DIST does not glide; the clipper runs over the chunk's
+    // sub-samples at once, on each sample's drive and make-up worked out
+    // beforehand.
+    const bool settled = power.settled(0, power.size());
+    SectionChain inputChain;
+    if (settled)
+    {
+        pre.addTo(inputChain, 0, pre.size());
+        power.addTo(inputChain, 0, power.size());
+    }
+    constexpr int f = decltype(oversampler)::kFactor;
     double wet[kStompChunk];
+    double drive[kStompChunk];
+    double gain[kStompChunk];
     for (int i0 = 0; i0 < n; i0 += kStompChunk)
     {
         const int count = std::min(kStompChunk, n - i0);
         for (int j = 0; j < count; ++j)
             wet[j] = inputGain.at(i0 + j) * in[0][i0 + j];
-        pre.processEach(wet, count);
-        power.processEach(wet, count);
+        if (settled)
+            inputChain.run(wet, count);
+        else
+        {
+            pre.processEach(wet, count);
+            power.processEach(wet, count);
+        }
         for (int j = 0; j < count; ++j)
         {
-            const double k = clipDrive.at(i0 + j);
-            const double m = makeUp.at(i0 + j);
-            wet[j] = oversampler.process(wet[j],
-                                         [this, k, m](double sub)
-                                         {
-                                             const double limited =
-                                                 sub > 0.00125 ? 0.00125 : (sub < -0.001 ? -0.001 : sub);
-                                             return clip->lookup(limit(limited * k, -1.0, 1.0)) * m;
-                                         });
+            drive[j] = clipDrive.at(i0 + j);
+            gain[j] = makeUp.at(i0 + j);
         }
+        // The lookup's own clamp to -1 .. +1 is the limit after the drive.
+        oversampler.processEach(wet, count,
+                                [this, &drive, &gain](double* sub, int runLength)
+                                {
+                                    limitScaleGroups<f>(sub, runLength / f, -0.001, 0.00125, drive);
+                                    Clipper::lookupEach(clip->data(), sub, runLength);
+                                    scaleGroups<f>(sub, runLength / f, gain);
+                                });
         revise.processEach(wet, count);
         mixChunk(out[0] + i0, wet, level, 1.0, in[0] + i0, i0, count);
     }

@@ -66,19 +66,35 @@ void FuzzFace::setGain()
 }
 
 // A peaking section at 1600 Hz whose depth follows the level: flat at
-// VOLUME 1, 1/g (+18 dB) at VOLUME 0.
-double FuzzFace::midBand(double y, double levelValue)
+// VOLUME 1, 1/g (+18 dB) at VOLUME 0. Its coefficients depend on the level
+// alone, so they are worked out for the whole chunk first (two samples at a
+// time), and only the recursion goes sample by sample.
+void FuzzFace::midBandEach(double* x, int i0, int count)
 {
     const double k = midK;
-    const double q = 0.35 * levelValue + 0.3;
-    const double g = 0.8741074588 * levelValue * levelValue + 0.1258925412;
-    const double d = 1.0 + k * k + g * k / q;
-    const double a1 = 2.0 * (k * k - 1.0) / d;
-    const double w = y - a1 * w1 - ((1.0 + k * k - g * k / q) / d) * w2;
-    const double result = ((1.0 + k * k + k / q) * w + (1.0 + k * k - k / q) * w2) / d + a1 * w1;
-    w2 = w1;
-    w1 = w;
-    return result;
+    double a1[kStompChunk], c2[kStompChunk], n0[kStompChunk], n2[kStompChunk], d[kStompChunk];
+    for (int j = 0; j < count; ++j)
+    {
+        const double levelValue = level.at(i0 + j);
+        const double q = 0.35 * levelValue + 0.3;
+        const double g = 0.8741074588 * levelValue * levelValue + 0.1258925412;
+        d[j] = 1.0 + k * k + g * k / q;
+        a1[j] = 2.0 * (k * k - 1.0) / d[j];
+        c2[j] = (1.0 + k * k - g * k / q) / d[j];
+        n0[j] = 1.0 + k * k + k / q;
+        n2[j] = 1.0 + k * k - k / q;
+    }
+    double s1 = w1, s2 = w2;
+#pragma GCC unroll 2
+    for (int j = 0; j < count; ++j)
+    {
+        const double w = x[j] - a1[j] * s1 - c2[j] * s2;
+        x[j] = (n0[j] * w + n2[j] * s2) / d[j] + a1[j] * s1;
+        s2 = s1;
+        s1 = w;
+    }
+    w1 = s1;
+    w2 = s2;
 }
 
 void FuzzFace::render(double** in, double** out, int n)
@@ -89,36 +105,34 @@ void FuzzFace::render(double** in, double** out, int n)
     if (lastFuzz.changed(fuzz))
         setGain();
     // The filters run over chunks of the block (each still sees its samples
-    // in order); only the oversampled clipper goes sample by sample.
+    // in order), neighbouring cascades as one chain of sections: none of
+    // them glides.
+    SectionChain inputChain, outputChain;
+    inputPeak.addTo(inputChain, 0, inputPeak.size());
+    adjust.addTo(inputChain, 0, adjust.size());
+    for (StageCascade* c : {&fuzzLowCut, &rev, &dcBlock})
+        c->addTo(outputChain, 0, c->size());
     double wet[kStompChunk];
     for (int i0 = 0; i0 < n; i0 += kStompChunk)
     {
         const int count = std::min(kStompChunk, n - i0);
         std::copy(in[0] + i0, in[0] + i0 + count, wet);
-        inputPeak.processEach(wet, count);
-        adjust.processEach(wet, count);
+        inputChain.run(wet, count);
         for (int j = 0; j < count; ++j)
             wet[j] = wet[j] * 4.0;
-        // The clipper over the whole run of sub-samples.
+        // The clipper over the whole run of sub-samples; the lookup clamps to
+        // -1 .. +1 itself.
         oversampler.processEach(wet, count,
                                 [this](double* sub, int runLength)
                                 {
-                                    for (int r = 0; r < runLength; ++r)
-                                    {
-                                        const double v = sub[r];
-                                        sub[r] = (v > clipHigh ? clipHigh : (v <= clipLow ? clipLow : v)) * clipGain;
-                                    }
-                                    // The lookup clamps to -1 .. +1 itself.
+                                    limitScaleEach(sub, runLength, clipLow, clipHigh, clipGain);
                                     Clipper::lookupEach(clip->data(), sub, runLength);
                                 });
         for (int j = 0; j < count; ++j)
             wet[j] = wet[j] * tables::postClipGain;
-        lowBoost.processEach(wet, count);
-        for (int j = 0; j < count; ++j)
-            wet[j] = midBand(wet[j], level.at(i0 + j));
-        fuzzLowCut.processEach(wet, count);
-        rev.processEach(wet, count);
-        dcBlock.processEach(wet, count);
+        lowBoost.runEach(wet, count);
+        midBandEach(wet, i0, count);
+        outputChain.run(wet, count);
         mixChunk(out[0] + i0, wet, level, tables::outputTrim, in[0] + i0, i0, count);
     }
     level.end();

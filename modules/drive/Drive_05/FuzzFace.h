@@ -30,7 +30,9 @@ protected:
 private:
     // The FUZZ reaction: clip limits and gain, input peak and low-cut.
     void setGain();
-    double midBand(double y, double level);
+    // The VOLUME mid-band section over samples i0 .. i0 + count - 1 of the
+    // block (count <= kStompChunk), in place.
+    void midBandEach(double* x, int i0, int count);
 
     const Clipper* clip = nullptr;
     Oversampler<4> oversampler;

@@ -48,26 +48,40 @@ void OD1::prepare(double fs)
     dcBlock.add(1, 20.0, 1.0, 0.0);
 }
 
-// The clipper over a run of sub-samples: the recursion first, then the
-// lookups (two at a time), then the sums in the order of one pass.
+// The clipper over a run of sub-samples (an even count): the recursion
+// first, then the lookups (two at a time), then the sums in the order of one
+// pass. The two memories run in the lanes of one packed register, a in the
+// low one and b in the high one, each lane doing its scalar operations; the
+// limit and gain of the input take two sub-samples at once. A difference is
+// taken as the sum with the negated operand (x - y is x + (-y) exactly), so
+// one packed addition serves both lanes.
 void OD1::clipRun(double* sub, int count)
 {
+    static_assert(decltype(oversampler)::kFactor % 2 == 0, "runs of whole pairs");
     double shaped[kStompChunk * decltype(oversampler)::kFactor];
-    double a = u, b = v;
-    const double k = memory;
-    for (int r = 0; r < count; ++r)
+    const __m128d k = _mm_set1_pd(memory);
+    const __m128d lo = _mm_set1_pd(-0.001), hi = _mm_set1_pd(0.00125), gain = _mm_set1_pd(400.0);
+    const __m128d negateLow = _mm_set_pd(0.0, -0.0), negateHigh = _mm_set_pd(-0.0, 0.0);
+    __m128d ab = _mm_set_pd(v, u);
+    // (a1, b1) with a1 = (a - c) k + c and b1 = c + (b + c) k.
+    const auto step = [k, negateLow](__m128d state, __m128d c)
+    { return _mm_add_pd(_mm_mul_pd(_mm_add_pd(state, _mm_xor_pd(c, negateLow)), k), c); };
+    // (a + a1, b1 - b): the pass's output and the lookup's input (the lookup
+    // clamps to -1 .. +1 itself).
+    const auto outputs = [negateHigh](__m128d state, __m128d next)
+    { return _mm_add_pd(next, _mm_xor_pd(state, negateHigh)); };
+    for (int r = 0; r < count; r += 2)
     {
-        const double c = limit(sub[r], -0.001, 0.00125) * 400.0;
-        const double a1 = (a - c) * k + c;
-        const double b1 = c + (b + c) * k;
-        // The lookup clamps to -1 .. +1 itself.
-        shaped[r] = b1 - b;
-        sub[r] = a + a1;
-        a = a1;
-        b = b1;
+        const __m128d c = _mm_mul_pd(limitPair(_mm_loadu_pd(sub + r), lo, hi), gain);
+        const __m128d next0 = step(ab, _mm_unpacklo_pd(c, c));
+        const __m128d next1 = step(next0, _mm_unpackhi_pd(c, c));
+        const __m128d out0 = outputs(ab, next0), out1 = outputs(next0, next1);
+        _mm_storeu_pd(sub + r, _mm_unpacklo_pd(out0, out1));
+        _mm_storeu_pd(shaped + r, _mm_unpackhi_pd(out0, out1));
+        ab = next1;
     }
-    u = a;
-    v = b;
+    _mm_storel_pd(&u, ab);
+    _mm_storeh_pd(&v, ab);
     Clipper::lookupEach(clip->data(), shaped, count);
     for (int r = 0; r < count; ++r)
         sub[r] = sub[r] + shaped[r];
@@ -87,7 +101,11 @@ void OD1::render(double** in, double** out, int n)
     }
     level.begin(n);
     // The filters run over chunks of the block (each still sees its samples
-    // in order); only the oversampled clipper goes sample by sample.
+    // in order); the stages after the clipper never glide and run as one
+    // chain of sections.
+    SectionChain outputChain;
+    afterClipper.addTo(outputChain, 0, afterClipper.size());
+    dcBlock.addTo(outputChain, 0, dcBlock.size());
     double wet[kStompChunk];
     for (int i0 = 0; i0 < n; i0 += kStompChunk)
     {
@@ -97,8 +115,7 @@ void OD1::render(double** in, double** out, int n)
         for (int j = 0; j < count; ++j)
             wet[j] = wet[j] * tables::inputGain;
         oversampler.processEach(wet, count, [this](double* sub, int runLength) { clipRun(sub, runLength); });
-        afterClipper.processEach(wet, count);
-        dcBlock.processEach(wet, count);
+        outputChain.run(wet, count);
         mixChunk(out[0] + i0, wet, level, 1.0, in[0] + i0, i0, count);
     }
     level.end();
