@@ -58,9 +58,14 @@ bool OnOffFade::run(float v, int n, double* gain, float* state)
     {
         // Nearly every block: one gain and one state throughout, as plain
         // fills the compiler can store two and four at a time.
-        std::fill(gain, gain + n, steadyGain);
+        const double g = steadyGain;
+#pragma GCC unroll 4
+        for (int i = 0; i < n; ++i)
+            gain[i] = g;
         if (state != nullptr)
-            std::fill(state, state + n, v);
+#pragma GCC unroll 4
+            for (int i = 0; i < n; ++i)
+                state[i] = v;
         lastValue = v;
         return true;
     }

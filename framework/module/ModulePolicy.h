@@ -26,6 +26,7 @@ inline double inputSample(double x) { return std::isfinite(x) ? x : 0.0; }
 // n input samples as the DSP sees them, copied into dst (which may be in).
 inline void readInput(const double* in, double* dst, int n)
 {
+#pragma GCC unroll 4
     for (int i = 0; i < n; ++i)
         dst[i] = inputSample(in[i]);
 }
