@@ -147,16 +147,10 @@ private:
     }
     template <bool Symmetric, int Factor> void lowerRun(const double* sub, int count, int factor, double* out)
     {
-        const int f = Factor > 0 ? Factor : factor;
-        Packed p(*this);
-        for (int j = 0; j < count; ++j, sub += f)
-        {
-            out[j] = p.step<Symmetric>(sub[0]);
-#pragma GCC unroll 8
-            for (int r = 1; r < f; ++r)
-                p.step<Symmetric>(sub[r]);
-        }
-        p.store(*this);
+        Lowering<Symmetric, Factor> lowering(*this, factor);
+        for (int j = 0; j < count; ++j, sub += lowering.factor())
+            out[j] = lowering.group(sub);
+        lowering.store();
     }
 
     // The state as (s0, s2), (s1, s3) and (unused, s4): a step's new (s0,
@@ -218,6 +212,62 @@ private:
         const __m128d a13, a24, a5, b05, b13, b24;
     };
 
+public:
+    // Lowers one group of factor sub-samples at a time, the state held in
+    // registers from group to group, for a caller that makes each group just
+    // before it is lowered: its own recursion then overlaps this one.
+    template <bool Symmetric, int Factor> class Lowering
+    {
+    public:
+        Lowering(FifthOrderResampler& r, int givenFactor)
+            : owner(r)
+            , p(r)
+            , f(Factor > 0 ? Factor : givenFactor)
+        {
+        }
+        int factor() const { return Factor > 0 ? Factor : f; }
+        // process() over sub[0 .. factor - 1]; answers the output for sub[0].
+        double group(const double* sub)
+        {
+            const double y = p.template step<Symmetric>(sub[0]);
+            const int n = factor();
+#pragma GCC unroll 8
+            for (int r = 1; r < n; ++r)
+                p.template step<Symmetric>(sub[r]);
+            return y;
+        }
+        void store() const { p.store(owner); }
+
+    private:
+        FifthOrderResampler& owner;
+        Packed p;
+        int f;
+    };
+
+    // Calls run(lowering) with the Lowering for this filter's set and the
+    // factor, then puts the state back.
+    template <typename Run> void lowerGroups(int factor, Run&& run)
+    {
+        withFactor(factor,
+                   [&](auto fixed)
+                   {
+                       constexpr int F = decltype(fixed)::value;
+                       if (symmetric)
+                       {
+                           Lowering<true, F> lowering(*this, factor);
+                           run(lowering);
+                           lowering.store();
+                       }
+                       else
+                       {
+                           Lowering<false, F> lowering(*this, factor);
+                           run(lowering);
+                           lowering.store();
+                       }
+                   });
+    }
+
+private:
     ResamplerCoefficients c{};
     bool symmetric = false;
     double s[5] = {};

@@ -169,27 +169,38 @@ void Marshall1959::shapeSubSamples(double* sub, int R)
         presence.processEach(sub, R, 2, 4);
     }
     ampshaper::shapeEach(clip[1], sub, R);
-    // The crossover's recursion first, then the high band's shaper over the
-    // whole run (two at a time), then the sum in the same order as one pass.
-    // Both recursions in one packed register: sub[r] = low + new low,
-    // high[r] = new band - band.
+}
+
+// The crossover, the high band's shaper and the sum, then the downsampler,
+// one base-rate sample at a time: the crossover's recursion and the
+// downsampler's do not wait for each other, so the processor overlaps them.
+void Marshall1959::crossoverAndLower(double* sub, int m, int R, double* out)
+{
     const __m128d k = _mm_set1_pd(crossoverCoefficient);
-    double high[kAmpChunk * kMaxOversampling];
+    const double* t = clip[2]->data();
+    const double tn = t[0];
     __m128d state = _mm_set_pd(crossoverHigh, crossoverLow);
-#pragma GCC unroll 2
-    for (int r = 0; r < R; ++r)
-    {
-        const __m128d next = ampshaper::crossoverStep(state, sub[r], k);
-        const __m128d bands = _mm_add_pd(ampshaper::crossoverNegatedBand(state), next);
-        _mm_storel_pd(sub + r, bands);
-        _mm_storeh_pd(high + r, bands);
-        state = next;
-    }
+    down.lowerGroups(R,
+                     [&](auto& lowering)
+                     {
+                         const int f = lowering.factor();
+                         for (int j = 0; j < m; ++j, sub += f)
+                         {
+#pragma GCC unroll 8
+                             for (int r = 0; r < f; ++r)
+                             {
+                                 // sub[r] = low + new low, plus the shaped high band new band - band.
+                                 const __m128d next = ampshaper::crossoverStep(state, sub[r], k);
+                                 const __m128d bands = _mm_add_pd(ampshaper::crossoverNegatedBand(state), next);
+                                 sub[r] = _mm_cvtsd_f64(bands) +
+                                          Clipper::lookupAt(t, tn, _mm_cvtsd_f64(_mm_unpackhi_pd(bands, bands)));
+                                 state = next;
+                             }
+                             out[j] = lowering.group(sub);
+                         }
+                     });
     _mm_storel_pd(&crossoverLow, state);
     _mm_storeh_pd(&crossoverHigh, state);
-    ampshaper::shapeEach(clip[2], high, R);
-    for (int r = 0; r < R; ++r)
-        sub[r] = sub[r] + high[r];
 }
 
 void Marshall1959::runBlock(const double* in, double* out, int n)
@@ -213,8 +224,14 @@ void Marshall1959::runBlock(const double* in, double* out, int n)
             bright[k] = bright[k] * highTrebleRamp.at(j0 + k) + plain[k] * normalRamp.at(j0 + k);
         highRevise.runEach(bright, m);
     }
-    oversampleChunks(out, n, oversampling, up, down,
-                     [this](double* sub, int count, int) { shapeSubSamples(sub, count); });
+    double sub[kAmpChunk * kMaxOversampling];
+    for (int j0 = 0; j0 < n; j0 += kAmpChunk)
+    {
+        const int m = std::min(kAmpChunk, n - j0);
+        upsampleEach(out + j0, m, oversampling, up, sub);
+        shapeSubSamples(sub, m * oversampling);
+        crossoverAndLower(sub, m, oversampling, out + j0);
+    }
     SectionChain tail;
     revise.addTo(tail, 0, revise.size());
     tail.add(*dcFilter);

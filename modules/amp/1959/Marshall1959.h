@@ -37,6 +37,7 @@ private:
     void designPresence(int nOver);
     // count sub-samples, at most kAmpChunk x kMaxOversampling.
     void shapeSubSamples(double* sub, int count);
+    void crossoverAndLower(double* sub, int m, int R, double* out);
 
     StageCascade first, highTreble, normal, highRevise, eq, presence, revise;
     std::optional<IIRFilter> dcFilter;
