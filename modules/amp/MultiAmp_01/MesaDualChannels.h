@@ -45,6 +45,8 @@ protected:
     MesaDualDriven(double rate, const ResamplerCoefficients& at48000, const ResamplerCoefficients& other,
                    double levelConstant, double gainScale);
 
+    void runOutputFilters(double* x, int n);
+
     const Clipper* clip[4] = {};
     double splitLow = 0.0;
     double splitHigh = 0.0;
