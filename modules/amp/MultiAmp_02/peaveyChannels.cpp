@@ -92,8 +92,11 @@ void peaveyCh1::signalProcess(double* in, double* out, int n)
                [this](double* sub, int count, int)
                {
                    ampshaper::shapeEach(clip, sub, count);
-                   shape.runEach(sub, count);
-                   post.runEach(sub, count);
+                   // Neighbours on fixed coefficients: one chain of sections.
+                   SectionChain chain;
+                   shape.addTo(chain, 0, shape.size());
+                   post.addTo(chain, 0, post.size());
+                   chain.run(sub, count);
                });
     finish(out, n);
     scale(out, n, level);
@@ -122,8 +125,10 @@ void peaveyCh2::signalProcess(double* in, double* out, int n)
                [this](double* sub, int count, int)
                {
                    ampshaper::shapeEach(clip[0], sub, count);
-                   shape.runEach(sub, count);
-                   post.runEach(sub, count);
+                   SectionChain chain;
+                   shape.addTo(chain, 0, shape.size());
+                   post.addTo(chain, 0, post.size());
+                   chain.run(sub, count);
                    ampshaper::shapeEach(clip[1], sub, count);
                });
     finish(out, n);
