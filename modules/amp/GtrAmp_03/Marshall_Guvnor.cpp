@@ -169,10 +169,21 @@ void Marshall_Guvnor::runBlock(const double* in, double* out, int n)
         const int m = std::min(kAmpChunk, n - j0);
         double dry[kAmpChunk], wet[kAmpChunk], gain[kAmpChunk];
         float path[kAmpChunk];
+        // The fade does not depend on the signal: known first, a steady "on"
+        // needs neither the dry samples nor a choice per sample.
+        const bool steadyOn = fade.run(onOff, m, gain, path) && onOff == 1.0f;
+        if (steadyOn)
+        {
+            for (int j = 0; j < m; ++j)
+                wet[j] = ampInput(in[j0 + j]);
+            chain(wet, j0, m);
+            for (int j = 0; j < m; ++j)
+                out[j0 + j] = gain[j] * wet[j] * masterRamp.at(j0 + j) * tables::levelConstant;
+            continue;
+        }
         for (int j = 0; j < m; ++j)
             dry[j] = wet[j] = ampInput(in[j0 + j]);
         chain(wet, j0, m);
-        fade.run(onOff, m, gain, path);
         for (int j = 0; j < m; ++j)
             out[j0 + j] =
                 path[j] == 1.0f ? gain[j] * wet[j] * masterRamp.at(j0 + j) * tables::levelConstant : gain[j] * dry[j];
