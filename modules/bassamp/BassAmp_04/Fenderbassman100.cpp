@@ -108,10 +108,13 @@ void Fenderbassman100::runBlock(const double* in, double* out, int n)
         out[j] = ampInput(in[j]);
     if (eq.settled(0, eq.size()))
     {
+        // Two runs of up to eight sections: each keeps its order, cheaper
+        // than one run of nine through a lane map.
         SectionChain chain;
         first.addTo(chain, 0, first.size());
-        eq.addTo(chain, 0, eq.size());
+        eq.addTo(chain, 0, eq.size() - 1);
         chain.run(out, n);
+        eq.runEach(out, n, eq.size() - 1, eq.size());
     }
     else
     {
