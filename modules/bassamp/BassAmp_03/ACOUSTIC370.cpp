@@ -104,10 +104,10 @@ void ACOUSTIC370::runBlock(const double* in, double* out, int n)
                      [this](double* sub, int count, int) { ampshaper::shapeEach(clip, sub, count); });
     if (tone.settled(0, 6) && bands.settled(0, 5))
     {
-        SectionChain chain;
-        tone.addTo(chain, 0, tone.size());
-        bands.addTo(chain, 0, bands.size());
-        chain.run(out, n);
+        // Two runs of eight sections, each in its own order: cheaper than
+        // sixteen through a lane map.
+        tone.runEach(out, n);
+        bands.runEach(out, n);
     }
     else
     {
