@@ -1,5 +1,7 @@
 #include "MesaDualChannels.h"
 
+#include <algorithm>
+
 namespace tables = voicing::MesaDual;
 
 namespace
@@ -54,9 +56,9 @@ void MesaDualChannel::setEQ(double t, double m, double b, double p, int n)
     eq.glide(3, 12, 4000.0, 1.0, 8.0 * p - 8.0, n);
 }
 
-// The tone stack, the revision filters and the DC blocker of the driven
-// channels: one chain of sections while no stage of the tone stack glides.
-void MesaDualDriven::runOutputFilters(double* x, int n)
+// The tone stack, the revision filters and the DC blocker: chains of
+// sections while no stage of the tone stack glides.
+void MesaDualChannel::runOutputFilters(double* x, int n)
 {
     if (!eq.settled(0, eq.size()))
     {
@@ -65,9 +67,14 @@ void MesaDualDriven::runOutputFilters(double* x, int n)
         dcFilter->runBlock(x, n);
         return;
     }
+    // Runs of up to eight sections keep their order, cheaper than a lane map.
     SectionChain chain;
+    const int split = std::min(revise.size(), 8 - eq.size());
     eq.addTo(chain, 0, eq.size());
-    revise.addTo(chain, 0, revise.size());
+    revise.addTo(chain, 0, split);
+    chain.run(x, n);
+    chain.clear();
+    revise.addTo(chain, split, revise.size());
     chain.add(*dcFilter);
     chain.run(x, n);
 }
@@ -98,9 +105,7 @@ void MesaDualCh1::signalProcess(double* in, double* out, int n)
     power.runEach(out, n);
     scale(out, n, gain);
     oversample(out, n, [this](double* sub, int count, int) { ampshaper::shapeEach(clip, sub, count); });
-    eq.processEach(out, n);
-    revise.runEach(out, n);
-    dcFilter->runBlock(out, n);
+    runOutputFilters(out, n);
     scale(out, n, level);
     endRamps();
 }

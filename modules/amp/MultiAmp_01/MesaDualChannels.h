@@ -18,6 +18,8 @@ protected:
     MesaDualChannel(double rate, const ResamplerCoefficients& at48000, const ResamplerCoefficients& other,
                     double levelConstant, double gainScale, double bassPeakScale);
 
+    void runOutputFilters(double* x, int n);
+
     double levelConstant;
     double gainScale;
     double bassPeakScale;
@@ -44,8 +46,6 @@ public:
 protected:
     MesaDualDriven(double rate, const ResamplerCoefficients& at48000, const ResamplerCoefficients& other,
                    double levelConstant, double gainScale);
-
-    void runOutputFilters(double* x, int n);
 
     const Clipper* clip[4] = {};
     double splitLow = 0.0;
