@@ -58,9 +58,13 @@ void K_MultiAmpFrame::runBlock(const double* in, double* out, int n)
     // The channels' signature takes a writable input; they only read it.
     double* input = const_cast<double*>(in);
     channels[activeChannel]->signalProcess(input, out, split);
+    // Without a switch the block is done: a call of no samples would only end
+    // the ramps the call before has ended.
     if (split < n)
+    {
         takeSelection();
-    channels[activeChannel]->signalProcess(input + split, out + split, n - split);
+        channels[activeChannel]->signalProcess(input + split, out + split, n - split);
+    }
 
     if (split == n && !requested && !differs && !before.fading())
     {

@@ -1,6 +1,7 @@
 #include "Marshall_Guvnor.h"
 
 #include <algorithm>
+#include <emmintrin.h>
 
 namespace tables = voicing::Marshall_Guvnor;
 
@@ -105,23 +106,57 @@ void Marshall_Guvnor::startBlock(int n)
     }
 }
 
+// std::clamp(x, -limit, limit) x clipDrive over count values, two at a time
+// in packed doubles: max(-limit, x) answers x unless -limit > x, min(limit, t)
+// answers t unless limit < t, and both answer x for NaN, as std::clamp does.
+static void limitAndDrive(double* x, int count)
+{
+    const __m128d lo = _mm_set1_pd(-tables::limit), hi = _mm_set1_pd(tables::limit);
+    const __m128d drive = _mm_set1_pd(tables::clipDrive);
+    int r = 0;
+    for (; r + 2 <= count; r += 2)
+        _mm_storeu_pd(x + r, _mm_mul_pd(_mm_min_pd(hi, _mm_max_pd(lo, _mm_loadu_pd(x + r))), drive));
+    for (; r < count; ++r)
+        x[r] = std::clamp(x[r], -tables::limit, tables::limit) * tables::clipDrive;
+}
+
 // The processed chain over m samples from sample `first` of the block.
 void Marshall_Guvnor::chain(double* x, int first, int m)
 {
-    pre.processEach(x, m);
-    post.processEach(x, m);
+    if (pre.settled(0, pre.size()) && post.settled(0, post.size()))
+    {
+        SectionChain front;
+        pre.addTo(front, 0, pre.size());
+        post.addTo(front, 0, post.size());
+        front.run(x, m);
+    }
+    else
+    {
+        pre.processEach(x, m);
+        post.processEach(x, m);
+    }
     for (int j = 0; j < m; ++j)
         x[j] = x[j] * driveRamp.at(first + j);
     constexpr int R = tables::oversampling;
     double sub[kAmpChunk * R];
     upsampleEach(x, m, R, up, sub);
-    for (int r = 0; r < m * R; ++r)
-        sub[r] = std::clamp(sub[r], -tables::limit, tables::limit) * tables::clipDrive;
+    limitAndDrive(sub, m * R);
     ampshaper::shapeEach(clip, sub, m * R);
     downsampleEach(sub, m, R, down, x);
-    eq.processEach(x, m);
-    revise.processEach(x, m);
-    dcFilter->runBlock(x, m);
+    if (eq.settled(0, eq.size()) && revise.settled(0, revise.size()))
+    {
+        SectionChain back;
+        eq.addTo(back, 0, eq.size());
+        revise.addTo(back, 0, revise.size());
+        back.add(*dcFilter);
+        back.run(x, m);
+    }
+    else
+    {
+        eq.processEach(x, m);
+        revise.processEach(x, m);
+        dcFilter->runBlock(x, m);
+    }
 }
 
 // The chain runs for every sample; the crossfade picks the processed or the
@@ -134,10 +169,21 @@ void Marshall_Guvnor::runBlock(const double* in, double* out, int n)
         const int m = std::min(kAmpChunk, n - j0);
         double dry[kAmpChunk], wet[kAmpChunk], gain[kAmpChunk];
         float path[kAmpChunk];
+        // The fade does not depend on the signal: known first, a steady "on"
+        // needs neither the dry samples nor a choice per sample.
+        const bool steadyOn = fade.run(onOff, m, gain, path) && onOff == 1.0f;
+        if (steadyOn)
+        {
+            for (int j = 0; j < m; ++j)
+                wet[j] = ampInput(in[j0 + j]);
+            chain(wet, j0, m);
+            for (int j = 0; j < m; ++j)
+                out[j0 + j] = gain[j] * wet[j] * masterRamp.at(j0 + j) * tables::levelConstant;
+            continue;
+        }
         for (int j = 0; j < m; ++j)
             dry[j] = wet[j] = ampInput(in[j0 + j]);
         chain(wet, j0, m);
-        fade.run(onOff, m, gain, path);
         for (int j = 0; j < m; ++j)
             out[j0 + j] =
                 path[j] == 1.0f ? gain[j] * wet[j] * masterRamp.at(j0 + j) * tables::levelConstant : gain[j] * dry[j];

@@ -1,5 +1,7 @@
 #include "MesaDualChannels.h"
 
+#include <algorithm>
+
 namespace tables = voicing::MesaDual;
 
 namespace
@@ -54,6 +56,29 @@ void MesaDualChannel::setEQ(double t, double m, double b, double p, int n)
     eq.glide(3, 12, 4000.0, 1.0, 8.0 * p - 8.0, n);
 }
 
+// The tone stack, the revision filters and the DC blocker: chains of
+// sections while no stage of the tone stack glides.
+void MesaDualChannel::runOutputFilters(double* x, int n)
+{
+    if (!eq.settled(0, eq.size()))
+    {
+        eq.processEach(x, n);
+        revise.runEach(x, n);
+        dcFilter->runBlock(x, n);
+        return;
+    }
+    // Runs of up to eight sections keep their order, cheaper than a lane map.
+    SectionChain chain;
+    const int split = std::min(revise.size(), 8 - eq.size());
+    eq.addTo(chain, 0, eq.size());
+    revise.addTo(chain, 0, split);
+    chain.run(x, n);
+    chain.clear();
+    revise.addTo(chain, split, revise.size());
+    chain.add(*dcFilter);
+    chain.run(x, n);
+}
+
 MesaDualCh1::MesaDualCh1(double rate)
     : MesaDualChannel(rate, tables::cleanResampler48000, tables::lowResamplerOther, tables::clean::levelConstant, 1.0,
                       10.0)
@@ -80,9 +105,7 @@ void MesaDualCh1::signalProcess(double* in, double* out, int n)
     power.runEach(out, n);
     scale(out, n, gain);
     oversample(out, n, [this](double* sub, int count, int) { ampshaper::shapeEach(clip, sub, count); });
-    eq.processEach(out, n);
-    revise.runEach(out, n);
-    dcFilter->runBlock(out, n);
+    runOutputFilters(out, n);
     scale(out, n, level);
     endRamps();
 }
@@ -115,27 +138,26 @@ void MesaDualDriven::signalProcess(double* in, double* out, int n)
                    ampshaper::shapeEach(clip[1], sub, count);
                    power.runEach(sub, count);
                    ampshaper::shapeEach(clip[2], sub, count);
-                   const double k = splitCoefficient;
-                   double low = splitLow, band = splitHigh;
+                   // The split's two recursions as (low, band) in one packed
+                   // register; the outputs are (low + new low, new band - band).
+                   const __m128d k = _mm_set1_pd(splitCoefficient);
+                   __m128d state = _mm_set_pd(splitHigh, splitLow);
+#pragma GCC unroll 2
                    for (int r = 0; r < count; ++r)
                    {
-                       const double u = sub[r];
-                       const double newLow = (low - u) * k + u;
-                       const double newHigh = u + (band + u) * k;
-                       high[r] = newHigh - band;
-                       sub[r] = low + newLow;
-                       low = newLow;
-                       band = newHigh;
+                       const __m128d next = ampshaper::crossoverStep(state, sub[r], k);
+                       const __m128d bands = _mm_add_pd(ampshaper::crossoverNegatedBand(state), next);
+                       _mm_storel_pd(sub + r, bands);
+                       _mm_storeh_pd(high + r, bands);
+                       state = next;
                    }
-                   splitLow = low;
-                   splitHigh = band;
+                   _mm_storel_pd(&splitLow, state);
+                   _mm_storeh_pd(&splitHigh, state);
                    ampshaper::shapeEach(clip[3], high, count);
                    for (int r = 0; r < count; ++r)
                        sub[r] = (sub[r] * 0.7 + high[r]) * 0.66;
                });
-    eq.processEach(out, n);
-    revise.runEach(out, n);
-    dcFilter->runBlock(out, n);
+    runOutputFilters(out, n);
     scale(out, n, level);
     endRamps();
 }

@@ -18,6 +18,8 @@ protected:
     MesaDualChannel(double rate, const ResamplerCoefficients& at48000, const ResamplerCoefficients& other,
                     double levelConstant, double gainScale, double bassPeakScale);
 
+    void runOutputFilters(double* x, int n);
+
     double levelConstant;
     double gainScale;
     double bassPeakScale;

@@ -41,6 +41,26 @@ void peaveyChannel::setRes(double r, int n) { fourknob::glideResonance(resonance
 
 void peaveyChannel::finish(double* x, int n)
 {
+    if (eq.settled(0, eq.size()) && resonance.settled(0, resonance.size()))
+    {
+        // Nothing glides: the eighteen stages as runs of eight, eight and two
+        // sections, each run in its own order (cheaper than a lane map).
+        SectionChain chain;
+        power.addTo(chain, 0, power.size());
+        lowCut.addTo(chain, 0, lowCut.size());
+        eq.addTo(chain, 0, 5);
+        chain.run(x, n);
+        chain.clear();
+        eq.addTo(chain, 5, eq.size());
+        resonance.addTo(chain, 0, resonance.size());
+        revise.addTo(chain, 0, 3);
+        chain.run(x, n);
+        chain.clear();
+        revise.addTo(chain, 3, revise.size());
+        chain.add(*dcFilter);
+        chain.run(x, n);
+        return;
+    }
     power.runEach(x, n);
     lowCut.runEach(x, n);
     eq.processEach(x, n);
@@ -90,8 +110,11 @@ void peaveyCh1::signalProcess(double* in, double* out, int n)
                [this](double* sub, int count, int)
                {
                    ampshaper::shapeEach(clip, sub, count);
-                   shape.runEach(sub, count);
-                   post.runEach(sub, count);
+                   // Neighbours on fixed coefficients: one chain of sections.
+                   SectionChain chain;
+                   shape.addTo(chain, 0, shape.size());
+                   post.addTo(chain, 0, post.size());
+                   chain.run(sub, count);
                });
     finish(out, n);
     scale(out, n, level);
@@ -120,8 +143,10 @@ void peaveyCh2::signalProcess(double* in, double* out, int n)
                [this](double* sub, int count, int)
                {
                    ampshaper::shapeEach(clip[0], sub, count);
-                   shape.runEach(sub, count);
-                   post.runEach(sub, count);
+                   SectionChain chain;
+                   shape.addTo(chain, 0, shape.size());
+                   post.addTo(chain, 0, post.size());
+                   chain.run(sub, count);
                    ampshaper::shapeEach(clip[1], sub, count);
                });
     finish(out, n);

@@ -54,6 +54,26 @@ void DiezelHerbertChannel::setMidCut(double a, double l, int n)
 
 void DiezelHerbertChannel::finish(double* x, int n)
 {
+    if (eq.settled(0, eq.size()) && midCut.settled(0, midCut.size()) && resonance.settled(0, resonance.size()))
+    {
+        // Nothing glides: the neighbouring stages as chains of sections,
+        // split only where the mid cut's level scales the signal.
+        SectionChain chain;
+        eq.addTo(chain, 0, eq.size());
+        if (midCutOn)
+        {
+            midCut.addTo(chain, 0, midCut.size());
+            chain.run(x, n);
+            scale(x, n, midCutGain);
+            chain.clear();
+        }
+        resonance.addTo(chain, 0, resonance.size());
+        revise.addTo(chain, 0, revise.size());
+        chain.add(*dcFilter);
+        chain.run(x, n);
+        scale(x, n, outputGain);
+        return;
+    }
     eq.processEach(x, n);
     if (midCutOn)
     {

@@ -41,27 +41,59 @@ void MATCHLESS_DC30Channel::signalProcess(double* in, double* out, int n)
 {
     beginRamps(n);
     takeInput(in, out, n);
-    pre.runEach(out, n);
-    post.processEach(out, n);
+    if (post.settled(0, post.size()))
+    {
+        SectionChain chain;
+        pre.addTo(chain, 0, pre.size());
+        post.addTo(chain, 0, post.size());
+        chain.run(out, n);
+    }
+    else
+    {
+        pre.runEach(out, n);
+        post.processEach(out, n);
+    }
     scale(out, n, gain);
     const int R = oversampling;
     oversample(out, n,
                [this, R](double* sub, int count, int first)
                {
+                   // Every sub-sample of a base-rate sample takes that sample's ramp values.
+                   const int m = count / R;
                    ampshaper::shapeEach(clip[0], sub, count);
-                   for (int r = 0; r < count; ++r)
-                       sub[r] = sub[r] * level.at(first + r / R);
+                   scaleGroups(sub, m, R, level, first);
                    eq.processEach(sub, count);
                    if (gainTwice)
-                       for (int r = 0; r < count; ++r)
-                           sub[r] = sub[r] * gain.at(first + r / R);
+                       scaleGroups(sub, m, R, gain, first);
                    ampshaper::shapeEach(clip[1], sub, count);
                });
-    power.processEach(out, n);
-    revise.runEach(out, n);
-    dcFilter->runBlock(out, n);
+    if (power.settled(0, power.size()))
+    {
+        SectionChain chain;
+        power.addTo(chain, 0, power.size());
+        revise.addTo(chain, 0, revise.size());
+        chain.add(*dcFilter);
+        chain.run(out, n);
+    }
+    else
+    {
+        power.processEach(out, n);
+        revise.runEach(out, n);
+        dcFilter->runBlock(out, n);
+    }
     scale(out, n, levelConstant);
     endRamps();
+}
+
+// Groups of R sub-samples, group j scaled by the ramp at first + j.
+void MATCHLESS_DC30Channel::scaleGroups(double* sub, int groups, int R, const BlockRamp& ramp, int first)
+{
+    for (int j = 0; j < groups; ++j)
+    {
+        const double k = ramp.at(first + j);
+        for (int r = 0; r < R; ++r)
+            sub[j * R + r] = sub[j * R + r] * k;
+    }
 }
 
 MATCHLESS_DC30Ch1::MATCHLESS_DC30Ch1(double rate)

@@ -21,6 +21,9 @@ protected:
     double levelConstant;
     // The drive channel applies its gain again before its second shaper.
     bool gainTwice;
+
+private:
+    static void scaleGroups(double* sub, int groups, int R, const BlockRamp& ramp, int first);
 };
 
 // CLEAN: treble and bass on the tone stack, VOLUME1 on the gain.

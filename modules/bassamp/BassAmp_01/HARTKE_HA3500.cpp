@@ -145,45 +145,88 @@ void HARTKE_HA3500::runBlock(const double* in, double* out, int n)
     const int R = oversampling;
     const int ringLength = static_cast<int>(ring.size());
     double* delay = ring.data();
-    double sub[kMaxOversampling];
-    for (int j = 0; j < n; ++j)
+    // Chunk by chunk, stage by stage over the chunk (each stage still sees
+    // its samples in order). The fade acts only after the compressor: up to
+    // there the stages run over the chunk whether it fades or not.
+    for (int j0 = 0; j0 < n; j0 += kAmpChunk)
     {
-        bool commit = false;
-        const double gain = fade.next(param(kInOut) != appliedInOut, commit);
-        // The equaliser enters or leaves on the silent sample between the fades;
-        // leaving, it forgets its states.
-        if (commit)
+        const int m = std::min(kAmpChunk, n - j0);
+        double* x = out + j0;
+        double tube[kAmpChunk], solid[kAmpChunk], control[kAmpChunk];
+        for (int j = 0; j < m; ++j)
+            tube[j] = solid[j] = ampInput(in[j0 + j]);
+        oversampleChunks(tube, m, R, up, down,
+                         [this](double* sub, int count, int) { ampshaper::shapeEach(clip, sub, count); });
+        pre.runEach(tube, m);
+        post.runEach(solid, m);
+        double env = envelope;
+        for (int j = 0; j < m; ++j)
         {
-            appliedInOut = param(kInOut);
-            if (appliedInOut == 0.0f)
-                for (int i = 0; i < kHartkeBands; ++i)
-                    bands[i].refresh();
+            const double v = tubeRamp.at(j0 + j) * tube[j] + solidRamp.at(j0 + j) * solid[j];
+            x[j] = v;
+            const double e = v > 0.0 ? v : 0.0;
+            env = e < env ? release * env : e;
+            control[j] = std::min(3.5 * env, 1.0);
         }
-        const double x = ampInput(in[j]);
-        upsample(x, R, up, sub);
-        ampshaper::shapeEach(clip, sub, R);
-        double tube = downsample(sub, R, down);
-        pre.run(tube);
-        double solid = x;
-        post.run(solid);
-        double m = tubeRamp.at(j) * tube + solidRamp.at(j) * solid;
-
-        const double e = m > 0.0 ? m : 0.0;
-        envelope = e < envelope ? release * envelope : e;
-        double control = std::min(3.5 * envelope, 1.0);
-        smoother->iirProcessing(&control);
-        const double delayed = delay[ringPosition];
-        delay[ringPosition] = control;
-        if (++ringPosition == ringLength)
-            ringPosition = 0;
-        m *= std::exp(-4.0 * delayed * compRamp.at(j));
-
-        power.run(m);
-        eq.process(m, 0, eq.size());
-        if (equaliserIn())
-            bands.process(m, 0, bands.size());
-        dcFilter->iirProcessing(&m);
-        out[j] = gain * masterRamp.at(j) * m;
+        envelope = env;
+        smoother->runBlock(control, m);
+        int position = ringPosition;
+        for (int j = 0; j < m; ++j)
+        {
+            const double delayed = delay[position];
+            delay[position] = control[j];
+            if (++position == ringLength)
+                position = 0;
+            x[j] *= std::exp(-4.0 * delayed * compRamp.at(j0 + j));
+        }
+        ringPosition = position;
+        if (!fade.fading() && param(kInOut) == appliedInOut)
+        {
+            // No fade: the gain is exactly 1.0 and the equaliser stays in or out.
+            const bool withBands = equaliserIn();
+            if (eq.settled(0, eq.size()) && (!withBands || bands.settled(0, bands.size())))
+            {
+                SectionChain chain;
+                power.addTo(chain, 0, power.size());
+                eq.addTo(chain, 0, eq.size());
+                if (withBands)
+                    bands.addTo(chain, 0, bands.size());
+                chain.add(*dcFilter);
+                chain.run(x, m);
+            }
+            else
+            {
+                power.runEach(x, m);
+                eq.processEach(x, m);
+                if (withBands)
+                    bands.processEach(x, m);
+                dcFilter->runBlock(x, m);
+            }
+            for (int j = 0; j < m; ++j)
+                x[j] = masterRamp.at(j0 + j) * x[j];
+            continue;
+        }
+        for (int j = 0; j < m; ++j)
+        {
+            bool commit = false;
+            const double gain = fade.next(param(kInOut) != appliedInOut, commit);
+            // The equaliser enters or leaves on the silent sample between the fades;
+            // leaving, it forgets its states.
+            if (commit)
+            {
+                appliedInOut = param(kInOut);
+                if (appliedInOut == 0.0f)
+                    for (int i = 0; i < kHartkeBands; ++i)
+                        bands[i].refresh();
+            }
+            double v = x[j];
+            power.run(v);
+            eq.process(v, 0, eq.size());
+            if (equaliserIn())
+                bands.process(v, 0, bands.size());
+            dcFilter->iirProcessing(&v);
+            x[j] = gain * masterRamp.at(j0 + j) * v;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "AMPEG_SVT.h"
 
+#include <algorithm>
+
 namespace
 {
 int midPositionOf(float value)
@@ -126,37 +128,80 @@ void AMPEG_SVT::startBlock(int n)
 void AMPEG_SVT::runBlock(const double* in, double* out, int n)
 {
     const int R = oversampling;
-    double sub[kMaxOversampling], clipped[kMaxOversampling];
-    for (int j = 0; j < n; ++j)
+    // Chunk by chunk, stage by stage over the chunk (each stage still sees
+    // its samples in order); cascades that do not glide run as one chain of
+    // sections. Without a fade the gain is exactly 1.0 and the switches stay.
+    for (int j0 = 0; j0 < n; j0 += kAmpChunk)
     {
-        bool commit = false;
-        const double gain = fade.next(switchPending(), commit);
-        // The switches change the chain on the silent sample between the fades.
-        if (commit)
+        const int m = std::min(kAmpChunk, n - j0);
+        double* x = out + j0;
+        double gain[kAmpChunk];
+        for (int j = 0; j < m; ++j)
+            x[j] = ampInput(in[j0 + j]);
+        const bool steady = !fade.fading() && !switchPending();
+        if (steady)
         {
-            activeLow = param(kUltraLow);
-            activeHigh = param(kUltraHi);
+            if (activeLow == 1.0f && activeHigh == 1.0f && pre.settled(2, 3))
+                pre.runEach(x, m);
+            else
+            {
+                if (activeLow == 1.0f)
+                    pre.runEach(x, m, 0, 2);
+                if (activeHigh == 1.0f)
+                    pre.processEach(x, m, 2, 3);
+            }
         }
-        double x = ampInput(in[j]);
-        if (activeLow == 1.0f)
-            pre.run(x, 0, 2);
-        if (activeHigh == 1.0f)
-            pre.process(x, 2, 3);
-        upsample(x * driveRamp.at(j), R, up, sub);
-        ampshaper::shapeEach(clip[0], sub, R);
-        eq.processEach(sub, R);
-        for (int r = 0; r < R; ++r)
-            clipped[r] = sub[r];
-        ampshaper::shapeEach(clip[1], clipped, R);
-        post.runEach(clipped, R);
-        // Clean and clipped halves mixed before decimation.
-        for (int r = 0; r < R; ++r)
-            sub[r] = 0.5 * (clipped[r] + sub[r]);
-        x = downsample(sub, R, down);
-        power.run(x, 0, 1);
-        power.process(x, 1, 2);
-        dcFilter->iirProcessing(&x);
-        out[j] = gain * x * masterRamp.at(j) * kSvtOutput;
+        else
+            for (int j = 0; j < m; ++j)
+            {
+                bool commit = false;
+                gain[j] = fade.next(switchPending(), commit);
+                // The switches change the chain on the silent sample between the fades.
+                if (commit)
+                {
+                    activeLow = param(kUltraLow);
+                    activeHigh = param(kUltraHi);
+                }
+                if (activeLow == 1.0f)
+                    pre.run(x[j], 0, 2);
+                if (activeHigh == 1.0f)
+                    pre.process(x[j], 2, 3);
+            }
+        for (int j = 0; j < m; ++j)
+            x[j] = x[j] * driveRamp.at(j0 + j);
+        oversampleChunks(x, m, R, up, down,
+                         [this](double* sub, int count, int)
+                         {
+                             double clipped[kAmpChunk * kMaxOversampling];
+                             ampshaper::shapeEach(clip[0], sub, count);
+                             eq.processEach(sub, count);
+                             for (int r = 0; r < count; ++r)
+                                 clipped[r] = sub[r];
+                             ampshaper::shapeEach(clip[1], clipped, count);
+                             post.runEach(clipped, count);
+                             // Clean and clipped halves mixed before decimation.
+                             for (int r = 0; r < count; ++r)
+                                 sub[r] = 0.5 * (clipped[r] + sub[r]);
+                         });
+        if (power.settled(1, 2))
+        {
+            SectionChain chain;
+            power.addTo(chain, 0, power.size());
+            chain.add(*dcFilter);
+            chain.run(x, m);
+        }
+        else
+        {
+            power.runEach(x, m, 0, 1);
+            power.processEach(x, m, 1, 2);
+            dcFilter->runBlock(x, m);
+        }
+        if (steady)
+            for (int j = 0; j < m; ++j)
+                x[j] = x[j] * masterRamp.at(j0 + j) * kSvtOutput;
+        else
+            for (int j = 0; j < m; ++j)
+                x[j] = gain[j] * x[j] * masterRamp.at(j0 + j) * kSvtOutput;
     }
 }
 

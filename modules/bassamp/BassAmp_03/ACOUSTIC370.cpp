@@ -86,22 +86,35 @@ void ACOUSTIC370::startBlock(int n)
 
 void ACOUSTIC370::runBlock(const double* in, double* out, int n)
 {
-    const int R = oversampling;
-    double sub[kMaxOversampling];
+    // Stage by stage over the block (each stage still sees its samples in
+    // order); cascades that do not glide run as one chain of sections.
     for (int j = 0; j < n; ++j)
+        out[j] = ampInput(in[j]);
+    if (first.settled(1, 2))
+        first.runEach(out, n);
+    else
     {
-        double x = ampInput(in[j]);
-        first.run(x, 0, 1);
-        first.process(x, 1, 2);
-        first.run(x, 2, 3);
-        upsample(x * volumeRamp.at(j), R, up, sub);
-        ampshaper::shapeEach(clip, sub, R);
-        x = downsample(sub, R, down);
-        tone.process(x, 0, 6);
-        tone.run(x, 6, 8);
-        bands.process(x, 0, 5);
-        bands.run(x, 5, 8);
-        out[j] = x;
+        first.runEach(out, n, 0, 1);
+        first.processEach(out, n, 1, 2);
+        first.runEach(out, n, 2, 3);
+    }
+    for (int j = 0; j < n; ++j)
+        out[j] = out[j] * volumeRamp.at(j);
+    oversampleChunks(out, n, oversampling, up, down,
+                     [this](double* sub, int count, int) { ampshaper::shapeEach(clip, sub, count); });
+    if (tone.settled(0, 6) && bands.settled(0, 5))
+    {
+        // Two runs of eight sections, each in its own order: cheaper than
+        // sixteen through a lane map.
+        tone.runEach(out, n);
+        bands.runEach(out, n);
+    }
+    else
+    {
+        tone.processEach(out, n, 0, 6);
+        tone.runEach(out, n, 6, 8);
+        bands.processEach(out, n, 0, 5);
+        bands.runEach(out, n, 5, 8);
     }
 }
 

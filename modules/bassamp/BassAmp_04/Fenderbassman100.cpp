@@ -102,24 +102,47 @@ void Fenderbassman100::startBlock(int n)
 void Fenderbassman100::runBlock(const double* in, double* out, int n)
 {
     const int R = oversampling;
-    double sub[kMaxOversampling];
+    // Stage by stage over the block (each stage still sees its samples in
+    // order); cascades that do not glide run as one chain of sections.
     for (int j = 0; j < n; ++j)
+        out[j] = ampInput(in[j]);
+    if (eq.settled(0, eq.size()))
     {
-        double x = ampInput(in[j]);
-        first.run(x);
-        eq.process(x, 0, eq.size());
-        upsample(x * volumeRamp.at(j), R, up, sub);
-        ampshaper::shapeEach(clip[0], sub, R);
-        master.runEach(sub, R);
-        const double level = masterRamp.at(j);
-        for (int r = 0; r < R; ++r)
-            sub[r] *= level;
-        ampshaper::shapeEach(clip[1], sub, R);
-        x = downsample(sub, R, down);
-        final.run(x);
-        dcFilter->iirProcessing(&x);
-        out[j] = x * outputGain;
+        // Two runs of up to eight sections: each keeps its order, cheaper
+        // than one run of nine through a lane map.
+        SectionChain chain;
+        first.addTo(chain, 0, first.size());
+        eq.addTo(chain, 0, eq.size() - 1);
+        chain.run(out, n);
+        eq.runEach(out, n, eq.size() - 1, eq.size());
     }
+    else
+    {
+        first.runEach(out, n);
+        eq.processEach(out, n);
+    }
+    for (int j = 0; j < n; ++j)
+        out[j] = out[j] * volumeRamp.at(j);
+    oversampleChunks(out, n, R, up, down,
+                     [this, R](double* sub, int count, int j0)
+                     {
+                         ampshaper::shapeEach(clip[0], sub, count);
+                         master.runEach(sub, count);
+                         // Every sub-sample of a base-rate sample takes that sample's level.
+                         for (int j = 0; j < count / R; ++j)
+                         {
+                             const double level = masterRamp.at(j0 + j);
+                             for (int r = 0; r < R; ++r)
+                                 sub[j * R + r] *= level;
+                         }
+                         ampshaper::shapeEach(clip[1], sub, count);
+                     });
+    SectionChain chain;
+    final.addTo(chain, 0, final.size());
+    chain.add(*dcFilter);
+    chain.run(out, n);
+    for (int j = 0; j < n; ++j)
+        out[j] = out[j] * outputGain;
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster)

@@ -90,28 +90,52 @@ void MARSHALL_SUPERBASS::startBlock(int n)
 
 void MARSHALL_SUPERBASS::runBlock(const double* in, double* out, int n)
 {
-    const int R = oversampling;
-    double sub[kMaxOversampling];
+    // Stage by stage over the block (each stage still sees its samples in
+    // order); cascades that do not glide run as one chain of sections.
     for (int j = 0; j < n; ++j)
+        out[j] = ampInput(in[j]);
+    first.runEach(out, n);
+    for (int j = 0; j < n; ++j)
+        out[j] = out[j] * driveRamp.at(j);
+    if (volume.settled(1, 3))
+        volume.runEach(out, n);
+    else
     {
-        double x = ampInput(in[j]);
-        first.run(x);
-        x *= driveRamp.at(j);
-        volume.run(x, 0, 1);
-        volume.process(x, 1, 3);
-        upsample(x * levelRamp.at(j), R, up, sub);
-        ampshaper::shapeEach(clip[0], sub, R);
-        eq.runEach(sub, R, 0, 1);
-        eq.processEach(sub, R, 1, 4);
-        eq.runEach(sub, R, 4, 5);
-        ampshaper::shapeEach(clip[1], sub, R);
-        x = downsample(sub, R, down);
-        presence.run(x, 0, 1);
-        presence.process(x, 1, 2);
-        presence.run(x, 2, 4);
-        dcFilter->iirProcessing(&x);
-        out[j] = x * kSuperBassOutput;
+        volume.runEach(out, n, 0, 1);
+        volume.processEach(out, n, 1, 3);
     }
+    for (int j = 0; j < n; ++j)
+        out[j] = out[j] * levelRamp.at(j);
+    oversampleChunks(out, n, oversampling, up, down,
+                     [this](double* sub, int count, int)
+                     {
+                         ampshaper::shapeEach(clip[0], sub, count);
+                         if (eq.settled(1, 4))
+                             eq.runEach(sub, count);
+                         else
+                         {
+                             eq.runEach(sub, count, 0, 1);
+                             eq.processEach(sub, count, 1, 4);
+                             eq.runEach(sub, count, 4, 5);
+                         }
+                         ampshaper::shapeEach(clip[1], sub, count);
+                     });
+    if (presence.settled(1, 2))
+    {
+        SectionChain chain;
+        presence.addTo(chain, 0, presence.size());
+        chain.add(*dcFilter);
+        chain.run(out, n);
+    }
+    else
+    {
+        presence.runEach(out, n, 0, 1);
+        presence.processEach(out, n, 1, 2);
+        presence.runEach(out, n, 2, 4);
+        dcFilter->runBlock(out, n);
+    }
+    for (int j = 0; j < n; ++j)
+        out[j] = out[j] * kSuperBassOutput;
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster)

@@ -80,25 +80,50 @@ void FenderBASSMAN59::startBlock(int n)
 
 void FenderBASSMAN59::runBlock(const double* in, double* out, int n)
 {
-    const int R = oversampling;
-    double sub[kMaxOversampling];
+    // Stage by stage over the block (each stage still sees its samples in
+    // order); cascades that do not glide run as one chain of sections.
     for (int j = 0; j < n; ++j)
+        out[j] = ampInput(in[j]);
+    if (volume.settled(1, 2))
     {
-        double x = ampInput(in[j]);
-        first.run(x);
-        volume.run(x, 0, 1);
-        volume.process(x, 1, 2);
-        upsample(x * driveRamp.at(j), R, up, sub);
-        ampshaper::shapeEach(clip[0], sub, R);
-        eq.processEach(sub, R);
-        presence.runEach(sub, R, 0, 2);
-        presence.processEach(sub, R, 2, 4);
-        ampshaper::shapeEach(clip[1], sub, R);
-        x = downsample(sub, R, down);
-        revise.run(x);
-        dcFilter->iirProcessing(&x);
-        out[j] = x * kBassman59Output;
+        SectionChain chain;
+        first.addTo(chain, 0, first.size());
+        volume.addTo(chain, 0, 2);
+        chain.run(out, n);
     }
+    else
+    {
+        first.runEach(out, n);
+        volume.runEach(out, n, 0, 1);
+        volume.processEach(out, n, 1, 2);
+    }
+    for (int j = 0; j < n; ++j)
+        out[j] = out[j] * driveRamp.at(j);
+    oversampleChunks(out, n, oversampling, up, down,
+                     [this](double* sub, int count, int)
+                     {
+                         ampshaper::shapeEach(clip[0], sub, count);
+                         if (eq.settled(0, eq.size()) && presence.settled(2, 4))
+                         {
+                             SectionChain chain;
+                             eq.addTo(chain, 0, eq.size());
+                             presence.addTo(chain, 0, 4);
+                             chain.run(sub, count);
+                         }
+                         else
+                         {
+                             eq.processEach(sub, count);
+                             presence.runEach(sub, count, 0, 2);
+                             presence.processEach(sub, count, 2, 4);
+                         }
+                         ampshaper::shapeEach(clip[1], sub, count);
+                     });
+    SectionChain chain;
+    revise.addTo(chain, 0, revise.size());
+    chain.add(*dcFilter);
+    chain.run(out, n);
+    for (int j = 0; j < n; ++j)
+        out[j] = out[j] * kBassman59Output;
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster)
