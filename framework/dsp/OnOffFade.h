@@ -32,6 +32,11 @@ public:
     // one and every state v).
     bool run(float v, int n, double* gain, float* state);
 
+    // True when a block following v would run no fade: run() would only fill
+    // every gain with getSteadyGain() and every state with v.
+    bool steadyAt(float v) const { return phase == Steady && v == lastValue; }
+    double getSteadyGain() const { return steadyGain; }
+
     int getLength() const { return length; }
     int getPhase() const { return phase; }
     int getPosition() const { return position; }

@@ -68,14 +68,20 @@ void Booster::render(double** in, double** out, int n)
     typeChanged = false;
     boost.begin(n);
     tone.begin(n);
-    const bool typeSteady = typeFade.run(values[kType], n, typeGain.data(), nullptr);
-    if (typeSteady && typeGain[0] == 1.0 && blockSteady && blockGain[0] == 1.0)
+    // Without a type change to fade, the type's gain is the steady one
+    // throughout and its buffer need not be filled.
+    const bool typeSteady = typeFade.steadyAt(values[kType]);
+    if (!typeSteady)
+        typeFade.run(values[kType], n, typeGain.data(), nullptr);
+    const double steadyTypeGain = typeFade.getSteadyGain();
+    if (typeSteady && steadyTypeGain == 1.0 && blockSteady && blockGain[0] == 1.0)
         renderSteady(in[0], out[0], n, blockState[0] == 1.0f);
     else
         for (int i = 0; i < n; ++i)
         {
+            const double typeAt = typeSteady ? steadyTypeGain : typeGain[static_cast<size_t>(i)];
             // The new range takes over at the silent sample between the fades.
-            if (typeGain[static_cast<size_t>(i)] <= 0.0)
+            if (typeAt <= 0.0)
             {
                 selectType();
                 typeChanged = true;
@@ -85,8 +91,7 @@ void Booster::render(double** in, double** out, int n)
             const double y = x + (toneMemory - x) * tone.at(i);
             const double s = toneMemory + y;
             toneMemory = y;
-            out[0][i] = blockState[i] == 1.0f ? typeGain[static_cast<size_t>(i)] * blockGain[i] * s * boost.at(i)
-                                              : blockGain[i] * dry;
+            out[0][i] = blockState[i] == 1.0f ? typeAt * blockGain[i] * s * boost.at(i) : blockGain[i] * dry;
         }
     boost.end();
     tone.end();
@@ -100,8 +105,24 @@ void Booster::render(double** in, double** out, int n)
 // the bypassed effect still runs it, so its memory stays as it would.
 void Booster::renderSteady(const double* in, double* out, int n, bool effect)
 {
-    double toneAt[kStompChunk], boostAt[kStompChunk];
     double memory = toneMemory;
+    if (tone.step == 0.0 && boost.step == 0.0 && effect)
+    {
+        // Knobs at rest: at(i) is previous + i x 0, the same value for every
+        // i, so the ramps are two constants.
+        const double t = tone.at(0), b = boost.at(0);
+#pragma GCC unroll 2
+        for (int k = 0; k < n; ++k)
+        {
+            const double x = 0.5 * in[k];
+            const double y = x + (memory - x) * t;
+            out[k] = (memory + y) * b;
+            memory = y;
+        }
+        toneMemory = memory;
+        return;
+    }
+    double toneAt[kStompChunk], boostAt[kStompChunk];
     for (int i0 = 0; i0 < n; i0 += kStompChunk)
     {
         const int m = std::min(kStompChunk, n - i0);
