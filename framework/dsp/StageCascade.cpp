@@ -66,3 +66,36 @@ IIRFilter makeDcBlocker(double fs)
     prm.fs = fs;
     return IIRFilter(&prm);
 }
+
+void CascadeRun::run() const
+{
+    // One pass builds the chain and asks the watched ranges; the first that
+    // glides drops it for the run part by part.
+    SectionChain chain;
+    int i = 0;
+    for (; i < n; ++i)
+    {
+        const Part& p = parts[i];
+        if (p.cascade == nullptr)
+            chain.add(*p.filter);
+        else if (p.watched && !p.cascade->settled(p.from, p.to))
+            break;
+        else
+            p.cascade->addTo(chain, p.from, p.to);
+    }
+    if (i == n)
+    {
+        chain.run(x, count);
+        return;
+    }
+    for (i = 0; i < n; ++i)
+    {
+        const Part& p = parts[i];
+        if (p.cascade == nullptr)
+            p.filter->runBlock(x, count);
+        else if (p.watched)
+            p.cascade->processEach(x, count, p.from, p.to);
+        else
+            p.cascade->runEach(x, count, p.from, p.to);
+    }
+}

@@ -203,5 +203,53 @@ private:
     std::vector<int> glideLeft;
 };
 
+// Cascades (or stage ranges of them) and lone filters that run one after
+// the other on the same count samples, in the order given:
+//     CascadeRun(x, n).then(eq).fixed(revise).then(*dcFilter).run();
+// While no range added with then() glides, everything runs as one
+// SectionChain (at most kMaxFilters filters in all); else each then() range
+// through processEach, each fixed() range through runEach and each filter
+// through runBlock. fixed() ranges are not asked whether they glide: they
+// run on their fixed coefficients either way. Allocates nothing.
+class CascadeRun
+{
+public:
+    static constexpr int kMaxParts = 8;
+
+    CascadeRun(double* x, int count)
+        : x(x)
+        , count(count)
+    {
+    }
+
+    CascadeRun& then(StageCascade& c) { return then(c, 0, c.size()); }
+    CascadeRun& then(StageCascade& c, int from, int to) { return push(&c, nullptr, from, to, true); }
+    CascadeRun& fixed(StageCascade& c) { return fixed(c, 0, c.size()); }
+    CascadeRun& fixed(StageCascade& c, int from, int to) { return push(&c, nullptr, from, to, false); }
+    CascadeRun& then(IIRFilter& f) { return push(nullptr, &f, 0, 0, false); }
+
+    void run() const;
+
+private:
+    struct Part
+    {
+        StageCascade* cascade;
+        IIRFilter* filter;
+        int from, to;
+        bool watched; // glides are asked for and followed (processEach)
+    };
+
+    CascadeRun& push(StageCascade* c, IIRFilter* f, int from, int to, bool watched)
+    {
+        parts[n++] = Part{c, f, from, to, watched};
+        return *this;
+    }
+
+    double* x;
+    int count;
+    Part parts[kMaxParts];
+    int n = 0;
+};
+
 // The DC blocker at the end of a chain: first-order high-pass at 20 Hz.
 IIRFilter makeDcBlocker(double fs);

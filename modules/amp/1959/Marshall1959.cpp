@@ -154,20 +154,8 @@ void Marshall1959::startBlock(int n)
 void Marshall1959::shapeSubSamples(double* sub, int R)
 {
     ampshaper::shapeEach(clip[0], sub, R);
-    if (eq.settled(0, eq.size()) && presence.settled(2, 4))
-    {
-        // Tone stack and presence as one chain of sections.
-        SectionChain chain;
-        eq.addTo(chain, 0, eq.size());
-        presence.addTo(chain, 0, presence.size());
-        chain.run(sub, R);
-    }
-    else
-    {
-        eq.processEach(sub, R);
-        presence.runEach(sub, R, 0, 2);
-        presence.processEach(sub, R, 2, 4);
-    }
+    // Tone stack and presence as one chain of sections while neither glides.
+    CascadeRun(sub, R).then(eq).fixed(presence, 0, 2).then(presence, 2, 4).run();
     ampshaper::shapeEach(clip[1], sub, R);
 }
 

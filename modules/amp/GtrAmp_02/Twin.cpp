@@ -103,24 +103,13 @@ void Twin::runBlock(const double* in, double* out, int n)
     // goes sample by sample.
     for (int j = 0; j < n; ++j)
         out[j] = ampInput(in[j]);
-    SectionChain chain;
-    if (eq.settled(0, eq.size()))
-    {
-        // The input filters and the tone stack as one chain.
-        pre.addTo(chain, 0, pre.size());
-        eq.addTo(chain, 0, eq.size());
-        chain.run(out, n);
-    }
-    else
-    {
-        pre.runEach(out, n);
-        eq.processEach(out, n);
-    }
+    // The input filters and the tone stack.
+    CascadeRun(out, n).fixed(pre).then(eq).run();
     for (int j = 0; j < n; ++j)
         out[j] = out[j] * driveRamp.at(j);
     oversampleChunks(out, n, R, up, down,
                      [this](double* sub, int count, int) { ampshaper::shapeEach(clip, sub, count); });
-    chain.clear();
+    SectionChain chain;
     revise.addTo(chain, 0, revise.size());
     chain.add(*dcFilter);
     chain.run(out, n);

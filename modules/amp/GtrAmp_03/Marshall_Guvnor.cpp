@@ -123,18 +123,7 @@ static void limitAndDrive(double* x, int count)
 // The processed chain over m samples from sample `first` of the block.
 void Marshall_Guvnor::chain(double* x, int first, int m)
 {
-    if (pre.settled(0, pre.size()) && post.settled(0, post.size()))
-    {
-        SectionChain front;
-        pre.addTo(front, 0, pre.size());
-        post.addTo(front, 0, post.size());
-        front.run(x, m);
-    }
-    else
-    {
-        pre.processEach(x, m);
-        post.processEach(x, m);
-    }
+    CascadeRun(x, m).then(pre).then(post).run();
     for (int j = 0; j < m; ++j)
         x[j] = x[j] * driveRamp.at(first + j);
     constexpr int R = tables::oversampling;
@@ -143,20 +132,7 @@ void Marshall_Guvnor::chain(double* x, int first, int m)
     limitAndDrive(sub, m * R);
     ampshaper::shapeEach(clip, sub, m * R);
     downsampleEach(sub, m, R, down, x);
-    if (eq.settled(0, eq.size()) && revise.settled(0, revise.size()))
-    {
-        SectionChain back;
-        eq.addTo(back, 0, eq.size());
-        revise.addTo(back, 0, revise.size());
-        back.add(*dcFilter);
-        back.run(x, m);
-    }
-    else
-    {
-        eq.processEach(x, m);
-        revise.processEach(x, m);
-        dcFilter->runBlock(x, m);
-    }
+    CascadeRun(x, m).then(eq).then(revise).then(*dcFilter).run();
 }
 
 // The chain runs for every sample; the crossfade picks the processed or the

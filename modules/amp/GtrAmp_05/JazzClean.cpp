@@ -105,22 +105,8 @@ void JazzClean::runBlock(const double* in, double* out, int n)
     // goes sample by sample.
     for (int j = 0; j < n; ++j)
         out[j] = ampInput(in[j]);
-    if (eq.settled(1, 8))
-    {
-        // The input filters, the tone stack and the filters after it as one chain.
-        SectionChain chain;
-        pre.addTo(chain, 0, pre.size());
-        eq.addTo(chain, 0, 8);
-        post.addTo(chain, 0, post.size());
-        chain.run(out, n);
-    }
-    else
-    {
-        pre.runEach(out, n);
-        eq.runEach(out, n, 0, 1);
-        eq.processEach(out, n, 1, 8);
-        post.runEach(out, n);
-    }
+    // The input filters, the tone stack and the filters after it.
+    CascadeRun(out, n).fixed(pre).fixed(eq, 0, 1).then(eq, 1, 8).fixed(post).run();
     for (int j = 0; j < n; ++j)
         out[j] = out[j] * volumeRamp.at(j);
     oversampleChunks(out, n, R, up, down,

@@ -132,30 +132,11 @@ void VOX_AC30TBX::runBlock(const double* in, double* out, int n)
                          ampshaper::shapeEach(clip[0], sub, count);
                          for (int r = 0; r < count; ++r)
                              sub[r] *= between;
-                         if (eq.settled(0, 3))
-                             eq.runEach(sub, count, 0, 4);
-                         else
-                         {
-                             eq.processEach(sub, count, 0, 3);
-                             eq.runEach(sub, count, 3, 4);
-                         }
+                         CascadeRun(sub, count).then(eq, 0, 3).fixed(eq, 3, 4).run();
                          ampshaper::shapeEach(clip[1], sub, count);
                      });
-    if (post.settled(0, post.size()))
-    {
-        // The filters after the power stage and the DC blocker as one chain.
-        SectionChain chain;
-        post.addTo(chain, 0, post.size());
-        revise.addTo(chain, 0, revise.size());
-        chain.add(*dcFilter);
-        chain.run(out, n);
-    }
-    else
-    {
-        post.processEach(out, n);
-        revise.runEach(out, n);
-        dcFilter->runBlock(out, n);
-    }
+    // The filters after the power stage and the DC blocker.
+    CascadeRun(out, n).then(post).fixed(revise).then(*dcFilter).run();
     for (int j = 0; j < n; ++j)
         out[j] = out[j] * tables::outputGain;
 }

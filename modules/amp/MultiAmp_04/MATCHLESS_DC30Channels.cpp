@@ -41,18 +41,7 @@ void MATCHLESS_DC30Channel::signalProcess(double* in, double* out, int n)
 {
     beginRamps(n);
     takeInput(in, out, n);
-    if (post.settled(0, post.size()))
-    {
-        SectionChain chain;
-        pre.addTo(chain, 0, pre.size());
-        post.addTo(chain, 0, post.size());
-        chain.run(out, n);
-    }
-    else
-    {
-        pre.runEach(out, n);
-        post.processEach(out, n);
-    }
+    CascadeRun(out, n).fixed(pre).then(post).run();
     scale(out, n, gain);
     const int R = oversampling;
     oversample(out, n,
@@ -67,20 +56,7 @@ void MATCHLESS_DC30Channel::signalProcess(double* in, double* out, int n)
                        scaleGroups(sub, m, R, gain, first);
                    ampshaper::shapeEach(clip[1], sub, count);
                });
-    if (power.settled(0, power.size()))
-    {
-        SectionChain chain;
-        power.addTo(chain, 0, power.size());
-        revise.addTo(chain, 0, revise.size());
-        chain.add(*dcFilter);
-        chain.run(out, n);
-    }
-    else
-    {
-        power.processEach(out, n);
-        revise.runEach(out, n);
-        dcFilter->runBlock(out, n);
-    }
+    CascadeRun(out, n).then(power).fixed(revise).then(*dcFilter).run();
     scale(out, n, levelConstant);
     endRamps();
 }

@@ -183,25 +183,11 @@ void HARTKE_HA3500::runBlock(const double* in, double* out, int n)
         if (!fade.fading() && param(kInOut) == appliedInOut)
         {
             // No fade: the gain is exactly 1.0 and the equaliser stays in or out.
-            const bool withBands = equaliserIn();
-            if (eq.settled(0, eq.size()) && (!withBands || bands.settled(0, bands.size())))
-            {
-                SectionChain chain;
-                power.addTo(chain, 0, power.size());
-                eq.addTo(chain, 0, eq.size());
-                if (withBands)
-                    bands.addTo(chain, 0, bands.size());
-                chain.add(*dcFilter);
-                chain.run(x, m);
-            }
-            else
-            {
-                power.runEach(x, m);
-                eq.processEach(x, m);
-                if (withBands)
-                    bands.processEach(x, m);
-                dcFilter->runBlock(x, m);
-            }
+            CascadeRun filters(x, m);
+            filters.fixed(power).then(eq);
+            if (equaliserIn())
+                filters.then(bands);
+            filters.then(*dcFilter).run();
             for (int j = 0; j < m; ++j)
                 x[j] = masterRamp.at(j0 + j) * x[j];
             continue;

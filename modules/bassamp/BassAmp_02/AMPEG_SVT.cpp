@@ -183,19 +183,7 @@ void AMPEG_SVT::runBlock(const double* in, double* out, int n)
                              for (int r = 0; r < count; ++r)
                                  sub[r] = 0.5 * (clipped[r] + sub[r]);
                          });
-        if (power.settled(1, 2))
-        {
-            SectionChain chain;
-            power.addTo(chain, 0, power.size());
-            chain.add(*dcFilter);
-            chain.run(x, m);
-        }
-        else
-        {
-            power.runEach(x, m, 0, 1);
-            power.processEach(x, m, 1, 2);
-            dcFilter->runBlock(x, m);
-        }
+        CascadeRun(x, m).fixed(power, 0, 1).then(power, 1, 2).then(*dcFilter).run();
         if (steady)
             for (int j = 0; j < m; ++j)
                 x[j] = x[j] * masterRamp.at(j0 + j) * kSvtOutput;

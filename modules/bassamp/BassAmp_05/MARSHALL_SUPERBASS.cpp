@@ -97,43 +97,17 @@ void MARSHALL_SUPERBASS::runBlock(const double* in, double* out, int n)
     first.runEach(out, n);
     for (int j = 0; j < n; ++j)
         out[j] = out[j] * driveRamp.at(j);
-    if (volume.settled(1, 3))
-        volume.runEach(out, n);
-    else
-    {
-        volume.runEach(out, n, 0, 1);
-        volume.processEach(out, n, 1, 3);
-    }
+    CascadeRun(out, n).fixed(volume, 0, 1).then(volume, 1, 3).run();
     for (int j = 0; j < n; ++j)
         out[j] = out[j] * levelRamp.at(j);
     oversampleChunks(out, n, oversampling, up, down,
                      [this](double* sub, int count, int)
                      {
                          ampshaper::shapeEach(clip[0], sub, count);
-                         if (eq.settled(1, 4))
-                             eq.runEach(sub, count);
-                         else
-                         {
-                             eq.runEach(sub, count, 0, 1);
-                             eq.processEach(sub, count, 1, 4);
-                             eq.runEach(sub, count, 4, 5);
-                         }
+                         CascadeRun(sub, count).fixed(eq, 0, 1).then(eq, 1, 4).fixed(eq, 4, 5).run();
                          ampshaper::shapeEach(clip[1], sub, count);
                      });
-    if (presence.settled(1, 2))
-    {
-        SectionChain chain;
-        presence.addTo(chain, 0, presence.size());
-        chain.add(*dcFilter);
-        chain.run(out, n);
-    }
-    else
-    {
-        presence.runEach(out, n, 0, 1);
-        presence.processEach(out, n, 1, 2);
-        presence.runEach(out, n, 2, 4);
-        dcFilter->runBlock(out, n);
-    }
+    CascadeRun(out, n).fixed(presence, 0, 1).then(presence, 1, 2).fixed(presence, 2, 4).then(*dcFilter).run();
     for (int j = 0; j < n; ++j)
         out[j] = out[j] * kSuperBassOutput;
 }

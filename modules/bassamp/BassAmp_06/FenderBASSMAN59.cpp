@@ -84,38 +84,14 @@ void FenderBASSMAN59::runBlock(const double* in, double* out, int n)
     // order); cascades that do not glide run as one chain of sections.
     for (int j = 0; j < n; ++j)
         out[j] = ampInput(in[j]);
-    if (volume.settled(1, 2))
-    {
-        SectionChain chain;
-        first.addTo(chain, 0, first.size());
-        volume.addTo(chain, 0, 2);
-        chain.run(out, n);
-    }
-    else
-    {
-        first.runEach(out, n);
-        volume.runEach(out, n, 0, 1);
-        volume.processEach(out, n, 1, 2);
-    }
+    CascadeRun(out, n).fixed(first).fixed(volume, 0, 1).then(volume, 1, 2).run();
     for (int j = 0; j < n; ++j)
         out[j] = out[j] * driveRamp.at(j);
     oversampleChunks(out, n, oversampling, up, down,
                      [this](double* sub, int count, int)
                      {
                          ampshaper::shapeEach(clip[0], sub, count);
-                         if (eq.settled(0, eq.size()) && presence.settled(2, 4))
-                         {
-                             SectionChain chain;
-                             eq.addTo(chain, 0, eq.size());
-                             presence.addTo(chain, 0, 4);
-                             chain.run(sub, count);
-                         }
-                         else
-                         {
-                             eq.processEach(sub, count);
-                             presence.runEach(sub, count, 0, 2);
-                             presence.processEach(sub, count, 2, 4);
-                         }
+                         CascadeRun(sub, count).then(eq).fixed(presence, 0, 2).then(presence, 2, 4).run();
                          ampshaper::shapeEach(clip[1], sub, count);
                      });
     SectionChain chain;

@@ -77,20 +77,8 @@ void ibanezTS808::render(double** in, double** out, int n)
         // The lookup clamps to -1 .. +1 itself.
         oversampler.processEach(wet, m,
                                 [this](double* sub, int count) { Clipper::lookupEach(clip->data(), sub, count); });
-        if (power.settled(0, power.size()))
-        {
-            // The low-pass after the clipper (it never glides) and the
-            // output cascade as one chain of sections.
-            SectionChain chain;
-            revise.addTo(chain, 0, revise.size());
-            power.addTo(chain, 0, power.size());
-            chain.run(wet, m);
-        }
-        else
-        {
-            revise.processEach(wet, m);
-            power.processEach(wet, m);
-        }
+        // The low-pass after the clipper never glides.
+        CascadeRun(wet, m).fixed(revise).then(power).run();
         mixChunk(out[0] + i0, wet, level, 1.0, in[0] + i0, i0, m);
     }
     level.end();
