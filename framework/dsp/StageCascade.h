@@ -2,6 +2,7 @@
 
 #include "dsp/IIRFilter.h"
 
+#include <cassert>
 #include <cstddef>
 #include <vector>
 
@@ -216,9 +217,9 @@ class CascadeRun
 public:
     static constexpr int kMaxParts = 8;
 
-    CascadeRun(double* x, int count)
-        : x(x)
-        , count(count)
+    CascadeRun(double* samples, int sampleCount)
+        : x(samples)
+        , count(sampleCount)
     {
     }
 
@@ -241,6 +242,7 @@ private:
 
     CascadeRun& push(StageCascade* c, IIRFilter* f, int from, int to, bool watched)
     {
+        assert(n < kMaxParts);
         parts[n++] = Part{c, f, from, to, watched};
         return *this;
     }
