@@ -516,4 +516,95 @@ TEST(IIRFilterProcessing, SectionChainsGiveTheSamplesOfOneSectionAfterAnother)
             }
         }
 }
+// Two cascades and a DC blocker, as the models' output filters; the stages
+// of a fresh build glide in over their first sample.
+struct OutputFilters
+{
+    static constexpr int aNum[] = {1, 10, 12};
+    static constexpr double aFreq[] = {30.0, 800.0, 5000.0};
+    static constexpr double aQ[] = {1.0, 0.7, 1.0};
+    static constexpr double aGain[] = {0.0, 6.0, -4.0};
+    static constexpr int bNum[] = {11, 10};
+    static constexpr double bFreq[] = {200.0, 2500.0};
+    static constexpr double bQ[] = {1.0, 1.2};
+    static constexpr double bGain[] = {3.0, -5.0};
+
+    OutputFilters()
+        : dc(makeDcBlocker(48000.0))
+    {
+        a.build(stageTable(aNum, aFreq, aQ, aGain), 48000.0, StageCascade::Start::gliding);
+        b.build(stageTable(bNum, bFreq, bQ, bGain), 48000.0, StageCascade::Start::gliding);
+    }
+
+    StageCascade a, b;
+    IIRFilter dc;
+};
+
+// Whatever glides, a CascadeRun gives the samples of running its parts one
+// after another: then() ranges following their glides, fixed() ranges on
+// their fixed coefficients even while they glide, the lone filter as it is.
+// Covers fresh stages, a glide landing inside a chunk, and settled runs.
+TEST(StageCascadeRun, GivesTheSamplesOfItsPartsOneAfterAnother)
+{
+    using Run = std::function<void(OutputFilters&, double*, int)>;
+    struct Case
+    {
+        const char* name;
+        Run helper, parts;
+    };
+    const Case cases[] = {
+        {"then a, then b, dc",
+         [](OutputFilters& f, double* x, int m) { CascadeRun(x, m).then(f.a).then(f.b).then(f.dc).run(); },
+         [](OutputFilters& f, double* x, int m)
+         {
+             f.a.processEach(x, m);
+             f.b.processEach(x, m);
+             f.dc.runBlock(x, m);
+         }},
+        {"fixed a, then b", [](OutputFilters& f, double* x, int m) { CascadeRun(x, m).fixed(f.a).then(f.b).run(); },
+         [](OutputFilters& f, double* x, int m)
+         {
+             f.a.runEach(x, m);
+             f.b.processEach(x, m);
+         }},
+        {"then a 1..3, fixed a 0..1 after it, dc, fixed b",
+         [](OutputFilters& f, double* x, int m)
+         { CascadeRun(x, m).then(f.a, 1, 3).fixed(f.a, 0, 1).then(f.dc).fixed(f.b).run(); },
+         [](OutputFilters& f, double* x, int m)
+         {
+             f.a.processEach(x, m, 1, 3);
+             f.a.runEach(x, m, 0, 1);
+             f.dc.runBlock(x, m);
+             f.b.runEach(x, m);
+         }},
+    };
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> unit(-0.5, 0.5);
+    for (const Case& c : cases)
+    {
+        OutputFilters helper, parts;
+        std::vector<double> x(500), y;
+        for (double& v : x)
+            v = unit(rng);
+        y = x;
+        for (int i0 = 0, chunk = 0; i0 < static_cast<int>(x.size()); i0 += 64, ++chunk)
+        {
+            if (chunk == 2)
+                for (OutputFilters* f : {&helper, &parts})
+                {
+                    f->a.glide(1, 10, 1200.0, 0.9, -3.0, 100);
+                    f->b.glide(0, 11, 300.0, 1.0, -6.0, 100);
+                    f->a.glide(0, 1, 60.0, 1.0, 0.0, 30);
+                }
+            const int m = std::min(64, static_cast<int>(x.size()) - i0);
+            c.helper(helper, x.data() + i0, m);
+            c.parts(parts, y.data() + i0, m);
+        }
+        for (size_t i = 0; i < x.size(); ++i)
+            ASSERT_EQ(x[i], y[i]) << c.name << ", sample " << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(helper.a[i].state[0], parts.a[i].state[0]) << c.name << ", stage " << i;
+        EXPECT_EQ(helper.dc.state[0], parts.dc.state[0]) << c.name;
+    }
+}
 } // namespace
