@@ -220,10 +220,7 @@ void Marshall1959::runBlock(const double* in, double* out, int n)
         shapeSubSamples(sub, m * oversampling);
         crossoverAndLower(sub, m, oversampling, out + j0);
     }
-    SectionChain tail;
-    revise.addTo(tail, 0, revise.size());
-    tail.add(*dcFilter);
-    tail.run(out, n);
+    CascadeRun(out, n).fixed(revise).then(*dcFilter).run();
     for (int j = 0; j < n; ++j)
         out[j] = out[j] * tables::outputLevel;
 }

@@ -107,10 +107,7 @@ void JCM800::runBlock(const double* in, double* out, int n)
     // goes sample by sample.
     for (int j = 0; j < n; ++j)
         out[j] = ampInput(in[j]);
-    SectionChain chain;
-    pre.addTo(chain, 0, pre.size());
-    post.addTo(chain, 0, post.size());
-    chain.run(out, n);
+    CascadeRun(out, n).fixed(pre).fixed(post).run();
     for (int j = 0; j < n; ++j)
         out[j] = out[j] * driveRamp.at(j);
     double high[kAmpChunk * kMaxOversampling], lowBefore[kAmpChunk * kMaxOversampling];
@@ -139,22 +136,9 @@ void JCM800::runBlock(const double* in, double* out, int n)
                          for (int r = 0; r < count; ++r)
                              sub[r] = high[r] + lowBefore[r] + sub[r];
                      });
-    if (eq.settled(0, 6))
-    {
-        // The tone stack, the output filter and the DC blocker as one chain.
-        chain.clear();
-        eq.addTo(chain, 0, 7);
-        revise.addTo(chain, 0, revise.size());
-        chain.add(*dcFilter);
-        chain.run(out, n);
-    }
-    else
-    {
-        eq.processEach(out, n, 0, 6);
-        eq.runEach(out, n, 6, 7);
-        revise.runEach(out, n);
-        dcFilter->runBlock(out, n);
-    }
+    // The tone stack, the output filter and the DC blocker as one chain while
+    // the tone stack does not glide.
+    CascadeRun(out, n).then(eq, 0, 6).fixed(eq, 6, 7).fixed(revise).then(*dcFilter).run();
     for (int j = 0; j < n; ++j)
         out[j] = out[j] * masterRamp.at(j);
 }

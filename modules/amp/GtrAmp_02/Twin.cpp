@@ -109,10 +109,7 @@ void Twin::runBlock(const double* in, double* out, int n)
         out[j] = out[j] * driveRamp.at(j);
     oversampleChunks(out, n, R, up, down,
                      [this](double* sub, int count, int) { ampshaper::shapeEach(clip, sub, count); });
-    SectionChain chain;
-    revise.addTo(chain, 0, revise.size());
-    chain.add(*dcFilter);
-    chain.run(out, n);
+    CascadeRun(out, n).fixed(revise).then(*dcFilter).run();
     for (int j = 0; j < n; ++j)
         out[j] = out[j] * outputRamp.at(j);
 }

@@ -111,10 +111,7 @@ void peaveyCh1::signalProcess(double* in, double* out, int n)
                {
                    ampshaper::shapeEach(clip, sub, count);
                    // Neighbours on fixed coefficients: one chain of sections.
-                   SectionChain chain;
-                   shape.addTo(chain, 0, shape.size());
-                   post.addTo(chain, 0, post.size());
-                   chain.run(sub, count);
+                   CascadeRun(sub, count).fixed(shape).fixed(post).run();
                });
     finish(out, n);
     scale(out, n, level);
@@ -143,10 +140,7 @@ void peaveyCh2::signalProcess(double* in, double* out, int n)
                [this](double* sub, int count, int)
                {
                    ampshaper::shapeEach(clip[0], sub, count);
-                   SectionChain chain;
-                   shape.addTo(chain, 0, shape.size());
-                   post.addTo(chain, 0, post.size());
-                   chain.run(sub, count);
+                   CascadeRun(sub, count).fixed(shape).fixed(post).run();
                    ampshaper::shapeEach(clip[1], sub, count);
                });
     finish(out, n);

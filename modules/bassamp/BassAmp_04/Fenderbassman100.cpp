@@ -137,10 +137,7 @@ void Fenderbassman100::runBlock(const double* in, double* out, int n)
                          }
                          ampshaper::shapeEach(clip[1], sub, count);
                      });
-    SectionChain chain;
-    final.addTo(chain, 0, final.size());
-    chain.add(*dcFilter);
-    chain.run(out, n);
+    CascadeRun(out, n).fixed(final).then(*dcFilter).run();
     for (int j = 0; j < n; ++j)
         out[j] = out[j] * outputGain;
 }

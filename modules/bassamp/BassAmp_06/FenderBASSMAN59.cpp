@@ -94,10 +94,7 @@ void FenderBASSMAN59::runBlock(const double* in, double* out, int n)
                          CascadeRun(sub, count).then(eq).fixed(presence, 0, 2).then(presence, 2, 4).run();
                          ampshaper::shapeEach(clip[1], sub, count);
                      });
-    SectionChain chain;
-    revise.addTo(chain, 0, revise.size());
-    chain.add(*dcFilter);
-    chain.run(out, n);
+    CascadeRun(out, n).fixed(revise).then(*dcFilter).run();
     for (int j = 0; j < n; ++j)
         out[j] = out[j] * kBassman59Output;
 }
