@@ -77,14 +77,8 @@ public:
     // raise() for count consecutive samples, into count x factor sub-samples.
     void raiseEach(const double* x, int count, int factor, double* sub)
     {
-        withFactor(factor,
-                   [&](auto f)
-                   {
-                       if (symmetric)
-                           raiseRun<true, decltype(f)::value>(x, count, factor, sub);
-                       else
-                           raiseRun<false, decltype(f)::value>(x, count, factor, sub);
-                   });
+        withForm(factor, [&](auto sym, auto fixed)
+                 { raiseRun<decltype(sym)::value, decltype(fixed)::value>(x, count, factor, sub); });
     }
 
     // process() over sub[0 .. factor - 1] (factor >= 1), the state in packed
@@ -99,14 +93,8 @@ public:
     // lower() for count consecutive groups of factor sub-samples.
     void lowerEach(const double* sub, int count, int factor, double* out)
     {
-        withFactor(factor,
-                   [&](auto f)
-                   {
-                       if (symmetric)
-                           lowerRun<true, decltype(f)::value>(sub, count, factor, out);
-                       else
-                           lowerRun<false, decltype(f)::value>(sub, count, factor, out);
-                   });
+        withForm(factor, [&](auto sym, auto fixed)
+                 { lowerRun<decltype(sym)::value, decltype(fixed)::value>(sub, count, factor, out); });
     }
 
 private:
@@ -131,6 +119,20 @@ private:
             break;
         }
     }
+    // withFactor() with this filter's form as a first constant too:
+    // run(std::bool_constant<symmetric>, std::integral_constant<int, F>).
+    template <typename Run> void withForm(int factor, Run&& run) const
+    {
+        withFactor(factor,
+                   [&](auto fixed)
+                   {
+                       if (symmetric)
+                           run(std::true_type{}, fixed);
+                       else
+                           run(std::false_type{}, fixed);
+                   });
+    }
+
     // Factor 0: the factor as given at run time.
     template <bool Symmetric, int Factor> void raiseRun(const double* x, int count, int factor, double* sub)
     {
@@ -248,23 +250,13 @@ public:
     // factor, then puts the state back.
     template <typename Run> void lowerGroups(int factor, Run&& run)
     {
-        withFactor(factor,
-                   [&](auto fixed)
-                   {
-                       constexpr int F = decltype(fixed)::value;
-                       if (symmetric)
-                       {
-                           Lowering<true, F> lowering(*this, factor);
-                           run(lowering);
-                           lowering.store();
-                       }
-                       else
-                       {
-                           Lowering<false, F> lowering(*this, factor);
-                           run(lowering);
-                           lowering.store();
-                       }
-                   });
+        withForm(factor,
+                 [&](auto sym, auto fixed)
+                 {
+                     Lowering<decltype(sym)::value, decltype(fixed)::value> lowering(*this, factor);
+                     run(lowering);
+                     lowering.store();
+                 });
     }
 
 private:
