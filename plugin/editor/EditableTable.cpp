@@ -1,6 +1,6 @@
 #include "EditableTable.h"
 
-#include "Layout.h"
+#include "LayoutArea.h"
 
 namespace
 {

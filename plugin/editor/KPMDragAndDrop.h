@@ -41,6 +41,19 @@ public:
     KCursors::KCURSOR_TYPE cursorType = KCursors::curStandard;
 };
 
+// A catalog icon as the panes that take its drop see it: the description
+// holds the effect's type key, the category decides which pane takes it.
+class Kpm_CatalogDragSource : public Kpm_DragAndDropComponent
+{
+public:
+    // 0..10 as set, else 99: the editor's areas accept drops by it.
+    int GetCategory() const { return category >= 0 && category <= 10 ? category : 99; }
+    void SetCategory(int c) { category = c; }
+
+private:
+    int category = 99;
+};
+
 class EditableTable;
 
 // A cell dragged inside an editable table; only that table accepts it.

@@ -4,7 +4,6 @@
 // that accept their drops see them.
 #include "AssignerDropComponent.h"
 #include "KPMDragAndDrop.h"
-#include "KpmJuce_TypeIcon.h"
 
 // The amp and the cabinet sections take the same drops: catalog icons of
 // their own two categories, rows of their own instance's assignment panel
@@ -25,7 +24,7 @@ inline bool isInterested(const Details& details, const EditorEngineIF* controlle
     const juce::String description = details.description.toString();
     if (description == KPMDnD::fromCatalog)
     {
-        auto* icon = dynamic_cast<KpmJuce_TypeIcon*>(details.sourceComponent.get());
+        auto* icon = dynamic_cast<Kpm_CatalogDragSource*>(details.sourceComponent.get());
         return icon != nullptr && (icon->GetCategory() == category1 || icon->GetCategory() == category2);
     }
     if (description == KPMDnD::fromAssigner)

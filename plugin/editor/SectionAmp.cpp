@@ -5,7 +5,7 @@
 #include "KPMDropSources.h"
 #include "KPMToolTip.h"
 #include "KpmEmbeddedArt.h"
-#include "Layout.h"
+#include "LayoutArea.h"
 #include "TypeUI.h"
 #include "controller/InstContMes.h"
 #include "graph/TypeLib.h"

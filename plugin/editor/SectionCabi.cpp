@@ -3,7 +3,7 @@
 #include "ImgProcess.h"
 #include "KPMDropSources.h"
 #include "KpmEmbeddedArt.h"
-#include "Layout.h"
+#include "LayoutArea.h"
 #include "TypeUI.h"
 #include "controller/InstContMes.h"
 #include "graph/TypeLib.h"

@@ -4,7 +4,7 @@
 #include "KPMDropSources.h"
 #include "KPMToolTip.h"
 #include "KpmEmbeddedArt.h"
-#include "Layout.h"
+#include "LayoutArea.h"
 #include "TypeUI.h"
 #include "controller/InstContMes.h"
 #include "graph/TypeLib.h"
@@ -1005,7 +1005,7 @@ bool SectionFloor::isInterestedInDragSource(const SourceDetails& details)
         return true;
     if (d == KPMDnD::fromCatalog)
     {
-        auto* icon = dynamic_cast<KpmJuce_TypeIcon*>(details.sourceComponent.get());
+        auto* icon = dynamic_cast<Kpm_CatalogDragSource*>(details.sourceComponent.get());
         return icon != nullptr && icon->GetCategory() >= 4 && icon->GetCategory() <= 10;
     }
     return false;

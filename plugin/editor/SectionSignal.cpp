@@ -2,7 +2,7 @@
 
 #include "KPMToolTip.h"
 #include "KpmEmbeddedArt.h"
-#include "Layout.h"
+#include "LayoutArea.h"
 #include "controller/InstContMes.h"
 
 #include <cerrno>

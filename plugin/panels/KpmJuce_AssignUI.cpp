@@ -2,7 +2,7 @@
 
 #include "KCursors.h"
 #include "KpmJuce_AssignerArt.h"
-#include "Layout.h"
+#include "LayoutArea.h"
 #include "assigner/AssignInfo.h"
 #include "controller/EditorEngineIF.h"
 

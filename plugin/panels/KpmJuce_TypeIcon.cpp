@@ -2,7 +2,7 @@
 
 #include "FlyWeight.h"
 #include "KpmJuce_Page.h"
-#include "Layout.h"
+#include "LayoutArea.h"
 #include "graph/TypeLib.h"
 
 int KpmJuce_TypeIcon_Thumbnail::m_nCount = 0;

@@ -13,7 +13,7 @@
 class ItemOwner;
 class TypeLib;
 
-class KpmJuce_TypeIcon : public Kpm_DragAndDropComponent
+class KpmJuce_TypeIcon : public Kpm_CatalogDragSource
 {
 public:
     enum ICON_FILED
@@ -41,9 +41,6 @@ public:
     int GetGrpY() const { return info[iconGrp].rect.getY(); }
     int GetGrpWidth() const { return info[iconGrp].rect.getWidth(); }
     int GetGrpHeight() const { return info[iconGrp].rect.getHeight(); }
-    // 0..10 as set, else 99: the editor's areas accept drops by it.
-    int GetCategory() const { return category >= 0 && category <= 10 ? category : 99; }
-    void SetCategory(int c) { category = c; }
     const juce::String& GetKey() const { return info[iconGrp].text; }
     const juce::String& GetName() const { return info[iconName].text; }
     int GetIndex() const { return index; }
@@ -68,7 +65,6 @@ protected:
     bool dragging = false;
     juce::Image dragImage;
     SectionCatalogClkListner* const listener;
-    int category = 99;
 };
 
 class KpmJuce_TypeIcon_Normal : public KpmJuce_TypeIcon

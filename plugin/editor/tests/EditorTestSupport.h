@@ -2,7 +2,7 @@
 
 // What the editor's tests share: a recording stand-in for the engine, a
 // processor to hang an editor on, and helpers for pictures and pixels.
-#include "KpmJuce_TypeIcon.h"
+#include "KPMDragAndDrop.h"
 #include "controller/ControllerPorts.h"
 #include "controller/EditorEngineIF.h"
 
@@ -22,13 +22,9 @@ namespace kpmtest
 {
 // A catalog icon of the given category, as the panes that accept catalog
 // drops see one; its description is set by the test.
-struct CatalogIcon : KpmJuce_TypeIcon_Normal
+struct CatalogIcon : Kpm_CatalogDragSource
 {
-    explicit CatalogIcon(int category)
-        : KpmJuce_TypeIcon_Normal(0, nullptr)
-    {
-        SetCategory(category);
-    }
+    explicit CatalogIcon(int category) { SetCategory(category); }
 };
 
 // Records every DirectCall and message; answers each code from a script

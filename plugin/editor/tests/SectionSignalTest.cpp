@@ -1,8 +1,7 @@
 // The strip against the recording engine: meters, CPU load from a stand-in
-// /proc/stat, the pick-up cycle, the knobs, the label and the fold buttons.
+// /proc/stat, the pick-up cycle, the knobs and the label.
 #include "SectionSignal.h"
 #include "EditorTestSupport.h"
-#include "GuiMain.h"
 #include "KPMToolTip.h"
 
 #include <gtest/gtest.h>
@@ -252,33 +251,4 @@ TEST_F(Strip, PatchKnobCommandClickSendsAtOnceWithoutMarking)
     strip.mouseDown(mouse(strip, 410, 20, leftButton));
     strip.mouseDrag(mouse(strip, 410, 0, leftButton, {410, 20}));
     EXPECT_TRUE(engine.calls.empty());
-}
-
-TEST(StripFold, FoldButtonsWalkTheLayouts)
-{
-    kpmtest::HostlessProcessor processor;
-    kpmtest::RecordingEngine engine;
-    GuiMain::resetSplashOnceShown();
-    auto w = std::make_unique<GuiMain>(processor, &engine, true);
-    auto* strip = w->getSectionSignal();
-    struct Step
-    {
-        bool v;
-        int width, height;
-        bool sOn, vOn;
-    };
-    for (const auto& s :
-         {Step{true, 599, 47, true, true}, Step{true, 624, 672, true, false}, Step{false, 944, 672, false, false}})
-    {
-        auto& b = s.v ? strip->getFoldV() : strip->getFoldS();
-        b.setToggleState(!b.getToggleState(), juce::dontSendNotification);
-        strip->buttonClicked(&b);
-        EXPECT_EQ(w->getWidth(), s.width);
-        EXPECT_EQ(w->getHeight(), s.height);
-        EXPECT_EQ(strip->getFoldS().getToggleState(), s.sOn);
-        EXPECT_EQ(strip->getFoldV().getToggleState(), s.vOn);
-    }
-    w.reset();
-    if (KPMToolTip::exists())
-        KPMToolTip::deleteInstance();
 }

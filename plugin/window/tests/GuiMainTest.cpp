@@ -1,6 +1,7 @@
 // The editor window against a recording engine: layouts and their sections'
 // rectangles, the tab bar, refreshes, the tuner flag, splash and look
-// across two editors, and a window whose construction failed.
+// across two editors, a window whose construction failed, and the strip's
+// fold buttons walking the layouts.
 #include "GuiMain.h"
 #include "EditorTestSupport.h"
 #include "KCursors.h"
@@ -360,3 +361,32 @@ TEST_F(Window, ThePictureOfTheWholeWindow)
     EXPECT_TRUE(kpmtest::matchesExpected(kpmtest::snapshot(*w), "window-min", 8, 0.01));
 }
 } // namespace
+
+TEST(StripFold, FoldButtonsWalkTheLayouts)
+{
+    kpmtest::HostlessProcessor processor;
+    kpmtest::RecordingEngine engine;
+    GuiMain::resetSplashOnceShown();
+    auto w = std::make_unique<GuiMain>(processor, &engine, true);
+    auto* strip = w->getSectionSignal();
+    struct Step
+    {
+        bool v;
+        int width, height;
+        bool sOn, vOn;
+    };
+    for (const auto& s :
+         {Step{true, 599, 47, true, true}, Step{true, 624, 672, true, false}, Step{false, 944, 672, false, false}})
+    {
+        auto& b = s.v ? strip->getFoldV() : strip->getFoldS();
+        b.setToggleState(!b.getToggleState(), juce::dontSendNotification);
+        strip->buttonClicked(&b);
+        EXPECT_EQ(w->getWidth(), s.width);
+        EXPECT_EQ(w->getHeight(), s.height);
+        EXPECT_EQ(strip->getFoldS().getToggleState(), s.sOn);
+        EXPECT_EQ(strip->getFoldV().getToggleState(), s.vOn);
+    }
+    w.reset();
+    if (KPMToolTip::exists())
+        KPMToolTip::deleteInstance();
+}

@@ -3,14 +3,14 @@
 // The three arrangements of the editor's sections: full (with the left
 // pane), narrow and minimal. Activating one takes the shared sections from
 // the layout that held them.
-#include "KCursors.h"
+#include "LayoutArea.h"
 #include "controller/EditorEngineIF.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class GuiMain;
 
-class Layout : public juce::Component
+class Layout : public LayoutArea
 {
 public:
     Layout(GuiMain* window, EditorEngineIF* controller, juce::Image background);
@@ -60,13 +60,3 @@ public:
     bool hasCatalogArea() const override { return false; }
     int layoutType() const override { return 2; }
 };
-
-// While the pointer is over the layout the component sits in, the
-// component shows the type's cursor; once it has left, the arrow again
-// (forced remembers which). The secondary cursor goes first so the system
-// draws the cursor anew.
-void forceCursorInLayout(juce::Component& component, bool& forced, KCursors::KCURSOR_TYPE type);
-
-// The same for the catalog's and the assigner's rows, which test the
-// pointer against the layout's screen bounds alone, whatever lies over it.
-void forceCursorInLayoutBounds(juce::Component& component, bool& inside, int type);

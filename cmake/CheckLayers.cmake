@@ -1,0 +1,71 @@
+# Fails when a file of KPMPlugin's folders includes a header of a folder
+# above its own. From the bottom: the engine, the editor's sections, the
+# panels that build on them, the window that puts both together; what lies
+# outside these folders (the plug-in itself, its tests) may include anything.
+#   cmake -DROOT=<plugin folder> -P CheckLayers.cmake
+# The build's include folders keep a layer from seeing the ones above; this
+# also catches relative paths and headers a target reaches by accident.
+if(NOT ROOT)
+    message(FATAL_ERROR "usage: cmake -DROOT=<plugin folder> -P CheckLayers.cmake")
+endif()
+set(layers engine editor panels window)
+
+function(layer_of path out)
+    set(rank -1)
+    string(REGEX MATCH "^[^/]+" top "${path}")
+    list(FIND layers "${top}" rank)
+    set(${out} ${rank} PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/*.h ${ROOT}/*.cpp)
+foreach(f IN LISTS files)
+    get_filename_component(name "${f}" NAME)
+    list(APPEND "by_${name}" "${f}")
+endforeach()
+
+set(faults 0)
+foreach(f IN LISTS files)
+    layer_of("${f}" rank)
+    if(rank LESS 0)
+        continue()
+    endif()
+    get_filename_component(dir "${f}" DIRECTORY)
+    file(STRINGS ${ROOT}/${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
+        # A path from the file's own folder is what the compiler takes first.
+        if(EXISTS ${ROOT}/${dir}/${header})
+            file(REAL_PATH ${ROOT}/${dir}/${header} target)
+            file(REAL_PATH ${ROOT} root)
+            file(RELATIVE_PATH target ${root} ${target})
+            set(candidates "${target}")
+        else()
+            get_filename_component(name "${header}" NAME)
+            set(candidates "")
+            foreach(c IN LISTS "by_${name}")
+                if(c STREQUAL header OR c MATCHES "/${header}$")
+                    list(APPEND candidates "${c}")
+                endif()
+            endforeach()
+        endif()
+        # Above the file's layer only when no header of that name lies at or
+        # below it.
+        set(above "")
+        set(allowed FALSE)
+        foreach(c IN LISTS candidates)
+            layer_of("${c}" crank)
+            if(crank GREATER rank)
+                set(above "${c}")
+            else()
+                set(allowed TRUE)
+            endif()
+        endforeach()
+        if(above AND NOT allowed)
+            message("${f} includes ${above}, a folder above its own")
+            math(EXPR faults "${faults} + 1")
+        endif()
+    endforeach()
+endforeach()
+if(faults GREATER 0)
+    message(FATAL_ERROR "${faults} include(s) reach upward")
+endif()
