@@ -1,6 +1,10 @@
 #include "SectionCatalog.h"
 #include "FlyWeight.h"
+#include "KpmJuce_TypeIcon.h"
 #include "PanelTestSupport.h"
+#include "SectionAmp.h"
+#include "SectionCabi.h"
+#include "SectionFloor.h"
 
 #include <gtest/gtest.h>
 
@@ -261,6 +265,34 @@ TEST(CatalogIcons, CategoryOutsideZeroToTenIsNinetyNine)
         KpmJuce_TypeIcon_Normal icon(0, nullptr);
         icon.SetCategory(set);
         EXPECT_EQ(icon.GetCategory(), answer) << set;
+    }
+}
+
+// The panes below the panels know a catalog icon only as the editor's
+// catalog drag source: the panel's own icon must reach each pane by its
+// category.
+TEST(CatalogIcons, ThePanesTakeThePanelsIconsByCategory)
+{
+    struct Case
+    {
+        int category;
+        bool amp, cabinet, floor;
+    };
+    const Case cases[] = {{0, true, false, false},   {1, true, false, false},  {2, false, true, false},
+                          {3, false, true, false},   {4, false, false, true},  {10, false, false, true},
+                          {11, false, false, false}, {-1, false, false, false}};
+    TunerEngine engine;
+    SectionAmp amp(&engine, false);
+    SectionCabi cabinet(&engine);
+    SectionFloor floor(&engine, false);
+    for (const auto& c : cases)
+    {
+        KpmJuce_TypeIcon_Normal icon(0, nullptr);
+        icon.SetCategory(c.category);
+        const juce::DragAndDropTarget::SourceDetails drop(KPMDnD::fromCatalog, &icon, {});
+        EXPECT_EQ(amp.isInterestedInDragSource(drop), c.amp) << c.category;
+        EXPECT_EQ(cabinet.isInterestedInDragSource(drop), c.cabinet) << c.category;
+        EXPECT_EQ(floor.isInterestedInDragSource(drop), c.floor) << c.category;
     }
 }
 
