@@ -71,6 +71,26 @@ TEST_F(AppInfoTest, MissingUserFoldersAreCopiedFromTheInstalledOnes)
     }
 }
 
+// A fresh user of an install without such a folder still gets an empty one,
+// so what they create has a place.
+TEST_F(AppInfoTest, MissingUserFoldersAreMadeEmptyWhenNothingIsInstalled)
+{
+    const struct
+    {
+        const char* kind;
+        juce::String (*get)(bool);
+    } kinds[] = {{"setting", AppInfo::getSettingPath}, {"fxbanks", AppInfo::getDefaultFxPool}};
+
+    for (const auto& k : kinds)
+    {
+        SCOPED_TRACE(k.kind);
+        ASSERT_FALSE(EngineTest::installFolder().getChildFile(k.kind).exists());
+        const juce::File user(k.get(true));
+        EXPECT_TRUE(user.isDirectory());
+        EXPECT_EQ(user.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
+    }
+}
+
 // The version declared in the project file, read from its text: the source
 // the build takes it from, not the value the build passed on.
 std::string declaredVersion()

@@ -1,4 +1,5 @@
 #include "InstController.h"
+#include "AppInfo.h"
 #include "ControlQueue.h"
 #include "HostPipe.h"
 #include "KException.h"
@@ -372,6 +373,74 @@ TEST_F(InstControllerTest, BankFolderInsideTheInstallFolderIsRefused)
     EXPECT_EQ(dsp.getPatchManager().folderGetFolder(), before);
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_TRUE(dialogs[0].contains("cannot be selected."));
+}
+
+// Two instances of one process: the one that chooses a folder keeps it and
+// shows its banks, the other follows; a rename reaches the other's list and
+// the instance that made it does not reload.
+TEST_F(InstControllerTest, AChosenBankFolderStaysChosenAndTheOtherInstanceFollows)
+{
+    DspMain a;
+    DspMain b;
+    prepare(a);
+    ASSERT_TRUE(b._initIfNot());
+    pump(20);
+    const auto oldFolder = a.getPatchManager().folderGetFolder();
+    ASSERT_EQ(b.getPatchManager().folderGetFolder(), oldFolder);
+
+    const auto chosen = installFolder().getSiblingFile("chosen-banks");
+    ASSERT_TRUE(chosen.createDirectory().wasOk());
+    {
+        PatchManager elsewhere;
+        ASSERT_TRUE(elsewhere.folderSetFolder(chosen.getFullPathName()));
+        ASSERT_TRUE(elsewhere.bankAddNew());
+        ASSERT_TRUE(elsewhere.bankAddNew());
+    }
+    const juce::StringArray chosenBanks{"00000000", "00000001"};
+
+    auto& ca = controllerOf(a);
+    auto& cb = controllerOf(b);
+    juce::String path = chosen.getFullPathName();
+    ASSERT_EQ(ca.DirectCall(51, 0, 0, 0, &path), -1);
+    pump(20);
+    for (auto* dsp : {&a, &b})
+    {
+        SCOPED_TRACE(dsp == &a ? "the chooser" : "the other instance");
+        EXPECT_EQ(dsp->getPatchManager().folderGetFolder(), chosen.getFullPathName());
+        EXPECT_EQ(dsp->getPatchManager().bankGetList(), chosenBanks);
+        EXPECT_EQ(dsp->getPatchManager().bankGetCurrentIndex(), 0);
+    }
+
+    const int reloadsOfA = assignerOf(a).changedPatch;
+    const int reloadsOfB = assignerOf(b).changedPatch;
+    juce::String newName = "Rehearsal";
+    ASSERT_EQ(ca.DirectCall(48, 0, 0, 0, &newName), -1);
+    pump(20);
+    const juce::StringArray* listOfB = nullptr;
+    ASSERT_EQ(cb.DirectCall(42, 0, 0, 0, &listOfB), -1);
+    EXPECT_TRUE(listOfB->contains("Rehearsal"));
+    EXPECT_FALSE(listOfB->contains("00000000"));
+    EXPECT_GT(assignerOf(b).changedPatch, reloadsOfB);
+    EXPECT_EQ(assignerOf(a).changedPatch, reloadsOfA);
+    EXPECT_EQ(a.getPatchManager().bankGetList()[0], "Rehearsal");
+}
+
+// A user whose home holds nothing of the suite, on an install without
+// banks: the patch tab's "New" still makes a bank, in the default folder.
+TEST_F(InstControllerTest, NewBankOnAnEmptyHomeMakesABankFile)
+{
+    ScopedHome home;
+    ASSERT_FALSE(installFolder().getChildFile("fxbanks").exists());
+    DspMain dsp;
+    ASSERT_TRUE(dsp._initIfNot());
+    const juce::File banks(AppInfo::getDefaultFxPool(false));
+    EXPECT_EQ(dsp.getPatchManager().folderGetFolder(), banks.getFullPathName());
+    EXPECT_TRUE(banks.isDirectory());
+
+    EXPECT_EQ(controllerOf(dsp).DirectCall(58, 0, 0, 0, nullptr), -1);
+    EXPECT_TRUE(banks.getChildFile("00000000.kpb").existsAsFile());
+    EXPECT_EQ(dsp.getPatchManager().bankGetCurrentIndex(), 0);
+    EXPECT_EQ(dsp.getProgramName(0), "No Name");
 }
 
 TEST_F(InstControllerTest, ExportOfAnUnreadableSlotIsRefused)
