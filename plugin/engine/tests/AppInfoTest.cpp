@@ -42,14 +42,15 @@ TEST_F(AppInfoTest, PathsDeriveFromTheInstallAndDocumentsFolders)
         EXPECT_EQ(c.actual, c.expected) << c.what;
 }
 
+// The two user folders that are made from installed ones.
+const struct
+{
+    const char* kind;
+    juce::String (*get)(bool);
+} kinds[] = {{"setting", AppInfo::getSettingPath}, {"fxbanks", AppInfo::getDefaultFxPool}};
+
 TEST_F(AppInfoTest, MissingUserFoldersAreCopiedFromTheInstalledOnes)
 {
-    const struct
-    {
-        const char* kind;
-        juce::String (*get)(bool);
-    } kinds[] = {{"setting", AppInfo::getSettingPath}, {"fxbanks", AppInfo::getDefaultFxPool}};
-
     for (const auto& k : kinds)
     {
         SCOPED_TRACE(k.kind);
@@ -75,12 +76,6 @@ TEST_F(AppInfoTest, MissingUserFoldersAreCopiedFromTheInstalledOnes)
 // so what they create has a place.
 TEST_F(AppInfoTest, MissingUserFoldersAreMadeEmptyWhenNothingIsInstalled)
 {
-    const struct
-    {
-        const char* kind;
-        juce::String (*get)(bool);
-    } kinds[] = {{"setting", AppInfo::getSettingPath}, {"fxbanks", AppInfo::getDefaultFxPool}};
-
     for (const auto& k : kinds)
     {
         SCOPED_TRACE(k.kind);
