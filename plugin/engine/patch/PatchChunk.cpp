@@ -284,12 +284,12 @@ bool PatchRecord::isConsistent() const
     if (items.size() > (size_t)maxFloorItems || rows.size() != items.size() + 1 || !isNormalised(patchLevel))
         return false;
 
-    // Effect values are written as they are held: a record whose module is
-    // missing keeps the bytes it was read with.
     for (const auto& row : rows)
         if (!isLinkInRange(row, (int)items.size()))
             return false;
 
+    // Effect values are not checked: they are written as they are held, so a
+    // record whose module is missing keeps the bytes it was read with.
     return true;
 }
 
