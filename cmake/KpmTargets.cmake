@@ -3,6 +3,8 @@
 # Where built bundles are staged, laid out like the install folder's resources.
 set(KPM_RESOURCES_DIR ${CMAKE_BINARY_DIR}/resources CACHE INTERNAL "Staged module bundles")
 set(KPM_INSTALL_RESOURCES resources)
+# The factory bank, written at build time from its table (tools/kpm-bankgen).
+set(KPM_FACTORY_BANK ${CMAKE_BINARY_DIR}/fxbanks/Factory.kpb)
 # Bundles export their two entry points and nothing else, not even the
 # standard library templates they instantiate.
 set(KPM_MODULE_MAP ${CMAKE_CURRENT_LIST_DIR}/module.map)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the suite in Release and installs it for a user: the module bundles
-# go into the install folder's "resources" folder.
+# go into the install folder's "resources" folder, the factory bank into its
+# "fxbanks" folder (copied into a user's documents by the first instance).
 # The install folder is /opt/OVIX/KPM unless KPM_INSTALL_DIR names another.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

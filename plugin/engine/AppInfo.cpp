@@ -70,8 +70,10 @@ juce::String AppInfo::_userFolder(const juce::String& kind, const juce::String& 
 
     const juce::File folder(path);
 
-    if (copyIfMissing && !folder.isDirectory())
-        juce::File(installed).copyDirectoryTo(folder);
+    // With nothing installed to copy, the folder is still made, so a fresh
+    // user has somewhere to keep what they create.
+    if (copyIfMissing && !folder.isDirectory() && !juce::File(installed).copyDirectoryTo(folder))
+        folder.createDirectory();
 
     return path;
 }

@@ -380,14 +380,14 @@ int InstController::DirectCall(int code, int a, int b, int, void* io)
         if (!pm.bankMove(a, b))
             return refused;
         pm.bankSaveOrder();
-        MultiInstance::SendMIEvent(miEvBankList, nullptr);
+        MultiInstance::SendMIEvent(miEvBankList, this);
         return done;
     case 46:
         if (!pm.patchMove(a, b))
             return refused;
         followMovedSlot(a, b);
         tellHost();
-        MultiInstance::SendMIEvent(miEvPatchList, nullptr);
+        MultiInstance::SendMIEvent(miEvPatchList, this);
         return done;
     case 47:
         if (str == nullptr)
@@ -398,7 +398,7 @@ int InstController::DirectCall(int code, int a, int b, int, void* io)
         if (str == nullptr || !pm.bankRename(*str, pm.bankGetCurrentIndex()))
             return refused;
         tellHost();
-        MultiInstance::SendMIEvent(miEvPatchList, nullptr);
+        MultiInstance::SendMIEvent(miEvPatchList, this);
         return done;
     case 49:
         if (str == nullptr || !pm.patchRename(a, *str))
@@ -408,14 +408,14 @@ int InstController::DirectCall(int code, int a, int b, int, void* io)
         if (auto* original = dsp.getOriginalPatch())
             original->setName(*str);
         tellHost();
-        MultiInstance::SendMIEvent(miEvPatchList, nullptr);
+        MultiInstance::SendMIEvent(miEvPatchList, this);
         post(new InstContMesUpdateAllUIExcPatchMan());
         return done;
     case 50:
         if (!dsp._storeAs(a, b))
             return refused;
         tellHost();
-        MultiInstance::SendMIEvent(miEvPatchList, nullptr);
+        MultiInstance::SendMIEvent(miEvPatchList, this);
         post(new InstContMesUpdateAllUIExcPatchMan());
         return done;
     case 51:
@@ -431,8 +431,10 @@ int InstController::DirectCall(int code, int a, int b, int, void* io)
         if (!pm.folderSetFolder(*str))
             return refused;
         DirectCall(44, 0, 0, 0, nullptr);
-        MultiInstance::SendMIEvent(miEvBankList, nullptr);
+        // Stored before the others hear of it: each compares the stored
+        // folder with its own to know whether to follow.
         pm.folderSaveSetting();
+        MultiInstance::SendMIEvent(miEvBankList, this);
         return done;
     case 52:
         if (str == nullptr || !dsp._storeAsFromFile(a, b, juce::File(*str)))
@@ -460,7 +462,7 @@ int InstController::DirectCall(int code, int a, int b, int, void* io)
         DirectCall(44, pm.bankGetCurrentIndex(), 0, 0, nullptr);
         post(new InstContMesUpdateAllUIExcPatchMan());
         post(new InstContMesUpdatePatchMan());
-        MultiInstance::SendMIEvent(miEvPatchList, nullptr);
+        MultiInstance::SendMIEvent(miEvPatchList, this);
         return done;
     case 55:
         if (str == nullptr)
@@ -485,7 +487,7 @@ int InstController::DirectCall(int code, int a, int b, int, void* io)
             return refused;
         tellHost();
         post(new InstContMesUpdateAllUIExcPatchMan());
-        MultiInstance::SendMIEvent(miEvPatchList, nullptr);
+        MultiInstance::SendMIEvent(miEvPatchList, this);
         return done;
     }
     case 58:
@@ -494,7 +496,7 @@ int InstController::DirectCall(int code, int a, int b, int, void* io)
         dsp._setProgram(0);
         tellHost();
         post(new InstContMesUpdateAllUIExcPatchMan());
-        MultiInstance::SendMIEvent(miEvBankList, nullptr);
+        MultiInstance::SendMIEvent(miEvBankList, this);
         return done;
     case 59:
         if (!pm.bankDelete(a))
@@ -502,7 +504,7 @@ int InstController::DirectCall(int code, int a, int b, int, void* io)
         dsp._setProgram(0);
         tellHost();
         post(new InstContMesUpdateAllUIExcPatchMan());
-        MultiInstance::SendMIEvent(miEvBankList, nullptr);
+        MultiInstance::SendMIEvent(miEvBankList, this);
         return done;
     case 60:
         return result(pm.isBankValid(a));

@@ -184,17 +184,26 @@ void DspMain::setStateInformation(const void* data, int size)
         outStage->setMaster(header.master);
     patchIndex = selected ? header.patchIndex : 0;
 
+    // One report for the whole state, however many of its patches fail.
+    bool invalid = false;
     juce::MemoryBlock stored;
     if (originalPatch != nullptr && patchManager.patchGetPatch(patchIndex, stored))
-        originalPatch->setBuf(stored);
+        invalid = !originalPatch->setBuf(stored);
 
     const auto* bytes = static_cast<const char*>(data);
     juce::MemoryBlock chunk(bytes + StateChunk::headerSize, (std::size_t)size - StateChunk::headerSize);
-    if (currentPatch != nullptr && currentPatch->setBuf(chunk))
+    if (currentPatch != nullptr && chunk.getSize() > 0)
     {
-        currentPatch->execBuf(assigner.get());
-        _switchOrgCur(curOrgCurrent);
+        if (currentPatch->setBuf(chunk))
+        {
+            invalid = !currentPatch->execBuf(assigner.get()) || invalid;
+            _switchOrgCur(curOrgCurrent);
+        }
+        else
+            invalid = true;
     }
+    if (invalid)
+        _reportInvalidPatch();
     edited = header.edited;
 
     if (auto* c = dynamic_cast<InstController*>(controller.get()))

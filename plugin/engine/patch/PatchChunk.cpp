@@ -116,39 +116,34 @@ bool readRow(const std::uint8_t* p, int numItems, RoutingRow& row)
     return isLinkInRange(row, numItems);
 }
 
-bool hasNormalisedValues(const EffectRecord& record)
-{
-    for (int i = 0; i < EffectRecord::numValues; ++i)
-        if (!isNormalised(record.getValue(i)))
-            return false;
-
-    return true;
-}
-
-bool hasNormalisedValues(const std::optional<EffectRecord>& record)
-{
-    return !record.has_value() || hasNormalisedValues(*record);
-}
-
-bool readRecord(const std::uint8_t* p, EffectRecord& record)
+// Parameter values are kept as stored: the module record that loads them
+// sends a value that is not a number to the module's default and keeps any
+// other within 0..1, so a value another writer rounded past a limit still
+// loads. Only the structure decides whether a chunk is valid.
+void readRecord(const std::uint8_t* p, EffectRecord& record)
 {
     std::memcpy(record.bytes.data(), p, EffectRecord::size);
-    return hasNormalisedValues(record);
 }
 
-std::optional<EffectRecord> readComponent(const std::uint8_t* p, bool& ok)
+std::optional<EffectRecord> readComponent(const std::uint8_t* p)
 {
     EffectRecord record;
-    ok = readRecord(p, record);
+    readRecord(p, record);
 
-    if (!ok || !record.hasTypeName())
+    if (!record.hasTypeName())
         return std::nullopt;
 
     return record;
 }
 
-// Reads the F entries that start at p; false when one is unknown, breaks a
-// value rule or does not end inside the section (which ends at end).
+// The patch level is read as the module record reads its values.
+float readLevel(float stored)
+{
+    return std::isfinite(stored) ? juce::jlimit(0.0f, 1.0f, stored) : PatchRecord::defaultPatchLevel;
+}
+
+// Reads the F entries that start at p; false when one is unknown or does not
+// end inside the section (which ends at end).
 bool readItems(const std::uint8_t* p, const std::uint8_t* end, int count, std::vector<FloorItem>& items)
 {
     items.reserve((size_t)count);
@@ -163,9 +158,10 @@ bool readItems(const std::uint8_t* p, const std::uint8_t* end, int count, std::v
 
         if (marker == 0)
         {
-            if ((std::size_t)(end - p) < PatchChunk::effectEntryLength || !readRecord(p + 4, item.effect))
+            if ((std::size_t)(end - p) < PatchChunk::effectEntryLength)
                 return false;
 
+            readRecord(p + 4, item.effect);
             item.kind = FloorItem::Kind::effect;
             p += PatchChunk::effectEntryLength;
         }
@@ -174,15 +170,10 @@ bool readItems(const std::uint8_t* p, const std::uint8_t* end, int count, std::v
             if ((std::size_t)(end - p) < PatchChunk::ampModelEntryLength)
                 return false;
 
-            bool ok[3];
             item.kind = FloorItem::Kind::ampModel;
-            item.amplifier = readComponent(p + 8, ok[0]);
-            item.cabinet = readComponent(p + 8 + EffectRecord::size, ok[1]);
-            item.microphone = readComponent(p + 8 + 2 * EffectRecord::size, ok[2]);
-
-            if (!ok[0] || !ok[1] || !ok[2])
-                return false;
-
+            item.amplifier = readComponent(p + 8);
+            item.cabinet = readComponent(p + 8 + EffectRecord::size);
+            item.microphone = readComponent(p + 8 + 2 * EffectRecord::size);
             p += PatchChunk::ampModelEntryLength;
         }
         else
@@ -202,10 +193,10 @@ bool decodeNetlist(const std::uint8_t* p, std::size_t length, PatchRecord& out)
         return false;
 
     const auto count = readWord(p);
-    const float level = readFloat(p + 4);
+    const float level = readLevel(readFloat(p + 4));
     const auto rowsLength = readWord(p + 8);
 
-    if (count > (std::uint32_t)PatchRecord::maxFloorItems || !isNormalised(level))
+    if (count > (std::uint32_t)PatchRecord::maxFloorItems)
         return false;
 
     if (rowsLength != PatchChunk::routingRowLength * (count + 1) || rowsLength > length - netlistHeaderLength)
@@ -297,17 +288,8 @@ bool PatchRecord::isConsistent() const
         if (!isLinkInRange(row, (int)items.size()))
             return false;
 
-    // A chunk is only written when it would read back: values are checked as
-    // the reader checks them.
-    for (const auto& item : items)
-    {
-        if (item.kind == FloorItem::Kind::effect
-                ? !hasNormalisedValues(item.effect)
-                : !hasNormalisedValues(item.amplifier) || !hasNormalisedValues(item.cabinet) ||
-                      !hasNormalisedValues(item.microphone))
-            return false;
-    }
-
+    // Effect values are not checked: they are written as they are held, so a
+    // record whose module is missing keeps the bytes it was read with.
     return true;
 }
 

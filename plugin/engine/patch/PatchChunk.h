@@ -89,12 +89,15 @@ struct PatchRecord
 {
     static constexpr int maxFloorItems = 100;
     static constexpr int nameLength = 24;
+    // The patch-level stage's default, which a stored level that is not a
+    // number reads as.
+    static constexpr float defaultPatchLevel = 0.5f;
 
     juce::String name = "No Name";
     std::uint32_t pickupSelect = 0;
-    float patchLevel = 0.5f;           // the patch-level stage's parameter 0, 0.0 to 1.0
-    juce::MemoryBlock assignerSection; // the assignment model's bytes, kept as they are
-    std::vector<RoutingRow> rows{1};   // items.size() + 1 rows
+    float patchLevel = defaultPatchLevel; // the patch-level stage's parameter 0, 0.0 to 1.0
+    juce::MemoryBlock assignerSection;    // the assignment model's bytes, kept as they are
+    std::vector<RoutingRow> rows{1};      // items.size() + 1 rows
     std::vector<FloorItem> items;
 
     // What a cleared patch holds: one empty amp model wired between the
@@ -102,7 +105,8 @@ struct PatchRecord
     // assignment section.
     static PatchRecord makeEmpty();
 
-    // rows.size() == items.size() + 1, at most 100 items, links in range.
+    // rows.size() == items.size() + 1, at most 100 items, links in range, a
+    // patch level within 0..1.
     bool isConsistent() const;
 };
 
@@ -140,7 +144,9 @@ public:
 
     // The header check and every rule of the body: A + N = B, F <= 100,
     // R = 24 x (F + 1), links in range, item markers 0 or 1, entries inside
-    // the netlist section, parameter values and patch level finite and within
+    // the netlist section. Stored values are read, not refused: parameter
+    // values stay as stored (the module record maps them), a patch level
+    // that is not a number reads as the default and any other is kept within
     // 0..1. chunkLength receives 92 + B. False for anything invalid, with the
     // record untouched; nothing is reported here.
     static bool decode(const void* data, std::size_t available, PatchRecord& out, std::size_t* chunkLength = nullptr);

@@ -123,6 +123,8 @@ void DspMain::_present(const juce::String& text)
         });
 }
 
+void DspMain::_reportInvalidPatch() { _present(invalidPatchText); }
+
 std::unique_ptr<Patch> DspMain::makePatch()
 {
     return std::make_unique<Patch>(std::make_unique<NetListPatchGraph>(controller.get()));
@@ -234,11 +236,13 @@ void DspMain::_loadStoredSlot()
     }
 
     juce::MemoryBlock chunk;
-    if (patchManager.patchGetPatch(slot, chunk) && currentPatch->setBuf(chunk) && originalPatch->setBuf(chunk) &&
-        currentPatch->execBuf(assigner.get()))
+    const bool stored = patchManager.patchGetPatch(slot, chunk);
+    if (stored && currentPatch->setBuf(chunk) && originalPatch->setBuf(chunk) && currentPatch->execBuf(assigner.get()))
         patchIndex = slot;
     else
     {
+        if (stored)
+            _reportInvalidPatch();
         currentPatch->clear();
         originalPatch->clear();
         patchIndex = 0;
@@ -555,8 +559,13 @@ bool DspMain::_setOriginal(int index)
     if (!_initIfNot())
         return false;
     juce::MemoryBlock chunk;
-    if (!patchManager.patchGetPatch(index, chunk) || !originalPatch->setBuf(chunk))
+    if (!patchManager.patchGetPatch(index, chunk))
         return false;
+    if (!originalPatch->setBuf(chunk))
+    {
+        _reportInvalidPatch();
+        return false;
+    }
     if (activePatch.load() == originalPatch.get())
         originalPatch->execBuf(nullptr);
     // Only a slot that was loaded becomes the one a later store writes.
@@ -569,9 +578,17 @@ bool DspMain::_setProgram(int index)
     if (!_initIfNot())
         return false;
     juce::MemoryBlock chunk;
-    if (!patchManager.patchGetPatch(index, chunk) || !currentPatch->setBuf(chunk) || !originalPatch->setBuf(chunk))
+    if (!patchManager.patchGetPatch(index, chunk))
         return false;
-    currentPatch->execBuf(assigner.get());
+    // A slot that does not decode leaves both patches as they were: what
+    // plays keeps playing.
+    if (!currentPatch->setBuf(chunk) || !originalPatch->setBuf(chunk))
+    {
+        _reportInvalidPatch();
+        return false;
+    }
+    if (!currentPatch->execBuf(assigner.get()))
+        _reportInvalidPatch();
     _switchOrgCur(curOrgCurrent);
     patchIndex = index;
     return true;

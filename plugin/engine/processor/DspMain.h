@@ -37,6 +37,7 @@ public:
 
     static constexpr const char* multipleInstanceText = "Multiple Instance not allowed.";
     static constexpr const char* unsupportedRateText = "This Sampling Freqency is not supported.";
+    static constexpr const char* invalidPatchText = "Invalid Patch Data.";
     static constexpr const char* pipeName = "KPM_HOST_PLUGIN_CONNECTION";
     static constexpr int lockTimeoutMs = 10;
     static constexpr int pipeTimeoutMs = 100;
@@ -143,6 +144,8 @@ private:
     void _updateTimeInf();
     void _loadStoredSlot();
     static void _present(const juce::String& text);
+    // A stored patch (bank slot or host state) that does not decode.
+    static void _reportInvalidPatch();
     void _fadeIn(Patch* patch, double ms);
     bool _connectPipe();
 

@@ -42,14 +42,15 @@ TEST_F(AppInfoTest, PathsDeriveFromTheInstallAndDocumentsFolders)
         EXPECT_EQ(c.actual, c.expected) << c.what;
 }
 
+// The two user folders that are made from installed ones.
+const struct
+{
+    const char* kind;
+    juce::String (*get)(bool);
+} kinds[] = {{"setting", AppInfo::getSettingPath}, {"fxbanks", AppInfo::getDefaultFxPool}};
+
 TEST_F(AppInfoTest, MissingUserFoldersAreCopiedFromTheInstalledOnes)
 {
-    const struct
-    {
-        const char* kind;
-        juce::String (*get)(bool);
-    } kinds[] = {{"setting", AppInfo::getSettingPath}, {"fxbanks", AppInfo::getDefaultFxPool}};
-
     for (const auto& k : kinds)
     {
         SCOPED_TRACE(k.kind);
@@ -68,6 +69,20 @@ TEST_F(AppInfoTest, MissingUserFoldersAreCopiedFromTheInstalledOnes)
         ASSERT_TRUE(user.getChildFile("top.xml").replaceWithText("mine"));
         k.get(true);
         EXPECT_EQ(user.getChildFile("top.xml").loadFileAsString(), "mine");
+    }
+}
+
+// A fresh user of an install without such a folder still gets an empty one,
+// so what they create has a place.
+TEST_F(AppInfoTest, MissingUserFoldersAreMadeEmptyWhenNothingIsInstalled)
+{
+    for (const auto& k : kinds)
+    {
+        SCOPED_TRACE(k.kind);
+        ASSERT_FALSE(EngineTest::installFolder().getChildFile(k.kind).exists());
+        const juce::File user(k.get(true));
+        EXPECT_TRUE(user.isDirectory());
+        EXPECT_EQ(user.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
     }
 }
 

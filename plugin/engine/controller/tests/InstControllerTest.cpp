@@ -1,4 +1,6 @@
 #include "InstController.h"
+#include "AppInfo.h"
+#include "CRCLib.h"
 #include "ControlQueue.h"
 #include "HostPipe.h"
 #include "KException.h"
@@ -11,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <thread>
@@ -372,6 +375,216 @@ TEST_F(InstControllerTest, BankFolderInsideTheInstallFolderIsRefused)
     EXPECT_EQ(dsp.getPatchManager().folderGetFolder(), before);
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_TRUE(dialogs[0].contains("cannot be selected."));
+}
+
+// Two instances of one process: the one that chooses a folder keeps it and
+// shows its banks, the other follows; a rename reaches the other's list and
+// the instance that made it does not reload.
+TEST_F(InstControllerTest, AChosenBankFolderStaysChosenAndTheOtherInstanceFollows)
+{
+    DspMain a;
+    DspMain b;
+    prepare(a);
+    ASSERT_TRUE(b._initIfNot());
+    pump(20);
+    const auto oldFolder = a.getPatchManager().folderGetFolder();
+    ASSERT_EQ(b.getPatchManager().folderGetFolder(), oldFolder);
+
+    const auto chosen = installFolder().getSiblingFile("chosen-banks");
+    ASSERT_TRUE(chosen.createDirectory().wasOk());
+    {
+        PatchManager elsewhere;
+        ASSERT_TRUE(elsewhere.folderSetFolder(chosen.getFullPathName()));
+        ASSERT_TRUE(elsewhere.bankAddNew());
+        ASSERT_TRUE(elsewhere.bankAddNew());
+    }
+    const juce::StringArray chosenBanks{"00000000", "00000001"};
+
+    auto& ca = controllerOf(a);
+    auto& cb = controllerOf(b);
+    juce::String path = chosen.getFullPathName();
+    ASSERT_EQ(ca.DirectCall(51, 0, 0, 0, &path), -1);
+    pump(20);
+    for (auto* dsp : {&a, &b})
+    {
+        SCOPED_TRACE(dsp == &a ? "the chooser" : "the other instance");
+        EXPECT_EQ(dsp->getPatchManager().folderGetFolder(), chosen.getFullPathName());
+        EXPECT_EQ(dsp->getPatchManager().bankGetList(), chosenBanks);
+        EXPECT_EQ(dsp->getPatchManager().bankGetCurrentIndex(), 0);
+    }
+
+    const int reloadsOfA = assignerOf(a).changedPatch;
+    const int reloadsOfB = assignerOf(b).changedPatch;
+    juce::String newName = "Rehearsal";
+    ASSERT_EQ(ca.DirectCall(48, 0, 0, 0, &newName), -1);
+    pump(20);
+    const juce::StringArray* listOfB = nullptr;
+    ASSERT_EQ(cb.DirectCall(42, 0, 0, 0, &listOfB), -1);
+    EXPECT_TRUE(listOfB->contains("Rehearsal"));
+    EXPECT_FALSE(listOfB->contains("00000000"));
+    EXPECT_GT(assignerOf(b).changedPatch, reloadsOfB);
+    EXPECT_EQ(assignerOf(a).changedPatch, reloadsOfA);
+    EXPECT_EQ(a.getPatchManager().bankGetList()[0], "Rehearsal");
+}
+
+// A user whose home holds nothing of the suite, on an install without
+// banks: the patch tab's "New" still makes a bank, in the default folder.
+TEST_F(InstControllerTest, NewBankOnAnEmptyHomeMakesABankFile)
+{
+    ScopedHome home;
+    ASSERT_FALSE(installFolder().getChildFile("fxbanks").exists());
+    DspMain dsp;
+    ASSERT_TRUE(dsp._initIfNot());
+    const juce::File banks(AppInfo::getDefaultFxPool(false));
+    EXPECT_EQ(dsp.getPatchManager().folderGetFolder(), banks.getFullPathName());
+    EXPECT_TRUE(banks.isDirectory());
+
+    EXPECT_EQ(controllerOf(dsp).DirectCall(58, 0, 0, 0, nullptr), -1);
+    EXPECT_TRUE(banks.getChildFile("00000000.kpb").existsAsFile());
+    EXPECT_EQ(dsp.getPatchManager().bankGetCurrentIndex(), 0);
+    EXPECT_EQ(dsp.getProgramName(0), "No Name");
+}
+
+// A patch of one effect (before the amp model) with the given stored values.
+PatchRecord effectPatch(const juce::String& name, const juce::String& type, const std::vector<float>& values,
+                        float patchLevel = 0.5f)
+{
+    auto r = PatchRecord::makeEmpty();
+    r.name = name;
+    r.patchLevel = patchLevel;
+    r.items.insert(r.items.begin(), FloorItem::makeEffect(EffectRecord::make(type, values.data(), (int)values.size())));
+    r.rows.assign(3, RoutingRow());
+    r.rows[0].nextEntry[0] = 1;
+    r.rows[1].nextEntry[0] = 2;
+    r.rows[2].nextEntry[0] = RoutingRow::outputEntry;
+    return r;
+}
+
+// A chunk whose CRC holds but whose floor cannot be read: its first item
+// marker is 2. Banks list it (their scan looks at headers); loading refuses it.
+juce::MemoryBlock undecodableChunk(const juce::String& name)
+{
+    juce::MemoryBlock chunk;
+    EXPECT_TRUE(PatchChunk::encode(effectPatch(name, "Drive_01", {}), chunk));
+    const std::size_t marker = PatchChunk::headerLength + PatchChunk::assignerSectionLength + 12 + 3 * 24;
+    setField32(chunk, marker, 2);
+    const auto* p = static_cast<const std::uint8_t*>(chunk.getData());
+    setField32(chunk, 52, CRCLib::CalcCRC32(p + PatchChunk::headerLength, chunk.getSize() - PatchChunk::headerLength));
+    return chunk;
+}
+
+// Values another writer stored just past a limit, or not as a number, load
+// as the module record maps them.
+TEST_F(InstControllerTest, StoredValuesOutsideTheirRangeLoadClampedOrAsDefaults)
+{
+    DspMain dsp;
+    prepare(dsp);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    juce::MemoryBlock chunk;
+    ASSERT_TRUE(PatchChunk::encode(effectPatch("Rounded", "Drive_01", {1.0f, 1.0000001f, nan}), chunk));
+    setField32(chunk, PatchChunk::headerLength + PatchChunk::assignerSectionLength + 4, 0x3F800001u); // 1.0000001
+    const auto* p = static_cast<const std::uint8_t*>(chunk.getData());
+    setField32(chunk, 52, CRCLib::CalcCRC32(p + PatchChunk::headerLength, chunk.getSize() - PatchChunk::headerLength));
+    ASSERT_TRUE(dsp.getPatchManager().patchSavePatch(3, chunk));
+
+    ASSERT_TRUE(dsp._setProgram(3));
+    Patch* patch = dsp.getCurrentPatch();
+    EXPECT_EQ(patch->getName(), "Rounded");
+    auto* drive = patch->asgnIdxToLib(0, 0);
+    ASSERT_NE(drive, nullptr);
+    ASSERT_NE(drive->getModule(), nullptr) << "the drive bundle is staged for the tests";
+    TypeLib fresh("Drive_01", nullptr, true, false);
+    ASSERT_NE(fresh.getModule(), nullptr);
+    EXPECT_EQ(drive->getModule()->getParameter(1), 1.0f);
+    EXPECT_EQ(drive->getModule()->getParameter(2), fresh.getModule()->getParameter(2));
+    EXPECT_FLOAT_EQ(patch->getPatchLib()->getModule()->getParameter(0), 1.0f);
+    EXPECT_TRUE(dialogs.isEmpty());
+}
+
+// A patch that fails to decode, from a bank slot, the host's state or an
+// imported file: the user is told once, on the message thread, and the
+// sound that was playing stays.
+TEST_F(InstControllerTest, APatchThatFailsToDecodeIsReportedOnceAndTheSoundStays)
+{
+    struct Shown
+    {
+        juce::String text;
+        bool onMessageThread;
+    };
+    static std::vector<Shown> shown;
+    shown.clear();
+    DspMain::setMessagePresenter(
+        [](const juce::String& text) {
+            shown.push_back({text, juce::MessageManager::getInstance()->isThisTheMessageThread()});
+        });
+
+    DspMain dsp;
+    prepare(dsp);
+    auto& c = controllerOf(dsp);
+    auto& pm = dsp.getPatchManager();
+    juce::MemoryBlock playing;
+    ASSERT_TRUE(PatchChunk::encode(effectPatch("Playing", "Drive_01", {1.0f, 0.25f}), playing));
+    ASSERT_TRUE(pm.patchSavePatch(1, playing));
+    ASSERT_TRUE(dsp._setProgram(1));
+
+    // Slot 2 of the bank file holds the chunk that does not decode.
+    juce::OwnedArray<juce::MemoryBlock> chunks;
+    for (int slot = 0; slot < 128; ++slot)
+    {
+        chunks.add(new juce::MemoryBlock());
+        ASSERT_TRUE(pm.patchGetPatch(slot, *chunks.getLast()));
+    }
+    *chunks[2] = undecodableChunk("Broken");
+    ASSERT_TRUE(BankLib::writeFile(juce::File(pm.bankGetCurrentPath()), chunks));
+    ASSERT_TRUE(pm.bankSelect(pm.bankGetCurrentIndex()));
+    ASSERT_EQ((*pm.patchGetList())[2], "Broken");
+
+    juce::MemoryBlock before;
+    ASSERT_TRUE(dsp.getCurrentPatch()->getBuf(before, dsp.getAssigner()));
+    Patch* active = dsp.getActivePatch();
+
+    const std::function<void()> loads[] = {
+        [&] { c.DirectCall(44, pm.bankGetCurrentIndex(), 2, 0, nullptr); },
+        // A host may change programs from a thread of its own.
+        [&] { std::thread([&] { dsp.setCurrentProgram(2); }).join(); },
+        [&]
+        {
+            juce::MemoryBlock state;
+            dsp.getStateInformation(state);
+            state.setSize(StateChunk::headerSize);
+            state.append(undecodableChunk("Broken").getData(), undecodableChunk("Broken").getSize());
+            dsp.setStateInformation(state.getData(), (int)state.getSize());
+        },
+    };
+    for (std::size_t i = 0; i < std::size(loads); ++i)
+    {
+        SCOPED_TRACE("load " + std::to_string(i));
+        shown.clear();
+        loads[i]();
+        pump(30);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, "Invalid Patch Data.");
+        EXPECT_TRUE(shown[0].onMessageThread);
+        juce::MemoryBlock after;
+        ASSERT_TRUE(dsp.getCurrentPatch()->getBuf(after, dsp.getAssigner()));
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(dsp.getActivePatch(), active);
+        EXPECT_EQ(dsp.getPatchIndex(), 1);
+    }
+
+    // An imported ".kpp" is refused before it reaches the slot.
+    shown.clear();
+    const auto file = installFolder().getSiblingFile("broken.kpp");
+    const auto broken = undecodableChunk("Broken");
+    ASSERT_TRUE(file.replaceWithData(broken.getData(), broken.getSize()));
+    juce::String path = file.getFullPathName();
+    EXPECT_EQ(c.DirectCall(52, pm.bankGetCurrentIndex(), 5, 0, &path), 0);
+    pump(30);
+    EXPECT_EQ(shown.size() + (size_t)dialogs.size(), 1u);
+    EXPECT_EQ((*pm.patchGetList())[5], "No Name");
+    juce::MemoryBlock after;
+    ASSERT_TRUE(dsp.getCurrentPatch()->getBuf(after, dsp.getAssigner()));
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(InstControllerTest, ExportOfAnUnreadableSlotIsRefused)

@@ -228,6 +228,37 @@ TEST(PatchChunkTest, RecordBytesAreKeptUnchangedThroughARoundTrip)
     EXPECT_EQ(encode(out), encode(record));
 }
 
+// Values another writer stored past a limit are read, not refused: the
+// patch level is mapped here, parameter values are kept for the module
+// record to map, and the chunk writes back as it was read.
+TEST(PatchChunkTest, StoredValuesOutsideTheirRangeAreRead)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        float stored, read;
+    } levels[] = {{1.0000001f, 1.0f}, {-0.25f, 0.0f}, {nan, PatchRecord::defaultPatchLevel}, {INFINITY, 0.5f}};
+
+    for (const auto& level : levels)
+    {
+        const float values[] = {1.0000001f, nan, -3.0f};
+        auto record = sampleRecord();
+        record.items[0].effect = EffectRecord::make("Drive", values, 3);
+        auto b = encode(record);
+        ASSERT_FALSE(b.empty());
+        putFloat(b, netlistStart + 4, level.stored);
+        fixCrc(b);
+
+        PatchRecord out;
+        ASSERT_TRUE(decodes(b, &out)) << level.stored;
+        EXPECT_EQ(out.patchLevel, level.read) << level.stored;
+        EXPECT_EQ(out.items[0].effect.getValue(0), 1.0000001f);
+        EXPECT_TRUE(std::isnan(out.items[0].effect.getValue(1)));
+        EXPECT_EQ(out.items[0].effect.getValue(2), -3.0f);
+        EXPECT_EQ(encode(out).size(), b.size());
+    }
+}
+
 TEST(PatchChunkTest, RenamingInPlaceKeepsTheChunkValid)
 {
     auto b = encode(sampleRecord());
@@ -260,11 +291,6 @@ TEST(PatchChunkTest, EncodeRefusesRecordsItCouldNotReadBack)
         [](PatchRecord& r) { r.rows[1].nextInJack[0] = 2; },
         [](PatchRecord& r) { r.patchLevel = std::numeric_limits<float>::quiet_NaN(); },
         [](PatchRecord& r) { r.patchLevel = 1.5f; },
-        [](PatchRecord& r)
-        {
-            const float bad[] = {-0.5f};
-            r.items[0].amplifier = EffectRecord::make("Amp", bad, 1);
-        },
         [](PatchRecord& r)
         {
             r.items.resize(101, FloorItem::makeAmpModel());
@@ -336,12 +362,13 @@ const Corruption corruptions[] = {
     {"marker 2", [](Bytes& b) { put32(b, secondEffect, 2); }, true, false},
     {"marker 1 where an effect was (entries past the section)", [](Bytes& b) { put32(b, secondEffect, 1); }, true,
      false},
-    {"parameter NaN", [](Bytes& b) { putFloat(b, entries + 4 + 640, std::nanf("")); }, true, false},
-    {"parameter infinite", [](Bytes& b) { putFloat(b, ampEntry + 8 + 640, INFINITY); }, true, false},
-    {"parameter above 1", [](Bytes& b) { putFloat(b, secondEffect + 4 + 640 + 124, 1.0001f); }, true, false},
-    {"parameter below 0", [](Bytes& b) { putFloat(b, ampEntry + 8 + 1536 + 640, -0.0001f); }, true, false},
-    {"patch level NaN", [](Bytes& b) { putFloat(b, netlistStart + 4, std::nanf("")); }, true, false},
-    {"patch level above 1", [](Bytes& b) { putFloat(b, netlistStart + 4, 2.0f); }, true, false},
+    // Stored values are read, not refused; the structure alone decides.
+    {"parameter NaN", [](Bytes& b) { putFloat(b, entries + 4 + 640, std::nanf("")); }, true, true},
+    {"parameter infinite", [](Bytes& b) { putFloat(b, ampEntry + 8 + 640, INFINITY); }, true, true},
+    {"parameter above 1", [](Bytes& b) { putFloat(b, secondEffect + 4 + 640 + 124, 1.0001f); }, true, true},
+    {"parameter below 0", [](Bytes& b) { putFloat(b, ampEntry + 8 + 1536 + 640, -0.0001f); }, true, true},
+    {"patch level NaN", [](Bytes& b) { putFloat(b, netlistStart + 4, std::nanf("")); }, true, true},
+    {"patch level above 1", [](Bytes& b) { putFloat(b, netlistStart + 4, 2.0f); }, true, true},
     {"netlist shorter than its header",
      [](Bytes& b)
      {
