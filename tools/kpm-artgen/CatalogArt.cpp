@@ -92,10 +92,11 @@ void paintOverlay(juce::Graphics& g, int, int h, juce::Colour tint)
 // The thumbnails stand on a dark board: the panel prints their names in
 // white under the pictures, and in black over its half-white highlight
 // while the mouse is over one. The board is dark enough for the white and
-// light enough that the highlight over it carries the black, even for the
-// small two-line names. It spans the grid from the first column's left
-// edge to the sheet's right edge, under the holes, and stops above the page
-// number, which the panel prints in black on the paper.
+// light enough that the highlight over it stays light under the black. It
+// spans the grid from the first column's left edge (the names that take
+// two lines fill their strip) to the sheet's right edge, under the holes,
+// and stops above the page number, which the panel prints in black on the
+// paper.
 void paintThumbnailBoard(juce::Graphics& g, int category)
 {
     const auto board = juce::Rectangle<float>(11.0f, 46.0f, 290.0f, 322.0f);
