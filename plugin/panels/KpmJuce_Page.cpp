@@ -68,8 +68,7 @@ void KpmJuce_Page::render(juce::Image& into, const juce::Image& back, const juce
     if (back.isValid())
         g.drawImageAt(back, 0, 0);
     g.setColour(juce::Colours::black);
-    g.setFont(juce::Font("Arial", 12.0f, juce::Font::plain));
-    g.drawSingleLineText("-" + juce::String(pageIndex + 1) + "-", area.getWidth() / 2 - 6, area.getHeight() - 41);
+    DrawPageNumber(g, pageIndex, area);
     if (ring.isValid())
         g.drawImageAt(ring, 0, 0);
     for (auto& icon : icons)
@@ -82,6 +81,12 @@ void KpmJuce_Page::render(juce::Image& into, const juce::Image& back, const juce
         drawTitle(g);
     if (laster.isValid())
         g.drawImageAt(laster, 0, 0);
+}
+
+void KpmJuce_Page::DrawPageNumber(juce::Graphics& g, int pageIndex, const juce::Rectangle<int>& area)
+{
+    g.setFont(juce::Font("Arial", 12.0f, juce::Font::plain));
+    g.drawSingleLineText("-" + juce::String(pageIndex + 1) + "-", area.getWidth() / 2 - 6, area.getHeight() - 41);
 }
 
 void KpmJuce_Page::drawTitle(juce::Graphics& g) const

@@ -40,6 +40,8 @@ public:
 
     // How often a page picture was rendered in this process.
     static int renderCount;
+    // The page number under the page, "-<index + 1>-", in the current colour.
+    static void DrawPageNumber(juce::Graphics& g, int pageIndex, const juce::Rectangle<int>& area);
 
 private:
     void render(juce::Image& into, const juce::Image& back, const juce::Image& laster, const juce::Image& ring,

@@ -263,7 +263,9 @@ std::unique_ptr<juce::XmlElement> buildCatalog()
         auto* thumbs = newPage(*pages, tab.firstPage, c, true, columnsFor(c));
         auto* grid = thumbs->createNewChildElement("thumbnail");
         grid->setAttribute("margin-left", 10);
-        grid->setAttribute("margin-right", 14);
+        // The grid ends where the sheet does: a wider one would run the last
+        // column's names onto the category tabs.
+        grid->setAttribute("margin-right", 21);
         grid->setAttribute("margin-item", 10);
         grid->setAttribute("margin-top", 56);
         grid->setAttribute("margin-frame", 0);

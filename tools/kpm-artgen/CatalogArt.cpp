@@ -41,6 +41,14 @@ void paintTabs(juce::Graphics& g, int highlighted)
     }
 }
 
+// The holes the rings run through.
+void paintHoles(juce::Graphics& g)
+{
+    g.setColour(juce::Colour(0xff2a2a2a));
+    for (int i = 0; i < 5; ++i)
+        g.fillEllipse(7.0f, 40.0f + (float)i * 82.0f, 8.0f, 8.0f);
+}
+
 void paintPaper(juce::Graphics& g, juce::Colour paper, int highlighted)
 {
     paintTabs(g, highlighted);
@@ -52,12 +60,7 @@ void paintPaper(juce::Graphics& g, juce::Colour paper, int highlighted)
     g.fillRoundedRectangle(sheet, 3.0f);
     g.setColour(paper.darker(0.25f));
     g.drawRoundedRectangle(sheet.reduced(0.5f), 3.0f, 1.0f);
-    // The holes the rings run through.
-    for (int i = 0; i < 5; ++i)
-    {
-        g.setColour(juce::Colour(0xff2a2a2a));
-        g.fillEllipse(7.0f, 40.0f + (float)i * 82.0f, 8.0f, 8.0f);
-    }
+    paintHoles(g);
 }
 
 // The ring binding along the left edge, drawn over the page.
@@ -86,9 +89,39 @@ void paintOverlay(juce::Graphics& g, int, int h, juce::Colour tint)
     g.fillRect(0, 0, 301, h);
 }
 
+// The thumbnails stand on a dark board: the panel prints their names in
+// white under the pictures, and in black over its half-white highlight
+// while the mouse is over one. The board is dark enough for the white and
+// light enough that the highlight over it stays light under the black. It
+// spans the grid from the first column's left edge (the names that take
+// two lines fill their strip) to the sheet's right edge, under the holes,
+// and stops above the page number, which the panel prints in black on the
+// paper.
+void paintThumbnailBoard(juce::Graphics& g, int category)
+{
+    const auto board = juce::Rectangle<float>(11.0f, 46.0f, 290.0f, 322.0f);
+    const auto base = juce::Colour(0xff393b41).interpolatedWith(tabColour(category), 0.12f);
+    juce::Path shape;
+    shape.addRoundedRectangle(board.getX(), board.getY(), board.getWidth(), board.getHeight(), 5.0f, 5.0f, true, false,
+                              true, false);
+    g.setColour(juce::Colours::black.withAlpha(0.25f));
+    g.fillPath(shape, juce::AffineTransform::translation(0.0f, 1.5f));
+    g.setGradientFill(juce::ColourGradient(base.brighter(0.1f), 0.0f, board.getY(), base.darker(0.1f), 0.0f,
+                                           board.getBottom(), false));
+    g.fillPath(shape);
+    // The board lies a little below the paper: a shadow under its top edge.
+    g.setGradientFill(juce::ColourGradient(juce::Colours::black.withAlpha(0.4f), 0.0f, board.getY(),
+                                           juce::Colours::transparentBlack, 0.0f, board.getY() + 7.0f, false));
+    g.fillPath(shape);
+    g.setColour(tabColour(category).withAlpha(0.6f));
+    g.strokePath(shape, juce::PathStrokeType(1.0f));
+    paintHoles(g);
+}
+
 void paintThumbnailBackground(juce::Graphics& g, int category)
 {
     paintPaper(g, juce::Colour(0xfff7f4ec), category);
+    paintThumbnailBoard(g, category);
     const auto band = juce::Rectangle<float>(18.0f, 10.0f, 275.0f, 30.0f);
     g.setColour(tabColour(category));
     g.fillRoundedRectangle(band, 4.0f);

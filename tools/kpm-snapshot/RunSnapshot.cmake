@@ -4,7 +4,9 @@ if(NOT DEFINED ENV{DISPLAY})
     return()
 endif()
 file(REMOVE_RECURSE ${OUT} ${HOME_DIR})
-file(MAKE_DIRECTORY ${HOME_DIR})
+# An empty bank folder, so the chain starts from an empty patch rather than
+# the factory bank's first one.
+file(MAKE_DIRECTORY ${HOME_DIR}/Documents/OVIX/KPM/fxbanks)
 set(ENV{HOME} ${HOME_DIR})
 set(ENV{KPM_INSTALL_DIR} ${INSTALL_DIR})
 execute_process(COMMAND ${TOOL} ${OUT} --chain Drive_01,Booster --play 0.5:0.25 --click 143,25
