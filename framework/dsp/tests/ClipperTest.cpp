@@ -132,8 +132,17 @@ TEST(ClipperCache, ConcurrentFirstRequestsBuildOnce)
     };
     const Clipper* got[4] = {};
     std::thread threads[4];
+    // All four ask at once: none starts before every one is running.
+    std::atomic<int> ready{0};
     for (int i = 0; i < 4; ++i)
-        threads[i] = std::thread([&, i] { got[i] = cache.get(8.0, fill); });
+        threads[i] = std::thread(
+            [&, i]
+            {
+                ++ready;
+                while (ready.load() < 4)
+                    std::this_thread::yield();
+                got[i] = cache.get(8.0, fill);
+            });
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(builds.load(), 1);
