@@ -146,11 +146,13 @@ TEST_F(DvvsApiTest, FailedReceivesBackOffInsteadOfSpinning)
 {
     open();
     device.failReceives(1000000);
+    // Tried again after a failure, however late the reader is scheduled.
+    ASSERT_TRUE(device.waitFor([this] { return device.receiveCalls() >= 2; }));
+    const int triesBefore = device.receiveCalls();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    int tries = device.receiveCalls();
-    // Pauses of 5, 10, 20, 40, 80 ms fit into 200 ms: a handful, not thousands.
-    EXPECT_LT(tries, 20);
-    EXPECT_GE(tries, 2);
+    // Pauses that double from 5 ms fit a handful of tries into 200 ms; a
+    // reader that spins makes thousands. A slow machine only makes fewer.
+    EXPECT_LT(device.receiveCalls() - triesBefore, 20);
     // destroy() must not wait out a pause.
     auto before = std::chrono::steady_clock::now();
     DVVSAPI_destroy(handle);

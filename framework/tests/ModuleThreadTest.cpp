@@ -28,22 +28,27 @@ TEST_P(ConcurrentUse, ProcessingWhileAnotherThreadTurnsKnobsReadsTextsAndSwitche
     ASSERT_TRUE(rig.ok());
     const int params = rig.numParams();
     const int programs = rig.module->effect->numPrograms;
-    std::atomic<bool> done{false};
+    // Each thread keeps going until the other has done its share, so the two
+    // overlap whichever starts first or runs faster: a bundle that processes
+    // its blocks before the knob thread is scheduled still meets the knobs.
+    constexpr long kBlocks = 300;
+    constexpr long kRounds = 20;
+    std::atomic<long> blocks{0};
+    std::atomic<long> rounds{0};
     std::atomic<long> nonFinite{0};
     std::thread audio(
         [&]
         {
-            for (int b = 0; b < 300; ++b)
+            for (int b = 0; b < kBlocks || rounds.load() < kRounds; ++b)
             {
                 const kpmtest::Channels out = rig.block(64 + 61 * (b % 4));
                 if (kpmtest::firstNonFinite(out) >= 0)
                     ++nonFinite;
+                ++blocks;
             }
-            done = true;
         });
-    int round = 0;
     double sum = 0.0;
-    while (!done)
+    for (int round = 0; round < kRounds || blocks.load() < kBlocks; ++round)
     {
         for (int i = 0; i < params; ++i)
         {
@@ -57,11 +62,10 @@ TEST_P(ConcurrentUse, ProcessingWhileAnotherThreadTurnsKnobsReadsTextsAndSwitche
             rig.dispatch(effSetProgram, 0, round % programs);
             sum += static_cast<double>(rig.module->dispatchText(effGetProgramName).size());
         }
-        ++round;
+        ++rounds;
     }
     audio.join();
     EXPECT_EQ(nonFinite.load(), 0);
-    EXPECT_GT(round, 0);
     EXPECT_TRUE(std::isfinite(sum));
 }
 

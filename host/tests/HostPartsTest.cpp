@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 namespace
@@ -533,6 +534,34 @@ void writeFrame(juce::NamedPipe& pipe, const void* bytes, juce::uint32 size, juc
 
 void writeText(juce::NamedPipe& pipe, const char* text) { writeFrame(pipe, text, (juce::uint32)strlen(text) + 1); }
 
+bool readFrame(juce::NamedPipe& pipe, juce::MemoryBlock& payload, int timeout);
+
+// Runs the message loop until done() holds (or a generous limit passes): the
+// pipe's reader thread and the posted calls come when the machine lets them.
+bool pumpUntil(const std::function<bool()>& done)
+{
+    const auto limit = juce::Time::getMillisecondCounter() + 20000;
+    while (!done() && juce::Time::getMillisecondCounter() < limit)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    return done();
+}
+
+// Asks until the host answers: every frame written before the answered one
+// has then been read, whatever the reader thread dropped on the way (a
+// dropped frame takes what follows it within 20 ms).
+bool answersAgain(juce::NamedPipe& pipe)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+    for (int tries = 0; tries < 40; ++tries)
+    {
+        writeText(pipe, "KPM_PLUGIN_HOST_INQUIRY_REQUEST");
+        juce::MemoryBlock answer;
+        if (readFrame(pipe, answer, 500))
+            return true;
+    }
+    return false;
+}
+
 bool readFrame(juce::NamedPipe& pipe, juce::MemoryBlock& payload, int timeout)
 {
     juce::uint8 head[8];
@@ -575,8 +604,12 @@ TEST_F(HostParts, ThePipeAnswersExactlyTheLinksTextsAndRefusesTheRest)
     for (const auto& c : cases)
     {
         writeFrame(plugin, c.bytes.getData(), (juce::uint32)c.bytes.getSize());
-        for (int i = 0; i < 20 && host.inquiryReceived.load() != c.inquiry; ++i)
-            pump(10);
+        pumpUntil(
+            [&]
+            {
+                return host.connected.load() == c.connected && host.disconnected.load() == c.disconnected &&
+                       host.inquiryReceived.load() == c.inquiry;
+            });
         pump(60);
         EXPECT_EQ(host.connected.load(), c.connected) << c.what;
         EXPECT_EQ(host.disconnected.load(), c.disconnected) << c.what;
@@ -587,14 +620,13 @@ TEST_F(HostParts, ThePipeAnswersExactlyTheLinksTextsAndRefusesTheRest)
     std::vector<char> big(65, 'A');
     std::memcpy(big.data(), "KPM_DEVICE_CONNECTED", 21);
     writeFrame(plugin, big.data(), (juce::uint32)big.size());
-    pump(100);
+    ASSERT_TRUE(answersAgain(plugin));
     writeFrame(plugin, "KPM_DEVICE_CONNECTED", 21, 0x12345678);
-    pump(100);
+    ASSERT_TRUE(answersAgain(plugin));
+    pump(60);
     EXPECT_EQ(host.connected.load(), 1);
     writeText(plugin, "KPM_DEVICE_CONNECTED");
-    for (int i = 0; i < 50 && host.connected.load() < 2; ++i)
-        pump(10);
-    EXPECT_EQ(host.connected.load(), 2);
+    EXPECT_TRUE(pumpUntil([&] { return host.connected.load() == 2; }));
 
     // A notification still on its way when the end goes is dropped.
     writeText(plugin, "KPM_DEVICE_DISCONNECTED");

@@ -4,6 +4,7 @@
 #include "ArchiveReader.h"
 #include "FlyWeight.h"
 #include "KDialog.h"
+#include "KDisplay.h"
 
 #include <cmath>
 #include <memory>
@@ -14,7 +15,7 @@ namespace
 {
 int runContent(const juce::String& title, juce::Component* content, juce::Component* caller, bool centred, int x, int y)
 {
-    if (content == nullptr)
+    if (content == nullptr || !KDisplay::isPresent())
         return 0;
     KDialogWindow window(title, juce::Colours::black, true);
     window.setContentNonOwned(content, true);
@@ -32,8 +33,15 @@ int runContent(const juce::String& title, juce::Component* content, juce::Compon
     return result;
 }
 
+// Every box the engine or the editor shows comes through here, so a process
+// without a display loses none of them and shows none: each goes to the log.
 bool runBox(const juce::String& message, KDialog::KDialogType type, bool zeroTitleBar, juce::Component* caller)
 {
+    if (!KDisplay::isPresent())
+    {
+        KDisplay::logUnshown(message);
+        return false;
+    }
     auto window = std::make_unique<KDialogWindow>(boxTitle, juce::Colours::black, true);
     if (zeroTitleBar)
         window->setTitleBarHeight(0);
@@ -48,6 +56,24 @@ bool runBox(const juce::String& message, KDialog::KDialogType type, bool zeroTit
     window->removeFromDesktop();
     window->clearContentComponent();
     return ok;
+}
+
+// Posted to the message thread when asked from another; with no message
+// thread at all the message still reaches the log.
+void showOkBox(const juce::String& message, bool zeroTitleBar)
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm == nullptr)
+    {
+        KDisplay::logUnshown(message);
+        return;
+    }
+    if (!mm->isThisTheMessageThread())
+    {
+        juce::MessageManager::callAsync([message, zeroTitleBar] { showOkBox(message, zeroTitleBar); });
+        return;
+    }
+    runBox(message, KDialog::typeOk, zeroTitleBar, nullptr);
 }
 
 double outMap(double y, double outA, double outB)
@@ -71,31 +97,9 @@ bool KMessageBoxOkCancel(const juce::String& message, juce::Component* caller)
     return runBox(message, KDialog::typeOkCancel, true, caller);
 }
 
-void KMessageBox(const juce::String& message)
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    if (mm == nullptr)
-        return;
-    if (!mm->isThisTheMessageThread())
-    {
-        juce::MessageManager::callAsync([message] { KMessageBox(message); });
-        return;
-    }
-    runBox(message, KDialog::typeOk, true, nullptr);
-}
+void KMessageBox(const juce::String& message) { showOkBox(message, true); }
 
-void KMessageBox(const juce::String& message, const juce::String&)
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    if (mm == nullptr)
-        return;
-    if (!mm->isThisTheMessageThread())
-    {
-        juce::MessageManager::callAsync([message] { KMessageBox(message, {}); });
-        return;
-    }
-    runBox(message, KDialog::typeOk, false, nullptr);
-}
+void KMessageBox(const juce::String& message, const juce::String&) { showOkBox(message, false); }
 
 juce::Image* getImage(const juce::String& moduleKey, const juce::String& name)
 {

@@ -29,7 +29,9 @@ int KShowModalDialogAt(juce::Component* content, int x, int y, juce::Component* 
 int KShowModalDialog(const juce::String& title, juce::Component* content, juce::Component* caller = nullptr);
 
 // "KPM Plug-in" boxes. True only when OK was clicked; Escape answers as
-// Cancel, and so does a run whose caller went.
+// Cancel, and so does a run whose caller went. In a process without a display
+// no box is shown: the message goes to the error log and the answer is Cancel
+// (the modal runners above answer 0).
 bool KMessageBoxOkCancel(const juce::String& message, juce::Component* caller = nullptr);
 // Asked off the message thread (engine notices, error reports) it is posted
 // to the message thread and returns at once.

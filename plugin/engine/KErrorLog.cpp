@@ -22,6 +22,19 @@ void KErrorLog::open()
     juce::Logger::setCurrentLogger(_logger);
 }
 
+void KErrorLog::write(const juce::String& message)
+{
+    const juce::ScopedLock sl(_lock);
+
+    if (_logger != nullptr)
+    {
+        _logger->logMessage(message);
+        return;
+    }
+    juce::FileLogger once(getLogFile(), "KPM Plug-in log start:", maxInitialSize);
+    once.logMessage(message);
+}
+
 void KErrorLog::close()
 {
     const juce::ScopedLock sl(_lock);

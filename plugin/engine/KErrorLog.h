@@ -13,6 +13,11 @@ public:
 
     static juce::File getLogFile();
 
+    // One line into the log: through the open log, or, in a process that has
+    // none open (one refused before its services started), appended to the
+    // file as a log of its own.
+    static void write(const juce::String& message);
+
     static constexpr juce::int64 maxInitialSize = 131072;
 
 private:

@@ -165,6 +165,9 @@ TEST_F(IndependentClient, RefusedInAnotherProcessWithoutACrash)
     juce::String error;
     auto instance = format.createInstanceFromDescription(*description, 44100.0, 256, error);
     EXPECT_EQ(instance, nullptr);
+    // The host shows nothing of the refusal: the log tells the user why.
+    const auto log = root.getChildFile("home/Documents/OVIX/KPM/setting/ErrLog.log");
+    EXPECT_TRUE(log.loadFileAsString().contains("Multiple Instance not allowed.")) << log.getFullPathName();
 
     flag.deleteFile();
     holder.waitForProcessToFinish(5000);

@@ -13,6 +13,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,12 +107,12 @@ struct Library
     }
 };
 
-// Prepares at 48 kHz and runs a few blocks: the plug-in initialises and its
-// process-wide services start.
-void play(AEffect* effect)
+// Prepares at the rate (48 kHz unless given) and runs a few blocks: the
+// plug-in initialises and its process-wide services start.
+void play(AEffect* effect, float rate = 48000.0f)
 {
     constexpr int frames = 256;
-    effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, rate);
     effect->dispatcher(effect, effSetBlockSize, 0, frames, nullptr, 0.0f);
     effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
     std::vector<float> left(frames, 0.25f), right(frames, -0.25f), outLeft(frames), outRight(frames);
@@ -154,6 +155,40 @@ TEST(Unload, AClosedInstanceLeavesNoThreadAndNoLibrary)
     }
     EXPECT_FALSE(libraryLoaded());
     EXPECT_TRUE(threadsBackTo(before));
+}
+
+// A host that renders without a display (a render server, a headless
+// export) at a rate the plug-in cannot play: the notice is posted, the host's
+// idle calls deliver it, and it lands in the error log instead of a window.
+TEST(Unload, ANoticeWithoutADisplayGoesToTheLog)
+{
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display != nullptr ? display : "";
+    unsetenv("DISPLAY");
+    const fs::path log = root / "home/Documents/OVIX/KPM/setting/ErrLog.log";
+    const auto logged = [&]
+    {
+        std::ifstream in(log);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text.find("Not shown (no display): This Sampling Freqency is not supported.") != std::string::npos;
+    };
+    {
+        Library library;
+        ASSERT_NE(library.handle, nullptr) << dlerror();
+        AEffect* effect = library.open();
+        ASSERT_NE(effect, nullptr);
+        play(effect, 22050.0f);
+        for (int tries = 0; tries < 1000 && !logged(); ++tries)
+        {
+            effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(logged());
+        close(effect);
+        EXPECT_EQ(dlclose(library.handle), 0);
+    }
+    if (!savedDisplay.empty())
+        setenv("DISPLAY", savedDisplay.c_str(), 1);
 }
 
 // Instances the host never closed, as a plug-in scanner leaves them: only

@@ -20,11 +20,39 @@ foreach(name window tab amp cab floor strip vu dialog all-catalog all-tuner all-
     endif()
 endforeach()
 file(READ ${OUT}/state.txt state)
+string(FIND "${state}" "\r" at)
+if(NOT at LESS 0)
+    message(FATAL_ERROR "state.txt has CR line ends")
+endif()
 foreach(line "edited=1\n" "original=0\n" "layout=0\n" "tab=1\n" "floor=AmpMdl,Drive_01,Booster\n"
-        "floor.cables=0.0>1.0,1.0>2.0,2.0>3.0,3.0>101.0\n" "\nvu=" "\nin_l=" "\nin_r=" "\nout_l=" "\nout_r=")
+        "floor.cables=0.0>1.0,1.0>2.0,2.0>3.0,3.0>101.0\n" "\nvu=" "\nin_l=" "\nin_r=" "\nout_l=" "\nout_r="
+        "\nitem0.type=AmpMdl\n" "\nitem1.type=Drive_01\n" "\nitem2.type=Booster\n" "\nitem1.p0=" "\nitem1.m0="
+        "\nitem2.p0=" "\nitem2.m0=" "\namp.type=" "\ncab.type=" "\nmic.type=")
     string(FIND "${state}" "${line}" at)
     if(at LESS 0)
         message(FATAL_ERROR "state.txt lacks ${line}:\n${state}")
+    endif()
+endforeach()
+
+# An amp model with its amplifier from the chain option, then a drag of the
+# catalog's first amplifier onto the amp pane before a click on the tuner
+# tab: the events run in the order given (the click first would hide the
+# catalog), the drop lands in the model just inserted, and the model keeps
+# the cabinet and microphone of the first amplifier's combination.
+file(REMOVE_RECURSE ${OUT}-amp ${HOME_DIR})
+file(MAKE_DIRECTORY ${HOME_DIR}/Documents/OVIX/KPM/fxbanks)
+execute_process(COMMAND ${TOOL} ${OUT}-amp --chain AmpMdl:GtrAmp_02 --drag 83,115,550,40 --click 143,25
+                RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "kpm-snapshot (amp model) failed: ${result}")
+endif()
+file(READ ${OUT}-amp/state.txt state)
+foreach(line "\ntab=1\n" "\nfloor=AmpMdl,AmpMdl\n" "\nfloor.current=1\n" "\nitem1.type=AmpMdl\n"
+        "\namp.type=GtrAmp_01\n" "\ncab.type=Cab_14\n" "\nmic.type=Mic_01\n" "\namp=GtrAmp_01\n"
+        "\ncabinet=Cab_14\n" "\namp.p2=" "\namp.m2=" "\nmic.p0=")
+    string(FIND "${state}" "${line}" at)
+    if(at LESS 0)
+        message(FATAL_ERROR "state.txt of the amp model run lacks ${line}:\n${state}")
     endif()
 endforeach()
 

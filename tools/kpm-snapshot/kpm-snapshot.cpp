@@ -2,10 +2,11 @@
 //              [--play SECONDS:AMPLITUDE] [--click X,Y[,right][,double]]...
 //              [--drag X,Y,DX,DY]...
 // Runs the plug-in's processor, its controller and its editor in this
-// process on the X display, builds the patch the options ask for, plays a
-// 1 kHz sine through it in real time, clicks and drags in window coordinates
-// through the X server's test extension, and writes pictures of the editor
-// and its state into OUTDIR.
+// process on the X display, builds the patch the options ask for (an entry
+// AmpMdl:T inserts an amp model and drops T into it, as a drop from the
+// catalog does), plays a 1 kHz sine through it in real time, clicks and drags
+// in window coordinates through the X server's test extension in the order
+// given, and writes pictures of the editor and its state into OUTDIR.
 #include "GuiMain.h"
 #include "KDialog.h"
 #include "KPMUtilities.h"
@@ -17,6 +18,7 @@
 #include "SectionVU.h"
 #include "TypeUI.h"
 #include "controller/InstController.h"
+#include "graph/NetListItem.h"
 #include "patch/FxChain.h"
 #include "processor/DspMain.h"
 
@@ -33,14 +35,13 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
 
-struct Click
+// A click or a drag, in window coordinates.
+struct Event
 {
+    bool drag;
     int x, y;
-    bool right, twice;
-};
-struct Drag
-{
-    int x, y, dx, dy;
+    bool right, twice; // a click's
+    int dx, dy;        // a drag's
 };
 struct Options
 {
@@ -50,8 +51,7 @@ struct Options
     bool original = false;
     double playSeconds = 0.0;
     float amplitude = 0.0f;
-    std::vector<Click> clicks;
-    std::vector<Drag> drags;
+    std::vector<Event> events; // in the order given
 };
 
 int usage(const char* why)
@@ -96,15 +96,14 @@ bool parse(int argc, char** argv, Options& o)
         }
         else if (arg == "--click" && hasValue && fields.size() >= 2)
         {
-            Click c{fields[0].getIntValue(), fields[1].getIntValue(), fields.contains("right"),
-                    fields.contains("double")};
-            o.clicks.push_back(c);
+            o.events.push_back({false, fields[0].getIntValue(), fields[1].getIntValue(), fields.contains("right"),
+                                fields.contains("double"), 0, 0});
             ++i;
         }
         else if (arg == "--drag" && hasValue && fields.size() == 4)
         {
-            o.drags.push_back(
-                {fields[0].getIntValue(), fields[1].getIntValue(), fields[2].getIntValue(), fields[3].getIntValue()});
+            o.events.push_back({true, fields[0].getIntValue(), fields[1].getIntValue(), false, false,
+                                fields[2].getIntValue(), fields[3].getIntValue()});
             ++i;
         }
         else
@@ -265,6 +264,39 @@ juce::String stateText(InstController& c, GuiMain& w)
     if (mic != nullptr)
         s << "mic.distance=" << mic->getDistance() << "\n"
           << "mic.x=" << mic->rectOrg().getX() << "\n";
+    // What the engine holds, beside what the panes show: each floor item's
+    // type, the current amp model's parts, and every parameter's step and
+    // largest step.
+    auto parameters = [&s](const juce::String& prefix, NetListItem* item)
+    {
+        for (int k = 0; item != nullptr && k < item->getPrmNum(); ++k)
+            s << prefix << ".p" << k << "=" << item->getPrm(k, false) << "\n"
+              << prefix << ".m" << k << "=" << item->getPrmMaxInt(k) << "\n";
+    };
+    {
+        FxChain floorChain;
+        c.DirectCall(10, 0, 0, 0, &floorChain);
+        for (int i = 0; i < floorChain.size(); ++i)
+        {
+            const juce::String prefix = "item" + juce::String(i);
+            NetListItem* item = floorChain[i] != nullptr ? floorChain[i]->getItem() : nullptr;
+            s << prefix << ".type=" << (item != nullptr ? item->getKey() : juce::String("none")) << "\n";
+            parameters(prefix, item);
+        }
+    }
+    struct AmpPart
+    {
+        int flag;
+        const char* prefix;
+    };
+    for (const auto& part : {AmpPart{1, "amp"}, AmpPart{2, "cab"}, AmpPart{4, "mic"}})
+    {
+        ItemUI* ui = nullptr;
+        TypeUI* shown = c.DirectCall(7, part.flag, 0, 0, &ui) == -1 && ui != nullptr ? ui->asTypeUI() : nullptr;
+        NetListItem* item = shown != nullptr ? shown->getItem() : nullptr;
+        s << part.prefix << ".type=" << (item != nullptr ? item->getKey() : juce::String("none")) << "\n";
+        parameters(part.prefix, item);
+    }
     // The floor as its drawing thread last drew it: the items in order, the
     // current one, the cables (from entry.jack to entry.jack, lit or not) and
     // the view.
@@ -364,10 +396,14 @@ int run(const Options& o)
                 ++failures;
                 continue;
             }
+            // The model just inserted is the floor's current item, the one an
+            // amp drop fills: no flags, so an amplifier, cabinet or
+            // microphone key is taken, with the parts of its combination
+            // that the model lacks.
             if (type == "AmpMdl" && entry.containsChar(':'))
             {
                 juce::String part = entry.fromFirstOccurrenceOf(":", false, false);
-                controller->DirectCall(5, 7, 0, 0, &part);
+                controller->DirectCall(5, 0, 0, 0, &part);
             }
             controller->DirectCall(1, 0, 0, 0, nullptr);
         }
@@ -379,10 +415,13 @@ int run(const Options& o)
         if (o.playSeconds > 0.0)
             player = std::make_unique<Player>(dsp, o.playSeconds, o.amplitude);
         const auto origin = window->getScreenPosition();
-        for (const auto& c : o.clicks)
-            screen.click(origin.x + c.x, origin.y + c.y, c.right, c.twice);
-        for (const auto& d : o.drags)
-            screen.drag(origin.x + d.x, origin.y + d.y, d.dx, d.dy);
+        for (const auto& e : o.events)
+        {
+            if (e.drag)
+                screen.drag(origin.x + e.x, origin.y + e.y, e.dx, e.dy);
+            else
+                screen.click(origin.x + e.x, origin.y + e.y, e.right, e.twice);
+        }
         while (player != nullptr && !player->finished())
             juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
         player.reset();
@@ -398,7 +437,7 @@ int run(const Options& o)
             }
         };
         save(picture(*window), "window.png");
-        if (!o.out.getChildFile("state.txt").replaceWithText(stateText(*controller, *window)))
+        if (!o.out.getChildFile("state.txt").replaceWithText(stateText(*controller, *window), false, false, "\n"))
             ++failures;
 
         controller->RequestKPM(new InstContMesLayoutChg(layoutFull));

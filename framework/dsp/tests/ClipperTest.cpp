@@ -98,13 +98,21 @@ TEST(ClipperCache, ATableInUseIsNeverRewrittenWhileOthersAreBuilt)
     const double expected = used->lookup(-0.42);
     std::atomic<bool> done{false};
     std::atomic<int> changed{0};
+    std::atomic<long> lookups{0};
     std::thread audio(
         [&]
         {
             while (!done.load())
+            {
                 if (used->lookup(-0.42) != expected)
                     ++changed;
+                ++lookups;
+            }
         });
+    // The builds start only once the reader runs, so they overlap it however
+    // the two threads are scheduled.
+    while (lookups.load() == 0)
+        std::this_thread::yield();
     for (int i = 0; i < 8; ++i)
         cache.get(32000.0 + 8000.0 * i, fillerFor(32000.0 + 8000.0 * i));
     done = true;
@@ -124,8 +132,17 @@ TEST(ClipperCache, ConcurrentFirstRequestsBuildOnce)
     };
     const Clipper* got[4] = {};
     std::thread threads[4];
+    // All four ask at once: none starts before every one is running.
+    std::atomic<int> ready{0};
     for (int i = 0; i < 4; ++i)
-        threads[i] = std::thread([&, i] { got[i] = cache.get(8.0, fill); });
+        threads[i] = std::thread(
+            [&, i]
+            {
+                ++ready;
+                while (ready.load() < 4)
+                    std::this_thread::yield();
+                got[i] = cache.get(8.0, fill);
+            });
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(builds.load(), 1);

@@ -65,11 +65,14 @@ TEST_F(FloorThreadRun, TheSectionGoesWhileAPictureIsBeingDrawn)
     auto section = std::make_unique<SectionFloor>(&engine);
     section->setSize(878, 212);
     section->updateStateAccordingToDSP();
-    ASSERT_TRUE(kpmtest::runUntil([&] { return slow->drawn > 0 || section->getThread().pending().empty(); }, 100));
+    ASSERT_TRUE(kpmtest::runUntil([&] { return slow->drawn > 0 || section->getThread().pending().empty(); }));
+    const int before = slow->drawn.load();
     rig.patchChanged = true;
     rig.add("Fx_C");
     section->updateStateAccordingToDSP();
-    juce::Thread::sleep(30); // the second picture is being drawn now
-    section.reset();         // waits for it to end
+    // Waits until the second picture is being drawn, however late its thread
+    // comes to it.
+    ASSERT_TRUE(kpmtest::runUntil([&] { return slow->drawing.load() || slow->drawn.load() > before; }));
+    section.reset(); // waits for it to end
     EXPECT_GE(slow->drawn.load(), 1);
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <thread>
@@ -189,8 +190,17 @@ TEST_F(ModulePictures, ThreadsMissingTogetherShareOnePicture)
     constexpr int n = 4;
     juce::Image* got[n] = {};
     std::vector<std::thread> threads;
+    // All miss at once: none starts before every one is running.
+    std::atomic<int> ready{0};
     for (int i = 0; i < n; ++i)
-        threads.emplace_back([&got, i] { got[i] = KPMUtilities::getImage("Room", "knob"); });
+        threads.emplace_back(
+            [&got, &ready, i]
+            {
+                ++ready;
+                while (ready.load() < n)
+                    std::this_thread::yield();
+                got[i] = KPMUtilities::getImage("Room", "knob");
+            });
     for (auto& t : threads)
         t.join();
     for (int i = 0; i < n; ++i)

@@ -5,6 +5,8 @@
 #include "controller/InstController.h"
 
 #include "InstanceData.h"
+#include "KDisplay.h"
+#include "KErrorLog.h"
 #include "KException.h"
 #include "NetListPatchGraph.h"
 #include "ProcessLock.h"
@@ -43,7 +45,12 @@ DspMain::DspMain()
 {
     _addHostParameters();
     if (!ProcessLock::acquire(lockTimeoutMs))
+    {
+        // The host shows nothing when an instance is refused: the log is the
+        // only place the user can find why.
+        KErrorLog::write(multipleInstanceText);
         throw std::runtime_error(multipleInstanceText);
+    }
     lockHeld = true;
     pipeConnected = _connectPipe();
 }
@@ -118,6 +125,8 @@ void DspMain::_present(const juce::String& text)
             }
             if (shown)
                 shown(text);
+            else if (!KDisplay::isPresent())
+                KDisplay::logUnshown(text);
             else
                 juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "KPM Plug-in", text);
         });

@@ -132,8 +132,17 @@ TEST_F(FlyWeightTest, ConcurrentFirstUseMakesOneInstance)
 
     std::vector<FlyWeight*> seen(8, nullptr);
     std::vector<std::thread> threads;
+    // All ask at once: none starts before every one is running.
+    std::atomic<size_t> ready{0};
     for (size_t t = 0; t < seen.size(); ++t)
-        threads.emplace_back([&seen, t] { seen[t] = FlyWeight::getInstance(); });
+        threads.emplace_back(
+            [&seen, &ready, t]
+            {
+                ++ready;
+                while (ready.load() < seen.size())
+                    std::this_thread::yield();
+                seen[t] = FlyWeight::getInstance();
+            });
     for (auto& thread : threads)
         thread.join();
 

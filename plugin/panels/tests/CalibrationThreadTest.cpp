@@ -19,6 +19,7 @@ TEST(CalibrationThreads, AnswersOnTheReceivingThreadWhileTheDialogShowsAndGoes)
     {
         auto dialog = std::make_unique<KpmJuce_PedalCalibrationDlg>(&device.io);
         std::atomic<bool> stop{false};
+        std::atomic<int> answered{0};
         // The interface answering through the device API's reader thread,
         // and a second thread delivering parsed messages as that thread does.
         std::thread answers(
@@ -29,9 +30,14 @@ TEST(CalibrationThreads, AnswersOnTheReceivingThreadWhileTheDialogShowsAndGoes)
                 {
                     device.fake.inject(assignertest::deviceMessage(cycle[i % 4]));
                     device.receive(assignertest::deviceMessage(cycle[(i + 1) % 4]));
+                    ++answered;
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
                 }
             });
+        // The dialog's rounds start once answers arrive, so both overlap
+        // however the threads are scheduled.
+        while (answered.load() == 0)
+            std::this_thread::yield();
         for (int i = 0; i < 80; ++i)
         {
             dialog->timerCallback();

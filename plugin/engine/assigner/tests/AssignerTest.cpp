@@ -630,18 +630,26 @@ TEST_F(AssignerModelTest, PatchLoadsOnTheHostsThreadDoNotDeadlockWithPedalEvents
     // The host reads its state on a thread of its own while the message
     // thread hands pedal values on; each side takes the patch's lock and the
     // model's.
+    // The host's thread goes on until the message thread has sent its share,
+    // and the message thread until the host's thread is done, so the two
+    // overlap whichever is scheduled first.
+    constexpr int kSends = 50;
     std::atomic<bool> finished{false};
+    std::atomic<int> sent{0};
     std::thread host(
         [&]
         {
-            for (int i = 0; i < 20; ++i)
+            for (int i = 0; i < 20 || sent.load() < kSends; ++i)
                 dsp->setStateInformation(state.getData(), (int)state.getSize());
             finished = true;
         });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     int value = 0;
     while (!finished && std::chrono::steady_clock::now() < deadline)
+    {
         send(VendorIO::kReqSecondPedal, 0, (value += 37) % 128);
+        ++sent;
+    }
     if (!finished)
     {
         ADD_FAILURE() << "the host's thread and the message thread wait for each other";

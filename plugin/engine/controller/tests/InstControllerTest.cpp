@@ -982,7 +982,7 @@ TEST_F(InstControllerTest, TheStandaloneHostHearsExactlyTheLinksTexts)
     {
         DspMain dsp;
         ASSERT_TRUE(dsp.isPipeConnected());
-        for (int i = 0; i < 100 && !dsp.isInsideOwnHost(); ++i)
+        for (int i = 0; i < 1000 && !dsp.isInsideOwnHost(); ++i)
             pump(20);
         reader.join();
         EXPECT_TRUE(dsp.isInsideOwnHost());

@@ -424,12 +424,14 @@ TEST_F(VendorIOTest, RestartsWhileReceivingAndSendingDoNotDeadlock)
 {
     startIdentified(kSecond);
     std::atomic<bool> done{false};
+    std::atomic<int> fed{0}, sends{0};
     std::thread feeder(
         [&]
         {
             while (!done.load())
             {
                 device.inject(message(kSecond, 0x22, {0x7F}));
+                ++fed;
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
         });
@@ -437,8 +439,15 @@ TEST_F(VendorIOTest, RestartsWhileReceivingAndSendingDoNotDeadlock)
         [&]
         {
             while (!done.load())
+            {
                 io.SetLED({127, 2});
+                ++sends;
+            }
         });
+    // The restarts begin once both other threads run, so they overlap them
+    // however the threads are scheduled.
+    while (fed.load() == 0 || sends.load() == 0)
+        std::this_thread::yield();
     for (int i = 0; i < 50; ++i)
     {
         io.Stop();

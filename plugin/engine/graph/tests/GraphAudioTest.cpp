@@ -313,7 +313,9 @@ TEST(GraphAudio, FadeOutRampsTheRealChainOverItsLength)
         std::thread closer(
             [&]
             {
-                faded.graph->ipClose(ms, 1000);
+                // Waits far longer than the fade takes: the blocks end it
+                // however slowly they come.
+                faded.graph->ipClose(ms, 10000);
                 closed = true;
             });
         while (faded.graph->getGate() == 0)
@@ -392,8 +394,12 @@ TEST(GraphAudio, LoaderEditorAndAudioThreadsAtOnce)
 
     const char* const types[] = {"Drive_01", "GtrAmp_01", "Drive_05", "Booster", "1959", "PatchGain"};
     std::minstd_rand pick(11u);
-    for (int step = 0; step < 60; ++step)
+    // Each edit waits for a block processed since the one before, so the
+    // edits and the blocks interleave however the threads are scheduled.
+    for (int step = 0, seen = 0; step < 60; ++step, seen = blocks.load())
     {
+        while (blocks.load() == seen)
+            std::this_thread::yield();
         graph.ipClose(3.0, 50);
         const int size = graph.efx_size();
         switch (pick() % 4)
@@ -422,7 +428,6 @@ TEST(GraphAudio, LoaderEditorAndAudioThreadsAtOnce)
     stop = true;
     audio.join();
     EXPECT_TRUE(finite);
-    EXPECT_GT(blocks, 0);
 }
 
 TEST(GraphAudio, AmpModelInsideTheFloorSoundsLikeItsChain)

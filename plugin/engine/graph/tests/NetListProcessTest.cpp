@@ -252,13 +252,15 @@ TEST_F(NetListProcess, FadeInRampsInputAndOutputOverItsLength)
 
 TEST_F(NetListProcess, FadeOutCoversItsLengthWhileTheCloserWaits)
 {
-    // ipClose(3.0, 50) at 44100 Hz: 132 samples, three blocks of 64.
+    // 3 ms at 44100 Hz: 132 samples, three blocks of 64. The closer may wait
+    // far longer than the fade takes, so the fade ends by the blocks however
+    // slowly they come, not by the wait running out.
     std::atomic<bool> closed{false};
     std::vector<double> out;
     std::thread closer(
         [&]
         {
-            graph->ipClose(3.0, 50);
+            graph->ipClose(3.0, 10000);
             closed = true;
         });
     while (graph->getGate() == 0 && !closed)
@@ -294,7 +296,7 @@ TEST_F(NetListProcess, AFadeThatFitsTheBlockEndsWithIt)
     graph->ipClose(1.0, 0); // closes at once
     graph->ipOpen(0.0);
     // 44 samples at 44100 Hz: the fade starts in this block and fits in it.
-    std::thread closer([&] { graph->ipClose(1.0, 1000); });
+    std::thread closer([&] { graph->ipClose(1.0, 10000); });
     while (graph->getGate() != 44)
         std::this_thread::yield();
     Stereo block(64);

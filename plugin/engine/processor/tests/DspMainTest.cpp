@@ -1,6 +1,7 @@
 #include "ProcessorTestSupport.h"
 
 #include "InstanceData.h"
+#include "KErrorLog.h"
 #include "KSettingsFile.h"
 #include "KXMLLib.h"
 #include "ProcessLock.h"
@@ -393,6 +394,9 @@ TEST(DspMainChild, RefusedWhileAnotherProcessRunsInstances)
     {
         EXPECT_STREQ(e.what(), DspMain::multipleInstanceText);
     }
+    // No host shows the refusal, and this process has no log open: the
+    // refusal is appended to the log file the other process writes.
+    EXPECT_TRUE(KErrorLog::getLogFile().loadFileAsString().contains(DspMain::multipleInstanceText));
 }
 
 TEST_F(DspMainTest, SecondProcessIsRefused)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -129,16 +130,19 @@ TEST_F(MultiInstanceTest, ConcurrentRegistrationEventsAndPositions)
     MultiInstance::Add(&a);
     std::atomic<bool> stop{false};
     std::atomic<int> torn{0};
+    std::atomic<int> running{0};
 
     std::thread sender(
         [&]
         {
+            ++running;
             while (!stop)
                 MultiInstance::SendMIEvent(miEvUsbChanged, nullptr);
         });
     std::thread writer(
         [&]
         {
+            ++running;
             for (int i = 0; !stop; ++i)
             {
                 HostPosition p;
@@ -151,6 +155,7 @@ TEST_F(MultiInstanceTest, ConcurrentRegistrationEventsAndPositions)
     std::thread reader(
         [&]
         {
+            ++running;
             while (!stop)
             {
                 const HostPosition p = MultiInstance::getPosition();
@@ -159,6 +164,10 @@ TEST_F(MultiInstanceTest, ConcurrentRegistrationEventsAndPositions)
             }
         });
 
+    // The registrations start once the three others run, so they overlap
+    // however the threads are scheduled.
+    while (running.load() < 3)
+        std::this_thread::yield();
     for (int i = 0; i < 2000; ++i)
     {
         Listener local;
