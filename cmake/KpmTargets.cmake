@@ -62,7 +62,7 @@ endfunction()
 # lock never run at the same time (the GUI tests that send input through the
 # X server hold "x-input": two at once would get each other's clicks).
 function(kpm_add_test)
-    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
+    cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
     if(NOT KPM_BUILD_TESTS)
         return()
     endif()
@@ -77,8 +77,12 @@ function(kpm_add_test)
     if(T_LOCKS)
         set(locks RESOURCE_LOCK "${T_LOCKS}")
     endif()
+    set(timeout)
+    if(T_TIMEOUT)
+        set(timeout TIMEOUT ${T_TIMEOUT})
+    endif()
     gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "KPM_RESOURCES_DIR=${KPM_RESOURCES_DIR}" ${labels} ${locks})
+        PROPERTIES ENVIRONMENT "KPM_RESOURCES_DIR=${KPM_RESOURCES_DIR}" ${labels} ${locks} ${timeout})
 endfunction()
 
 # kpm_add_family_bundles(<var>): adds every folder beside the calling
