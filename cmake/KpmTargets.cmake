@@ -85,6 +85,24 @@ function(kpm_add_test)
         PROPERTIES ENVIRONMENT "KPM_RESOURCES_DIR=${KPM_RESOURCES_DIR}" ${labels} ${locks} ${timeout})
 endfunction()
 
+# kpm_add_fuzz(NAME <target> SOURCES ... LIBS ... MAX_LEN <bytes> [RUNS <n>]): a
+# libFuzzer target and its brief ctest run of KPM_FUZZ_RUNS inputs (RUNS for a
+# target whose inputs take long) over its own corpus folder (in a tree
+# configured with KPM_FUZZ and clang, see plugin/engine/fuzz).
+function(kpm_add_fuzz)
+    cmake_parse_arguments(F "" "NAME;MAX_LEN;RUNS" "SOURCES;LIBS" ${ARGN})
+    if(NOT F_RUNS)
+        set(F_RUNS ${KPM_FUZZ_RUNS})
+    endif()
+    add_executable(${F_NAME} ${F_SOURCES})
+    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS} kpm_warnings kpm_sanitize)
+    target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+    set(corpus ${CMAKE_CURRENT_BINARY_DIR}/corpus/${F_NAME})
+    file(MAKE_DIRECTORY ${corpus})
+    add_test(NAME ${F_NAME} COMMAND ${F_NAME} -runs=${F_RUNS} -max_len=${F_MAX_LEN} ${corpus})
+endfunction()
+
 # kpm_add_family_bundles(<var>): adds every folder beside the calling
 # CMakeLists.txt that has a CMakeLists.txt of its own (one bundle each) and
 # sets <var> to the types those folders built. A new bundle folder is built,

@@ -17,12 +17,21 @@ juce::CriticalSection& guard()
 int descriptor = -1;
 int count = 0;
 
-bool tryLock(int fd)
+enum class LockResult
+{
+    locked,
+    heldElsewhere,
+    unsupported // a file system without locks: nobody can be seen holding it
+};
+
+LockResult tryLock(int fd)
 {
     struct flock request = {};
     request.l_type = F_WRLCK;
     request.l_whence = SEEK_SET;
-    return fcntl(fd, F_SETLK, &request) == 0;
+    if (fcntl(fd, F_SETLK, &request) == 0)
+        return LockResult::locked;
+    return errno == EACCES || errno == EAGAIN ? LockResult::heldElsewhere : LockResult::unsupported;
 }
 
 int openLockFile(const juce::String& path) { return open(path.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); }
@@ -75,18 +84,26 @@ bool ProcessLock::acquire(int timeoutMs)
             return true;
         }
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)juce::jmax(0, timeoutMs);
-        bool locked = tryLock(fd);
-        while (!locked && juce::Time::getMillisecondCounter() < deadline)
+        auto result = tryLock(fd);
+        while (result == LockResult::heldElsewhere && juce::Time::getMillisecondCounter() < deadline)
         {
             juce::Thread::sleep(1);
-            locked = tryLock(fd);
+            result = tryLock(fd);
         }
-        if (!locked)
+        if (result == LockResult::heldElsewhere)
         {
             close(fd);
             return false;
         }
-        descriptor = fd;
+        if (result == LockResult::unsupported)
+        {
+            juce::Logger::writeToLog("Instance lock: the lock file cannot be locked (" +
+                                     juce::String(std::strerror(errno)) +
+                                     "); instances in other processes are not kept out");
+            close(fd);
+        }
+        else
+            descriptor = fd;
     }
     ++count;
     return true;

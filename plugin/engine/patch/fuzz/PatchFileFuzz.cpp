@@ -14,13 +14,24 @@ juce::File scratchFile(const char* role)
     return juce::File::getSpecialLocation(juce::File::tempDirectory)
         .getChildFile("kpm-patch-file-fuzz-" + juce::String(getpid()) + "-" + role + ".kpp");
 }
+
+const juce::File input = scratchFile("in");
+const juce::File output = scratchFile("out");
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    std::atexit(
+        []
+        {
+            input.deleteFile();
+            output.deleteFile();
+        });
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const auto input = scratchFile("in");
-    static const auto output = scratchFile("out");
-
     for (const auto& bytes : {std::vector<std::uint8_t>(data, data + size), withFittingHeader(data, size)})
     {
         if (!input.replaceWithData(bytes.data(), bytes.size()))
