@@ -544,7 +544,7 @@ TEST_F(BankTest, ChunkAfterThe128thMakesTheBankInvalidAndTheFileStaysAsItWas)
     EXPECT_EQ(readFile(file), bytes);
 }
 
-TEST_F(BankTest, SaveKeepsTheFilesModeAndWritesThroughALink)
+TEST_F(BankTest, SaveKeepsTheFilesModeAndOwnerAndWritesThroughALink)
 {
     writeBank("Private", namedBank("private"));
     const auto target = freshFolder("LinkedBankTarget").getChildFile("Real.kpb");
@@ -553,14 +553,24 @@ TEST_F(BankTest, SaveKeepsTheFilesModeAndWritesThroughALink)
     ASSERT_EQ(chmod(bankFile("Private").getFullPathName().toRawUTF8(), 0600), 0);
     ASSERT_EQ(chmod(target.getFullPathName().toRawUTF8(), 0640), 0);
 
+    // A user allowed to give files away (root, in CI) keeps their owner too.
+    struct stat before
+    {
+    };
+    ASSERT_EQ(stat(target.getFullPathName().toRawUTF8(), &before), 0);
+    uid_t linkedOwner = before.st_uid;
+    if (geteuid() == 0 && chown(target.getFullPathName().toRawUTF8(), 65534, before.st_gid) == 0)
+        linkedOwner = 65534;
+
     struct Case
     {
         const char* bank;
         juce::File written;
         mode_t mode;
+        uid_t owner;
     } const cases[] = {
-        {"Private", bankFile("Private"), 0600},
-        {"Linked", target, 0640},
+        {"Private", bankFile("Private"), 0600, geteuid()},
+        {"Linked", target, 0640, linkedOwner},
     };
 
     for (const auto& c : cases)
@@ -575,6 +585,7 @@ TEST_F(BankTest, SaveKeepsTheFilesModeAndWritesThroughALink)
         };
         ASSERT_EQ(stat(c.written.getFullPathName().toRawUTF8(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, c.mode) << c.bank;
+        EXPECT_EQ(info.st_uid, c.owner) << c.bank;
         auto reread = c.written;
         EXPECT_EQ(BankLib(reread).getNames()[7], "renamed") << c.bank;
     }
