@@ -64,7 +64,7 @@ endfunction()
 # lock never run at the same time (the GUI tests that send input through the
 # X server hold "x-input": two at once would get each other's clicks).
 function(kpm_add_test)
-    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
+    cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
     if(NOT KPM_BUILD_TESTS)
         return()
     endif()
@@ -79,8 +79,30 @@ function(kpm_add_test)
     if(T_LOCKS)
         set(locks RESOURCE_LOCK "${T_LOCKS}")
     endif()
+    set(timeout)
+    if(T_TIMEOUT)
+        set(timeout TIMEOUT ${T_TIMEOUT})
+    endif()
     gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "KPM_RESOURCES_DIR=${KPM_RESOURCES_DIR}" ${labels} ${locks})
+        PROPERTIES ENVIRONMENT "KPM_RESOURCES_DIR=${KPM_RESOURCES_DIR}" ${labels} ${locks} ${timeout})
+endfunction()
+
+# kpm_add_fuzz(NAME <target> SOURCES ... LIBS ... MAX_LEN <bytes> [RUNS <n>]): a
+# libFuzzer target and its brief ctest run of KPM_FUZZ_RUNS inputs (RUNS for a
+# target whose inputs take long) over its own corpus folder (in a tree
+# configured with KPM_FUZZ and clang, see plugin/engine/fuzz).
+function(kpm_add_fuzz)
+    cmake_parse_arguments(F "" "NAME;MAX_LEN;RUNS" "SOURCES;LIBS" ${ARGN})
+    if(NOT F_RUNS)
+        set(F_RUNS ${KPM_FUZZ_RUNS})
+    endif()
+    add_executable(${F_NAME} ${F_SOURCES})
+    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS} kpm_warnings kpm_sanitize)
+    target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+    set(corpus ${CMAKE_CURRENT_BINARY_DIR}/corpus/${F_NAME})
+    file(MAKE_DIRECTORY ${corpus})
+    add_test(NAME ${F_NAME} COMMAND ${F_NAME} -runs=${F_RUNS} -max_len=${F_MAX_LEN} ${corpus})
 endfunction()
 
 # kpm_add_family_bundles(<var>): adds every folder beside the calling

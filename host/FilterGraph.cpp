@@ -2,6 +2,7 @@
 
 #include "InternalFilters.h"
 #include "KPMUtils.h"
+#include "KXMLLib.h"
 
 #include <charconv>
 #include <cmath>
@@ -304,7 +305,8 @@ juce::String FilterGraph::getDocumentTitle()
 
 juce::Result FilterGraph::loadDocument(const juce::File& file)
 {
-    auto xml = juce::XmlDocument::parse(file);
+    KXMLDocument document(file);
+    auto* xml = document.getRoot();
     if (xml == nullptr || !xml->hasTagName("FILTERGRAPH"))
         return juce::Result::fail("Not a valid filter graph file");
     restoreFromXml(*xml);

@@ -1,6 +1,7 @@
 #include "MainHostWindow.h"
 
 #include "HostPipe.h"
+#include "KFileAccess.h"
 #include "KPMAudioSettings.h"
 #include "KPMBPMSetting.h"
 #include "KPMConst.h"
@@ -296,11 +297,10 @@ void* MainHostWindow::effect() const
 
 void MainHostWindow::loadState()
 {
-    const auto file = KPMUtils::getChuknkFilePath();
-    if (!file.existsAsFile() || file.getSize() <= 0 || file.getSize() > KPMHosting::maxStateBytes)
-        return;
     juce::MemoryBlock state;
-    if (file.loadFileAsData(state))
+    if (KFileAccess::readUserFile(KPMUtils::getChuknkFilePath(), (std::size_t)KPMHosting::maxStateBytes, state) ==
+            KFileAccess::ReadStatus::ok &&
+        !state.isEmpty())
         KPMHosting::setChunk(effect(), state);
 }
 
@@ -315,7 +315,7 @@ void MainHostWindow::saveState()
     const auto state = KPMHosting::getChunk(effect());
     if (state.isEmpty())
         return;
-    file.replaceWithData(state.getData(), state.getSize());
+    KFileAccess::replaceContent(file, state.getData(), state.getSize());
 }
 
 // -- devices --------------------------------------------------------------------------

@@ -5,7 +5,9 @@
 #include "KPMUtils.h"
 #include "MainHostWindow.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -15,19 +17,27 @@ namespace
 volatile std::sig_atomic_t quitSignalled = 0;
 void onQuitSignal(int) { quitSignalled = 1; }
 
-// Held for the process's life; -1 when another instance holds it.
-int takeInstanceLock()
+// Held for the process's life; -1 when it cannot be taken, with the reason
+// in problem.
+int takeInstanceLock(juce::String& problem)
 {
-    const auto folder = HostPipe::privateFolder(true);
+    const auto folder = HostPipe::privateFolder(true, &problem);
     if (folder.isEmpty())
+    {
+        problem = "the private folder " + problem;
         return -1;
+    }
     const auto path = folder + "/KPMHost.lock";
     const int fd = ::open(path.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
+    {
+        problem = "the lock file " + path + " cannot be opened (" + juce::String(std::strerror(errno)) + ")";
         return -1;
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0)
     {
         ::close(fd);
+        problem = "another KPMHost runs for this user";
         return -1;
     }
     return fd;
@@ -44,10 +54,11 @@ public:
 
     void initialise(const juce::String&) override
     {
-        lockFile = takeInstanceLock();
+        juce::String problem;
+        lockFile = takeInstanceLock(problem);
         if (lockFile < 0)
         {
-            std::fputs("KPMHost: another KPMHost runs for this user\n", stderr);
+            std::fputs(("KPMHost: " + problem + "\n").toRawUTF8(), stderr);
             setApplicationReturnValue(1);
             quit();
             return;

@@ -67,7 +67,8 @@ if [ -n "$fuzz_cxx" ]; then
     fuzz=$root/build-fuzz
     CC=${fuzz_cxx/clang++/clang} CXX=$fuzz_cxx cmake -S "$root" -B "$fuzz" -DCMAKE_BUILD_TYPE=Debug -DKPM_SANITIZE=ON \
         -DKPM_FUZZ=ON -DKPM_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
-    cmake --build "$fuzz" -j"$jobs" --target ArchiveReaderFuzz SettingsReaderFuzz PatchChunkFuzz BankReaderFuzz InterfaceMessageFuzz krcpack
+    cmake --build "$fuzz" -j"$jobs" --target ArchiveReaderFuzz SettingsReaderFuzz PatchChunkFuzz BankReaderFuzz InterfaceMessageFuzz \
+        PatchFileFuzz StateChunkFuzz FilterGraphFuzz RoutingImportFuzz krcpack
     (cd "$fuzz" && ctest --output-on-failure -R Fuzz)
 else
     echo "no clang with libFuzzer found: fuzzing skipped"

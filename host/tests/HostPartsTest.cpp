@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -261,9 +263,29 @@ TEST_F(HostParts, AFilterGraphFileReadsBackWhatWasWritten)
     EXPECT_EQ(y, (double)0.9f);
 
     const auto foreign = juce::File::createTempFile(".filtergraph");
-    foreign.replaceWithText("<OTHER/>");
-    EXPECT_EQ(back.loadDocument(foreign).getErrorMessage(), "Not a valid filter graph file");
-    EXPECT_EQ(back.getNumFilters(), 3);
+    // Each refused at once with the graph untouched: another root, an
+    // instruction inside the root (the framework's parser never returns from
+    // it), a FIFO that would block the open.
+    const auto fifo = foreign.getSiblingFile(foreign.getFileName() + ".fifo");
+    ASSERT_EQ(mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    struct Refused
+    {
+        const char* text;
+        juce::File file;
+    } const refused[] = {
+        {"<OTHER/>", foreign},
+        {"<FILTERGRAPH>x<?p?>y</FILTERGRAPH>", foreign},
+        {nullptr, fifo},
+    };
+    for (const auto& r : refused)
+    {
+        if (r.text != nullptr)
+            r.file.replaceWithText(r.text);
+        EXPECT_EQ(back.loadDocument(r.file).getErrorMessage(), "Not a valid filter graph file")
+            << r.file.getFullPathName();
+        EXPECT_EQ(back.getNumFilters(), 3);
+    }
+    fifo.deleteFile();
     foreign.replaceWithText("<FILTERGRAPH/>");
     EXPECT_TRUE(back.loadDocument(foreign).wasOk());
     EXPECT_EQ(back.getNumFilters(), 0);

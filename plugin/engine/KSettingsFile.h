@@ -12,8 +12,4 @@ juce::File locate(const juce::String& fileName);
 // write never leaves a half-written settings file; a failure is logged.
 bool write(const juce::XmlElement& document, const juce::File& file);
 
-// The same for any content: a temporary file in the same folder is written,
-// flushed to the disk and renamed over the file. False when any step failed;
-// the old file is then untouched. Nothing is logged.
-bool replaceContent(const juce::File& file, const void* data, size_t size);
 } // namespace KSettingsFile

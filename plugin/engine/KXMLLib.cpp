@@ -1,5 +1,6 @@
 #include "KXMLLib.h"
 
+#include "KFileAccess.h"
 #include "KPMSplitString.h"
 
 namespace
@@ -162,7 +163,18 @@ juce::XmlElement* KXMLDocument::getRoot()
 
     // The file is read here rather than by the parser, so its text is checked
     // first and no external entity can pull in another file.
-    const auto text = fromFile ? documentFile.loadFileAsString() : documentText;
+    auto text = documentText;
+
+    if (fromFile)
+    {
+        juce::MemoryBlock bytes;
+
+        if (KFileAccess::readUserFile(documentFile, maxFileSize, bytes) != KFileAccess::ReadStatus::ok)
+            return nullptr;
+
+        juce::MemoryInputStream in(bytes, false);
+        text = in.readEntireStreamAsString();
+    }
 
     if (!isSafeToParse(text))
         return nullptr;

@@ -27,6 +27,9 @@ private:
 class KXMLDocument
 {
 public:
+    // No document of the system comes near it; a larger file is not read.
+    static constexpr std::size_t maxFileSize = (std::size_t)16 << 20;
+
     explicit KXMLDocument(const juce::String& text);
     explicit KXMLDocument(const juce::File& file);
     virtual ~KXMLDocument();

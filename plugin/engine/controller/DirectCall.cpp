@@ -4,6 +4,7 @@
 
 #include "AppInfo.h"
 #include "KException.h"
+#include "KFileAccess.h"
 #include "KpmJuce_CombiXml.h"
 #include "assigner/Assigner.h"
 #include "graph/NetList.h"
@@ -22,23 +23,12 @@ constexpr int maxPartFadeWaitMs = 50;
 
 int result(bool ok) { return ok ? done : refused; }
 
-// Writes a temporary file beside the target and renames it over the target
-// only when every byte reached the disk: a failed export (full disk, a
-// folder gone) leaves the old file as it was.
+// A failed export (full disk, a folder gone) leaves the old file as it was;
+// a folder that is gone is not made again.
 bool writeThroughTemporary(const juce::File& target, const juce::MemoryBlock& data)
 {
-    if (!target.getParentDirectory().isDirectory())
-        return false;
-    juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream out(temporary.getFile());
-        if (!out.openedOk() || !out.write(data.getData(), data.getSize()))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temporary.overwriteTargetFileWithTemporary();
+    return target.getParentDirectory().isDirectory() &&
+           KFileAccess::replaceContent(target, data.getData(), data.getSize());
 }
 
 // Whether path is the folder or lies inside it.

@@ -1,5 +1,6 @@
 #include "HostPipe.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
@@ -7,22 +8,37 @@
 
 namespace HostPipe
 {
-juce::String privateFolder(bool create)
+juce::String privateFolder(bool create, juce::String* problem)
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     const juce::String folder = runtime != nullptr && juce::File::isAbsolutePath(runtime)
                                     ? juce::String(runtime) + "/OVIX-KPM"
                                     : "/tmp/OVIX-KPM-" + juce::String((int)getuid());
-    if (create)
-        mkdir(folder.toRawUTF8(), 0700);
+    const int made = create ? mkdir(folder.toRawUTF8(), 0700) : 0;
+    const int madeError = errno;
 
     struct stat info
     {
     };
-    if (lstat(folder.toRawUTF8(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
-        (info.st_mode & 0077) != 0)
-        return {};
-    return folder;
+    juce::String wrong;
+    if (lstat(folder.toRawUTF8(), &info) != 0)
+        wrong = create && made != 0 ? "it cannot be made (" + juce::String(std::strerror(madeError)) + ")"
+                                    : juce::String("it does not exist");
+    else if (S_ISLNK(info.st_mode))
+        wrong = "it is a symbolic link";
+    else if (!S_ISDIR(info.st_mode))
+        wrong = "it is not a folder";
+    else if (info.st_uid != getuid())
+        wrong = "it belongs to another user (uid " + juce::String((int)info.st_uid) + ")";
+    else if ((info.st_mode & 0077) != 0)
+        wrong =
+            "other users can reach it (mode " + juce::String::formatted("%03o", (unsigned)(info.st_mode & 0777)) + ")";
+
+    if (wrong.isEmpty())
+        return folder;
+    if (problem != nullptr)
+        *problem = folder + ": " + wrong;
+    return {};
 }
 
 juce::String pipePath(pid_t hostProcess, bool createFolder)

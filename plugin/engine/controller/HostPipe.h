@@ -32,8 +32,9 @@ constexpr std::size_t headerSize = 8;
 // $XDG_RUNTIME_DIR/OVIX-KPM, or /tmp/OVIX-KPM-<uid> without it; made with
 // mode 0700 when create is set. Empty when the folder is not a directory of
 // this user's that only this user can enter (a link, another owner, wider
-// rights), so nothing is put where others could reach it.
-juce::String privateFolder(bool create);
+// rights), so nothing is put where others could reach it; problem, when
+// given, then says what is wrong with the folder.
+juce::String privateFolder(bool create, juce::String* problem = nullptr);
 
 // The full pipe name for the host process; empty without a private folder.
 juce::String pipePath(pid_t hostProcess, bool createFolder);

@@ -1,7 +1,7 @@
 #include "BankLib.h"
 
 #include "KException.h"
-#include "KSettingsFile.h"
+#include "KFileAccess.h"
 #include "PatchChunk.h"
 
 namespace
@@ -13,10 +13,6 @@ std::uint32_t readWord(const void* p)
 }
 
 bool isSlot(int slot) { return slot >= 0 && slot < BankLib::numSlots; }
-
-// Far above the largest bank the system writes (128 chunks of 100 amp models
-// each come to about 30 MB), so a stray file cannot make a scan take gigabytes.
-constexpr juce::int64 maxBankFileSize = (juce::int64)256 << 20;
 } // namespace
 
 BankLib::BankLib(juce::File& bankFile)
@@ -27,20 +23,12 @@ BankLib::BankLib(juce::File& bankFile)
 
 bool BankLib::readBankFile(const juce::File& source, juce::MemoryBlock& data)
 {
-    const auto size = source.getSize();
+    if (KFileAccess::readUserFile(source, maxFileSize, data) == KFileAccess::ReadStatus::ok && data.getSize() >= 4 &&
+        readWord(data.getData()) == data.getSize())
+        return true;
 
-    if (size < 4 || size > maxBankFileSize)
-        return false;
-
-    juce::FileInputStream in(source);
-    std::uint8_t first[4];
-
-    if (!in.openedOk() || in.read(first, 4) != 4 || readWord(first) != (std::uint64_t)size)
-        return false;
-
-    data.setSize((size_t)size);
-    std::memcpy(data.getData(), first, 4);
-    return in.read(static_cast<char*>(data.getData()) + 4, (int)(size - 4)) == (int)(size - 4);
+    data.reset();
+    return false;
 }
 
 bool BankLib::parse(const void* data, std::size_t size, juce::StringArray* namesOut,
@@ -71,6 +59,9 @@ bool BankLib::parse(const void* data, std::size_t size, juce::StringArray* names
         p += header + (size_t)body;
     }
 
+    if (p != end)
+        return false;
+
     if (namesOut != nullptr)
         namesOut->swapWith(foundNames);
 
@@ -100,7 +91,7 @@ bool BankLib::writeFile(const juce::File& target, const juce::OwnedArray<juce::M
     p[2] = (std::uint8_t)(total >> 16);
     p[3] = (std::uint8_t)(total >> 24);
 
-    if (KSettingsFile::replaceContent(target, image.getData(), image.getSize()))
+    if (KFileAccess::replaceContent(target, image.getData(), image.getSize()))
         return true;
 
     juce::Logger::writeToLog("Error when saving: " + target.getFullPathName());

@@ -11,6 +11,10 @@ class BankLib
 {
 public:
     static constexpr int numSlots = 128;
+    // Far above the largest bank the system writes (128 chunks of 100 amp
+    // models each come to about 30 MB), so a stray file cannot make a scan
+    // take gigabytes.
+    static constexpr std::size_t maxFileSize = (std::size_t)256 << 20;
 
     explicit BankLib(juce::File& file);
     virtual ~BankLib() = default;
@@ -32,15 +36,16 @@ public:
 
     // Checks a bank image and, when it is valid and the arrays are given,
     // fills them with the slot names and chunks. Only the chunk headers are
-    // checked (length, magic, CRC), as a scan does.
+    // checked (length, magic, CRC), as a scan does; the 128th chunk must end
+    // the image, since bytes after it would be lost at the next save.
     static bool parse(const void* data, std::size_t size, juce::StringArray* namesOut,
                       juce::OwnedArray<juce::MemoryBlock>* chunksOut);
 
     // Writes a bank file of these 128 chunks, replacing the file in one step.
     static bool writeFile(const juce::File& file, const juce::OwnedArray<juce::MemoryBlock>& chunks);
 
-    // Reads a file whose length word matches its size; false otherwise (a
-    // file of another kind is not read in whole).
+    // Reads a regular file of at most maxFileSize bytes whose length word
+    // matches its size; false otherwise.
     static bool readBankFile(const juce::File& file, juce::MemoryBlock& data);
 
 private:

@@ -1,6 +1,6 @@
 #include "PatchFile.h"
 
-#include "KSettingsFile.h"
+#include "KFileAccess.h"
 #include "PatchChunk.h"
 
 namespace PatchFile
@@ -9,7 +9,7 @@ bool read(const juce::File& file, juce::MemoryBlock& chunk)
 {
     juce::MemoryBlock data;
 
-    if (!file.existsAsFile() || !file.loadFileAsData(data))
+    if (KFileAccess::readUserFile(file, maxFileSize, data) != KFileAccess::ReadStatus::ok)
         return false;
 
     PatchRecord record;
@@ -30,6 +30,6 @@ bool write(const juce::File& file, const juce::MemoryBlock& chunk)
     if (!PatchChunk::decode(chunk.getData(), chunk.getSize(), record, &length))
         return false;
 
-    return KSettingsFile::replaceContent(file, chunk.getData(), length);
+    return KFileAccess::replaceContent(file, chunk.getData(), length);
 }
 } // namespace PatchFile

@@ -5,6 +5,9 @@
 // The single-patch file ".kpp": one patch chunk and nothing else.
 namespace PatchFile
 {
+// Far above the largest chunk (100 amp models come to about 235 kB).
+constexpr std::size_t maxFileSize = (std::size_t)1 << 20;
+
 // False unless the file holds exactly one chunk that decodes in full; chunk
 // then holds the file's bytes.
 bool read(const juce::File& file, juce::MemoryBlock& chunk);

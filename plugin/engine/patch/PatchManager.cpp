@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "GlobalData.h"
 #include "KException.h"
+#include "KFileAccess.h"
 #include "KPMUserName.h"
 #include "KSettingsFile.h"
 #include "KXMLLib.h"
@@ -278,7 +279,7 @@ bool PatchManager::bankImport(const juce::String& path, int)
 
     // The bytes already read and checked are written, so the bank that lands
     // in the folder is exactly the one that was checked.
-    if (!KSettingsFile::replaceContent(_bankFile(name), data.getData(), data.getSize()))
+    if (!KFileAccess::replaceContent(_bankFile(name), data.getData(), data.getSize()))
     {
         KExceptionAccessDenied().showErrorDialog();
         return false;
@@ -295,8 +296,8 @@ bool PatchManager::bankExport(const juce::String& target, int bank)
     juce::MemoryBlock data;
     const auto source = _bankFile(bankList[bank]);
 
-    return source.existsAsFile() && source.loadFileAsData(data) &&
-           KSettingsFile::replaceContent(juce::File(target), data.getData(), data.getSize());
+    return KFileAccess::readUserFile(source, BankLib::maxFileSize, data) == KFileAccess::ReadStatus::ok &&
+           KFileAccess::replaceContent(juce::File(target), data.getData(), data.getSize());
 }
 
 bool PatchManager::bankMove(int from, int to)

@@ -1,15 +1,14 @@
 #include "PatchReport.h"
 
 #include "BankLib.h"
+#include "KFileAccess.h"
 #include "PatchChunk.h"
+#include "PatchFile.h"
 
 namespace PatchReport
 {
 namespace
 {
-// Larger than any bank the system writes; a bigger file is not read at all.
-constexpr juce::int64 maxFileSize = (juce::int64)256 << 20;
-
 std::uint32_t readWord(const std::uint8_t* p)
 {
     return (std::uint32_t)p[0] | ((std::uint32_t)p[1] << 8) | ((std::uint32_t)p[2] << 16) | ((std::uint32_t)p[3] << 24);
@@ -149,6 +148,11 @@ Result describeBank(const void* data, std::size_t size)
         result.text << "bank holds " << slot << " readable chunks of 128\n";
         valid = false;
     }
+    else if (p != end)
+    {
+        result.text << "bank holds " << (juce::int64)(end - p) << " bytes after its 128th chunk\n";
+        valid = false;
+    }
 
     result.valid = valid;
     return result;
@@ -159,13 +163,15 @@ Result describeFile(const juce::File& file)
     Result result;
     juce::MemoryBlock data;
 
-    if (!file.existsAsFile() || file.getSize() > maxFileSize || !file.loadFileAsData(data))
+    const bool isBank = file.hasFileExtension("kpb");
+    const auto status = KFileAccess::readUserFile(file, isBank ? BankLib::maxFileSize : PatchFile::maxFileSize, data);
+
+    if (status != KFileAccess::ReadStatus::ok)
     {
-        result.text << file.getFullPathName() << ": cannot be read\n";
+        result.text << KFileAccess::describe(status, file) << "\n";
         return result;
     }
 
-    const bool isBank = file.hasFileExtension("kpb");
     result = isBank ? describeBank(data.getData(), data.getSize()) : describePatch(data.getData(), data.getSize());
     result.text = file.getFileName() + ": " + (result.valid ? "valid " : "INVALID ") + (isBank ? "bank" : "patch") +
                   "\n" + result.text;

@@ -8,8 +8,10 @@
 #include "KDisplay.h"
 #include "KErrorLog.h"
 #include "KException.h"
+#include "KFileAccess.h"
 #include "NetListPatchGraph.h"
 #include "ProcessLock.h"
+#include "patch/PatchFile.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -631,7 +633,7 @@ bool DspMain::_storeAsFromFile(int bank, int index, const juce::File& file)
     if (!_initIfNot())
         return false;
     juce::MemoryBlock bytes;
-    if (!file.loadFileAsData(bytes))
+    if (KFileAccess::readUserFile(file, PatchFile::maxFileSize, bytes) != KFileAccess::ReadStatus::ok)
         return false;
     if (!patchManager.bankSelect(bank))
         return false;

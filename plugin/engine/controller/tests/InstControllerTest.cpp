@@ -1007,7 +1007,9 @@ TEST(HostPipeTest, AFolderOthersCanEnterIsNotUsed)
     const auto folder = root.getChildFile("OVIX-KPM");
     ASSERT_TRUE(folder.createDirectory().wasOk());
     chmod(folder.getFullPathName().toRawUTF8(), 0777);
-    EXPECT_TRUE(HostPipe::privateFolder(true).isEmpty());
+    juce::String problem;
+    EXPECT_TRUE(HostPipe::privateFolder(true, &problem).isEmpty());
+    EXPECT_EQ(problem, folder.getFullPathName() + ": other users can reach it (mode 777)");
     EXPECT_TRUE(HostPipe::pipePath(getpid(), true).isEmpty());
     chmod(folder.getFullPathName().toRawUTF8(), 0700);
     EXPECT_EQ(HostPipe::privateFolder(false), folder.getFullPathName());

@@ -2,6 +2,7 @@
 #include "EngineTestSupport.h"
 #include "KErrorLog.h"
 #include "KException.h"
+#include "KFileAccess.h"
 #include "KPMUserName.h"
 #include "PatchManager.h"
 #include "PatchTestSupport.h"
@@ -9,7 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace PatchTest;
 
@@ -172,7 +178,7 @@ TEST_F(BankTest, ScanListsOnlyWholeValidBanks)
     PatchManager manager;
     auto list = scan(manager);
     list.sort(false);
-    EXPECT_EQ(list, names({"good", "trailing"})) << "bytes after the 128th chunk are not examined";
+    EXPECT_EQ(list, names({"good"})) << "bytes after the 128th chunk would be lost at the next save";
     EXPECT_TRUE(dialogs.isEmpty()) << "a scan leaves bad files out silently";
 }
 
@@ -514,4 +520,122 @@ TEST_F(BankTest, FailedOrderAndSettingWritesReportFailure)
 
     PatchManager other;
     EXPECT_EQ(other.folderFileSetting(), folder.getFullPathName());
+}
+
+TEST_F(BankTest, ChunkAfterThe128thMakesTheBankInvalidAndTheFileStaysAsItWas)
+{
+    auto bytes = namedBank("full");
+    const auto extra = encode(sampleRecord("extra"));
+    bytes.insert(bytes.end(), extra.begin(), extra.end());
+    put32(bytes, 0, (std::uint32_t)bytes.size());
+    writeBank("Long", bytes);
+    writeBank("Plain", namedBank("plain"));
+
+    auto file = bankFile("Long");
+    BankLib bank(file);
+    EXPECT_FALSE(bank.isValid());
+    auto chunk = toBlock(encode(sampleRecord("new")));
+    EXPECT_FALSE(bank.save(0, chunk));
+
+    PatchManager manager;
+    EXPECT_EQ(scan(manager), names({"Plain"}));
+    EXPECT_FALSE(manager.bankImport(file.getFullPathName()));
+    EXPECT_EQ(dialogs, names({"Invalid Bank Data."}));
+    EXPECT_EQ(readFile(file), bytes);
+}
+
+TEST_F(BankTest, SaveKeepsTheFilesModeAndOwnerAndWritesThroughALink)
+{
+    writeBank("Private", namedBank("private"));
+    const auto target = freshFolder("LinkedBankTarget").getChildFile("Real.kpb");
+    ASSERT_TRUE(writeFile(target, namedBank("linked")));
+    ASSERT_EQ(symlink(target.getFullPathName().toRawUTF8(), bankFile("Linked").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ(chmod(bankFile("Private").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ(chmod(target.getFullPathName().toRawUTF8(), 0640), 0);
+
+    // A user allowed to give files away (root, in CI) keeps their owner too.
+    struct stat before
+    {
+    };
+    ASSERT_EQ(stat(target.getFullPathName().toRawUTF8(), &before), 0);
+    uid_t linkedOwner = before.st_uid;
+    if (geteuid() == 0 && chown(target.getFullPathName().toRawUTF8(), 65534, before.st_gid) == 0)
+        linkedOwner = 65534;
+
+    struct Case
+    {
+        const char* bank;
+        juce::File written;
+        mode_t mode;
+        uid_t owner;
+    } const cases[] = {
+        {"Private", bankFile("Private"), 0600, geteuid()},
+        {"Linked", target, 0640, linkedOwner},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto file = bankFile(c.bank);
+        BankLib bank(file);
+        ASSERT_TRUE(bank.isValid()) << c.bank;
+        ASSERT_TRUE(bank.rename(7, "renamed")) << c.bank;
+
+        struct stat info
+        {
+        };
+        ASSERT_EQ(stat(c.written.getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode) << c.bank;
+        EXPECT_EQ(info.st_uid, c.owner) << c.bank;
+        auto reread = c.written;
+        EXPECT_EQ(BankLib(reread).getNames()[7], "renamed") << c.bank;
+    }
+
+    EXPECT_TRUE(bankFile("Linked").isSymbolicLink());
+    EXPECT_EQ(target.getParentDirectory().findChildFiles(juce::File::findFilesAndDirectories, false, "*").size(), 1);
+}
+
+TEST_F(BankTest, SaveIntoALinkToNothingIsRefused)
+{
+    const auto gone = folder.getChildFile("gone.kpb");
+    ASSERT_EQ(symlink(gone.getFullPathName().toRawUTF8(), bankFile("Dangling").getFullPathName().toRawUTF8()), 0);
+    const char data[] = "content";
+    EXPECT_FALSE(KFileAccess::replaceContent(bankFile("Dangling"), data, sizeof data));
+    EXPECT_FALSE(gone.exists());
+    EXPECT_TRUE(bankFile("Dangling").isSymbolicLink());
+}
+
+TEST_F(BankTest, StaleTemporariesGoAtTheNextSaveAndALiveOneStays)
+{
+    writeBank("A", namedBank("a"));
+    const auto stale = folder.getChildFile(".B.kpb_temp1a2b3c.part");
+    const auto live = folder.getChildFile(".A.kpb_temp7f00.part");
+    const auto foreign = folder.getChildFile(".notes_tempfile.part");
+
+    for (const auto& f : {stale, live, foreign})
+        ASSERT_TRUE(writeFile(f, Bytes(16, 1)));
+
+    // A save in another process still writing its temporary holds its lock.
+    const int held = open(live.getFullPathName().toRawUTF8(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    const pid_t child = fork();
+
+    if (child == 0)
+    {
+        auto file = bankFile("A");
+        BankLib bank(file);
+        _exit(bank.rename(0, "saved") ? 0 : 1);
+    }
+
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(held);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(stale.exists());
+    EXPECT_TRUE(live.exists());
+    EXPECT_TRUE(foreign.exists());
+
+    // None of the save's own temporaries is left behind.
+    const auto left = folder.findChildFiles(juce::File::findFiles, false, ".*.part");
+    EXPECT_EQ(left.size(), 2);
 }

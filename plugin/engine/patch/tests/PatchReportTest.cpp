@@ -52,6 +52,9 @@ TEST(PatchReportTest, FindingsThatMakeAFileInvalid)
     put32(cut, 0, (std::uint32_t)cut.size());
     auto trailing = chunk;
     trailing.push_back(0);
+    auto extraChunk = bank;
+    extraChunk.insert(extraChunk.end(), chunk.begin(), chunk.end());
+    put32(extraChunk, 0, (std::uint32_t)extraChunk.size());
     auto badLayout = chunk;
     put32(badLayout, 92 + get32(chunk, 84), 101); // F above 100
     fixCrc(badLayout);
@@ -67,6 +70,7 @@ TEST(PatchReportTest, FindingsThatMakeAFileInvalid)
          "bank: length word " + std::to_string(bank.size() - 1) + ", file size " + std::to_string(bank.size()) +
              " (mismatch)"},
         {"bank cut short", true, cut, "bank holds 100 readable chunks of 128"},
+        {"129 chunks", true, extraChunk, "bank holds " + std::to_string(chunk.size()) + " bytes after its 128th chunk"},
         {"bytes after a single chunk", false, trailing, "file holds 1 bytes after the chunk"},
         {"body layout", false, badLayout, "patch \"One\": CRC ok, body layout invalid"},
         {"not a chunk", false, Bytes(100, 'x'), "patch: not a patch chunk (wrong magic)"},

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <sys/stat.h>
 
 using namespace ProcessorTest;
 
@@ -262,6 +263,12 @@ TEST_F(DspMainTest, PatchSlotOperationsReportWhatHappened)
     EXPECT_TRUE(dsp._storeAsFromFile(bank, 9, saved));
     EXPECT_EQ(dsp.getPatchIndex(), 9);
     EXPECT_FALSE(dsp._storeAsFromFile(bank, 9, saved.getSiblingFile("missing.kpp")));
+
+    // A FIFO picked in the dialog ends at once instead of freezing the host.
+    const auto fifo = saved.getSiblingFile("pipe.kpp");
+    ASSERT_EQ(mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_FALSE(dsp._storeAsFromFile(bank, 9, fifo));
+    fifo.deleteFile();
 }
 
 TEST_F(DspMainTest, StoredBankNameIsTakenInsideTheBankFolder)
@@ -380,6 +387,21 @@ TEST_F(DspMainTest, TwoInstancesInOneProcessKeepTheirOwnBlockSizes)
     EXPECT_EQ(ProcessLock::references(), 1);
 }
 
+// Runs DspMainChild in a new process: "refused" when its instance was.
+juce::String runChild()
+{
+    setenv("KPM_PROCESSOR_CHILD", installFolder().getParentDirectory().getFullPathName().toRawUTF8(), 1);
+    juce::ChildProcess child;
+    const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
+    const bool started =
+        child.start(juce::StringArray{self, "--gtest_filter=DspMainChild.*", "--gtest_also_run_disabled_tests"});
+    unsetenv("KPM_PROCESSOR_CHILD");
+    if (!started)
+        return juce::String("not started");
+    const auto output = child.readAllProcessOutput();
+    return child.getExitCode() == 0 && output.contains("[  PASSED  ] 1 test") ? juce::String("refused") : output;
+}
+
 // Run as a child process by SecondProcessIsRefused.
 TEST(DspMainChild, RefusedWhileAnotherProcessRunsInstances)
 {
@@ -401,25 +423,43 @@ TEST(DspMainChild, RefusedWhileAnotherProcessRunsInstances)
 
 TEST_F(DspMainTest, SecondProcessIsRefused)
 {
-    auto runChild = []
-    {
-        setenv("KPM_PROCESSOR_CHILD", installFolder().getParentDirectory().getFullPathName().toRawUTF8(), 1);
-        juce::ChildProcess child;
-        const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
-        const bool started =
-            child.start(juce::StringArray{self, "--gtest_filter=DspMainChild.*", "--gtest_also_run_disabled_tests"});
-        unsetenv("KPM_PROCESSOR_CHILD");
-        if (!started)
-            return juce::String("not started");
-        const auto output = child.readAllProcessOutput();
-        return child.getExitCode() == 0 && output.contains("[  PASSED  ] 1 test") ? juce::String("refused") : output;
-    };
-
     auto first = std::make_unique<DspMain>();
     DspMain second;
     EXPECT_EQ(runChild(), "refused");
     first.reset();
     // Still refused while any instance of this process lives.
     EXPECT_EQ(runChild(), "refused");
+}
+
+TEST_F(DspMainTest, LockFileMovesToThePrivateFolderWhenTheHomeHasNoRoom)
+{
+    const auto runtime = installFolder().getSiblingFile("runtime");
+    ASSERT_TRUE(runtime.createDirectory().wasOk());
+    ASSERT_EQ(chmod(runtime.getFullPathName().toRawUTF8(), 0700), 0);
+    const juce::String savedHome = std::getenv("HOME");
+    const char* savedRuntime = std::getenv("XDG_RUNTIME_DIR");
+    const juce::String savedRuntimeValue = savedRuntime != nullptr ? savedRuntime : "";
+    setenv("HOME", installFolder().getSiblingFile("no-such-home").getFullPathName().toRawUTF8(), 1);
+    setenv("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
+
+    {
+        ASSERT_EQ(ProcessLock::references(), 0);
+        DspMain first;
+        EXPECT_TRUE(runtime.getChildFile("OVIX-KPM").getChildFile(ProcessLock::name).existsAsFile());
+        EXPECT_EQ(runChild(), "refused") << "the lock in the private folder keeps other processes out";
+    }
+
+    // With no place for a lock file at all nobody can be seen holding it, so
+    // the instance is not refused.
+    const auto notAFolder = installFolder().getSiblingFile("runtime-file");
+    ASSERT_TRUE(notAFolder.replaceWithText("x"));
+    setenv("XDG_RUNTIME_DIR", notAFolder.getFullPathName().toRawUTF8(), 1);
+    EXPECT_NO_THROW(DspMain());
+
+    setenv("HOME", savedHome.toRawUTF8(), 1);
+    if (savedRuntime != nullptr)
+        setenv("XDG_RUNTIME_DIR", savedRuntimeValue.toRawUTF8(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
 }
 } // namespace
