@@ -4,6 +4,8 @@
 #include "module/ScopedFlushToZero.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace
 {
@@ -15,6 +17,26 @@ constexpr double kReflectionFrq[] = {1600.0};
 constexpr double kReflectionQ[] = {1.0};
 constexpr double kReflectionGain[] = {0.0};
 constexpr CascadeTable kReflection = cascadeTable(kReflectionNum, kReflectionFrq, kReflectionQ, kReflectionGain);
+
+// Each frame's sum starts at zero and adds the taps in table order; with
+// the count fixed the compiler keeps the sums in registers and runs frames
+// side by side.
+template <int Taps> void sumTapsOf(const double* const* read, const double* gain, double* r, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        double sum = 0.0;
+        for (int k = 0; k < Taps; ++k)
+            sum += gain[k] * read[k][i];
+        r[i] = sum;
+    }
+}
+
+template <int... T> constexpr auto tapSums(std::integer_sequence<int, T...>)
+{
+    return std::array<void (*)(const double* const*, const double*, double*, int), sizeof...(T)>{&sumTapsOf<T + 1>...};
+}
+constexpr auto kTapSums = tapSums(std::make_integer_sequence<int, CabinetTaps::kMax>{});
 } // namespace
 
 K_CabinetFrame::K_CabinetFrame(audioMasterCallback audioMaster, const CabinetVoicing& cabinetVoicing)
@@ -48,14 +70,41 @@ void K_CabinetFrame::design(double fs)
     for (int k = 0; k < taps.count; ++k)
     {
         tapGain[k] = taps.gain[k];
-        tapDelay[k] = std::clamp(static_cast<int>(fs * taps.time[k]), 0, delayLength);
+        // A delay of 0 reads the oldest frame, as a delay of delayLength.
+        const int delay = std::clamp(static_cast<int>(fs * taps.time[k]), 0, delayLength);
+        tapBack[k] = delay == 0 ? delayLength : delay;
     }
     writePos = 0;
-    delayLine.assign(static_cast<size_t>(delayLength), 0.0);
+    ringLength = delayLength + kChunk;
+    delayLine.assign(2 * static_cast<size_t>(ringLength), 0.0);
+    sumTaps = kTapSums[static_cast<size_t>(taps.count - 1)];
     cabiFilters.build(voicing.cabinet, fs);
     reflectionFilter.build(kReflection, fs);
     reviseFilters.build(voicing.revise, fs);
     resume();
+}
+
+void K_CabinetFrame::reflect(const double* x, double* r, int n)
+{
+    double* line = delayLine.data();
+    const int head = std::min(n, ringLength - writePos);
+    for (double* copy : {line, line + ringLength})
+    {
+        std::copy_n(x, head, copy + writePos);
+        std::copy_n(x + head, n - head, copy);
+    }
+    // The taps read what earlier frames wrote: frame i of the chunk reads
+    // the frame tapBack back.
+    const double* read[CabinetTaps::kMax];
+    for (int k = 0; k < voicing.taps.count; ++k)
+    {
+        const int from = writePos - tapBack[k];
+        read[k] = line + (from < 0 ? from + ringLength : from);
+    }
+    sumTaps(read, tapGain, r, n);
+    writePos += n;
+    if (writePos >= ringLength)
+        writePos -= ringLength;
 }
 
 void K_CabinetFrame::processDoubleReplacing(double** inputs, double** outputs, VstInt32 frames)
@@ -73,30 +122,22 @@ void K_CabinetFrame::processDoubleReplacing(double** inputs, double** outputs, V
     }
     ScopedFlushToZero flushToZero;
     const double* in = inputs[0];
-    double* line = delayLine.data();
-    const int tapCount = voicing.taps.count;
     const double mix = voicing.reflectionMix;
     const double gain = voicing.outputGain;
-    for (int n = 0; n < frames; ++n)
+    for (int start = 0; start < frames; start += kChunk)
     {
-        double x = kpm::inputSample(in[n]);
-        cabiFilters.run(x);
-        // The taps read what earlier frames wrote, before this frame's write:
-        // a delay of d reads the frame d back (a delay of 0 the oldest one).
-        double r = 0.0;
-        for (int k = 0; k < tapCount; ++k)
-        {
-            int index = writePos - tapDelay[k];
-            if (index < 0)
-                index += delayLength;
-            r += tapGain[k] * line[index];
-        }
-        reflectionFilter.run(r);
-        line[writePos] = x;
-        if (++writePos == delayLength)
-            writePos = 0;
-        double y = (mix * r + x) * gain;
-        reviseFilters.run(y);
-        out[n] = y;
+        const int n = std::min(kChunk, frames - start);
+        // The chunk's input is read before any output is written: the
+        // buffers may be the same.
+        double x[kChunk];
+        double r[kChunk];
+        kpm::readInput(in + start, x, n);
+        cabiFilters.runEach(x, n);
+        reflect(x, r, n);
+        reflectionFilter.runEach(r, n);
+        double* y = out + start;
+        for (int i = 0; i < n; ++i)
+            y[i] = (mix * r[i] + x[i]) * gain;
+        reviseFilters.runEach(y, n);
     }
 }
