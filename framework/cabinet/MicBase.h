@@ -76,9 +76,10 @@ private:
     void updateWeights(double offAxis, double distance);
     void updateBandGains(double offAxis, double distance);
     void updateDistanceGains(double distance);
-    // The sum of the eighteen orders of reflections; past[-d] is the input
-    // of d frames ago.
-    double reflections(const double* past) const;
+    // The sums of the eighteen orders of reflections for n frames into r
+    // (which holds n + 1); past[i - d] is frame i's input of d frames ago.
+    // Reads only frames before the first: n is at most the shortest read.
+    void reflections(const double* past, double* r, int n) const;
 
     const MicVoicing& voicing;
     int intSampleRate = 44100;
@@ -95,8 +96,10 @@ private:
     // front read (scaled by 0.36) and its two others (scaled by 0.14); how
     // far back each reads, in samples, within the history.
     static constexpr int kReads = 3 * kOrders;
-    int readBack[kReads] = {};
-    double readGain[kReads] = {};
+    int readBack[kReads] = {};                   // 1 to historyLength
+    alignas(16) double readGain[kReads][2] = {}; // twice: one for each of two frames
+    // The most frames one chunk may take: the shortest read.
+    int chunkLimit = 1;
 
     FixedCascade airFilter;
     FixedCascade capsule;
