@@ -1,5 +1,7 @@
 #include "ChorusVibrato.h"
 
+#include <algorithm>
+
 namespace
 {
 void rateText(float value, char* text)
@@ -119,31 +121,33 @@ void BOSS_CE1::runLfo(int frames, int offset)
 
 // The gate over the swept signal: while the detector does not fall it
 // climbs back to 1 along a parabola over gateLength samples; each falling
-// sample pulls it down.
-double BOSS_CE1::gate(double x)
+// sample pulls it down. y holds the detector's samples (the high-passed
+// input) and gets the gate.
+void BOSS_CE1::gate(double* y, int n)
 {
-    double y = x;
-    gateHighPass->iirProcessing(&y);
-    const double d = y - gatePrevious;
-    if (d < 0.0)
+    for (int i = 0; i < n; ++i)
     {
-        gateGain *= kGateDecay + 0.18 * d;
-        gateStart = gateGain;
-        gateCounter = 0.0;
+        const double d = y[i] - gatePrevious;
+        if (d < 0.0)
+        {
+            gateGain *= kGateDecay + 0.18 * d;
+            gateStart = gateGain;
+            gateCounter = 0.0;
+        }
+        else if (gateCounter > gateLength)
+        {
+            gateStart = 1.0;
+            gateCounter = 0.0;
+        }
+        else
+        {
+            const double t = gateCounter - gateLength;
+            gateGain = 1.0 - (1.0 - gateStart) * t * t * gateInvLengthSq;
+            gateCounter += 1.0;
+        }
+        gatePrevious = y[i];
+        y[i] = gateGain;
     }
-    else if (gateCounter > gateLength)
-    {
-        gateStart = 1.0;
-        gateCounter = 0.0;
-    }
-    else
-    {
-        const double t = gateCounter - gateLength;
-        gateGain = 1.0 - (1.0 - gateStart) * t * t * gateInvLengthSq;
-        gateCounter += 1.0;
-    }
-    gatePrevious = y;
-    return gateGain;
 }
 
 void BOSS_CE1::render(double** out, int n)
@@ -171,33 +175,53 @@ void BOSS_CE1::render(double** out, int n)
         r->begin(n);
     runLfo(n, 0);
     modeFader.run(param(kChoVib), n, modeGain.data(), nullptr);
-
-    const double* in = fxIn[0];
+    // The silent points of the mode crossfade: the new mode from each on.
+    // Only the sweep follows the mode within the block.
     for (int i = 0; i < n; ++i)
-    {
-        const size_t s = static_cast<size_t>(i);
-        if (modeGain[s] <= 0.0)
+        if (modeGain[static_cast<size_t>(i)] <= 0.0)
         {
-            // The silent point of the mode crossfade: the new mode from here.
             setType();
             runLfo(n - i, i);
         }
-        const double lvl = level.at(i);
-        double x = lvl * in[i];
-        inputHighPass1->iirProcessing(&x);
-        inputHighPass2->iirProcessing(&x);
-        const double g = gate(x);
-        double wet = line.read(baseDelay.at(i) + modDepth.at(i) * lfoBuffer[s]);
-        wetLowPass->iirProcessing(&wet);
-        wetPeak->iirProcessing(&wet);
-        if (effectPath(i))
-            out[0][i] = modeGain[s] * blockGain[i] * (kDryGain * x + (1.0 - g) * kWetGain * wet);
-        else
-            out[0][i] = blockGain[i] * in[i] * lvl;
-        writeLowPass->iirProcessing(&x);
-        writePeak->iirProcessing(&x);
-        line.write(x);
-        line.advance();
+
+    // Each step over a chunk before the next; every filter sees its samples
+    // in order, so the samples are those of running frame by frame.
+    constexpr int kChunk = 64;
+    const double* in = fxIn[0];
+    for (int start = 0; start < n; start += kChunk)
+    {
+        const int length = std::min(kChunk, n - start);
+        double x[kChunk], g[kChunk], w[kChunk], wet[kChunk];
+        for (int i = 0; i < length; ++i)
+            x[i] = level.at(start + i) * in[start + i];
+        inputHighPass1->runBlock(x, length);
+        inputHighPass2->runBlock(x, length);
+        std::copy_n(x, length, g);
+        gateHighPass->runBlock(g, length);
+        gate(g, length);
+        std::copy_n(x, length, w);
+        writeLowPass->runBlock(w, length);
+        writePeak->runBlock(w, length);
+        // The sweep may reach less than a frame back: each frame reads
+        // before it writes.
+        const double* sweep = lfoBuffer.data() + start;
+        for (int i = 0; i < length; ++i)
+        {
+            wet[i] = line.read(baseDelay.at(start + i) + modDepth.at(start + i) * sweep[i]);
+            line.write(w[i]);
+            line.advance();
+        }
+        wetLowPass->runBlock(wet, length);
+        wetPeak->runBlock(wet, length);
+        for (int i = 0; i < length; ++i)
+        {
+            const int k = start + i;
+            if (effectPath(k))
+                out[0][k] = modeGain[static_cast<size_t>(k)] * blockGain[k] *
+                            (kDryGain * x[i] + (1.0 - g[i]) * kWetGain * wet[i]);
+            else
+                out[0][k] = blockGain[k] * in[k] * level.at(k);
+        }
     }
     for (BlockRamp* r : {&level, &baseDelay, &modDepth})
         r->end();

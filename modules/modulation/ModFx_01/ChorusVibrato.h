@@ -40,7 +40,7 @@ private:
     void setType();
     void setVibratoTargets();
     void runLfo(int frames, int offset);
-    double gate(double x);
+    void gate(double* y, int n);
 
     double fs = 44100.0;
     std::unique_ptr<lfoTriangle> chorusLfo;
