@@ -74,37 +74,25 @@ void K_CabinetFrame::design(double fs)
         const int delay = std::clamp(static_cast<int>(fs * taps.time[k]), 0, delayLength);
         tapBack[k] = delay == 0 ? delayLength : delay;
     }
-    writePos = 0;
-    ringLength = delayLength + kChunk;
-    delayLine.assign(2 * static_cast<size_t>(ringLength), 0.0);
+    writePos = delayLength;
+    delayLine.assign(static_cast<size_t>(delayLength + kLineSpan), 0.0);
     sumTaps = kTapSums[static_cast<size_t>(taps.count - 1)];
     cabiFilters.build(voicing.cabinet, fs);
     reflectionFilter.build(kReflection, fs);
     reviseFilters.build(voicing.revise, fs);
+    cabinetChain.gather(cabiFilters);
+    reflectionChain.gather(reflectionFilter);
+    reviseChain.gather(reviseFilters);
     resume();
 }
 
-void K_CabinetFrame::reflect(const double* x, double* r, int n)
+void K_CabinetFrame::makeRoom(int n)
 {
+    if (writePos + n <= static_cast<int>(delayLine.size()))
+        return;
     double* line = delayLine.data();
-    const int head = std::min(n, ringLength - writePos);
-    for (double* copy : {line, line + ringLength})
-    {
-        std::copy_n(x, head, copy + writePos);
-        std::copy_n(x + head, n - head, copy);
-    }
-    // The taps read what earlier frames wrote: frame i of the chunk reads
-    // the frame tapBack back.
-    const double* read[CabinetTaps::kMax];
-    for (int k = 0; k < voicing.taps.count; ++k)
-    {
-        const int from = writePos - tapBack[k];
-        read[k] = line + (from < 0 ? from + ringLength : from);
-    }
-    sumTaps(read, tapGain, r, n);
-    writePos += n;
-    if (writePos >= ringLength)
-        writePos -= ringLength;
+    std::copy(line + writePos - delayLength, line + writePos, line);
+    writePos = delayLength;
 }
 
 void K_CabinetFrame::processDoubleReplacing(double** inputs, double** outputs, VstInt32 frames)
@@ -127,17 +115,25 @@ void K_CabinetFrame::processDoubleReplacing(double** inputs, double** outputs, V
     for (int start = 0; start < frames; start += kChunk)
     {
         const int n = std::min(kChunk, frames - start);
-        // The chunk's input is read before any output is written: the
-        // buffers may be the same.
-        double x[kChunk];
-        double r[kChunk];
+        // The chunk's input is read before any output is written (the
+        // buffers may be the same), into the line, where the cascade turns
+        // it into what the taps read.
+        makeRoom(n);
+        double* x = delayLine.data() + writePos;
         kpm::readInput(in + start, x, n);
-        cabiFilters.runEach(x, n);
-        reflect(x, r, n);
-        reflectionFilter.runEach(r, n);
+        cabinetChain.run(x, n);
+        writePos += n;
+        // Frame i reads the frame tapBack before it: an earlier chunk's or,
+        // for short taps, this one's.
+        const double* read[CabinetTaps::kMax];
+        for (int k = 0; k < voicing.taps.count; ++k)
+            read[k] = x - tapBack[k];
+        double r[kChunk];
+        sumTaps(read, tapGain, r, n);
+        reflectionChain.run(r, n);
         double* y = out + start;
         for (int i = 0; i < n; ++i)
             y[i] = (mix * r[i] + x[i]) * gain;
-        reviseFilters.runEach(y, n);
+        reviseChain.run(y, n);
     }
 }

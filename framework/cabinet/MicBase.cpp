@@ -154,6 +154,7 @@ void MicBase::design(double fs)
     history.assign(2 * static_cast<size_t>(historyLength), 0.0);
     airFilter.build(kAir, fs);
     capsule.build(voicing.capsule, fs);
+    capsuleChain.gather(capsule);
     resume();
 }
 
@@ -314,7 +315,7 @@ void MicBase::processDoubleReplacing(double** inputs, double** outputs, VstInt32
     ScopedFlushToZero flushToZero;
     processMicrophone(inputs, outputs, frames);
     // The capsule runs in place on the room's output: no block buffer.
-    capsule.runEach(out, frames);
+    capsuleChain.run(out, frames);
     const double gain = voicing.outputGain;
     for (int n = 0; n < frames; ++n)
         out[n] *= gain;

@@ -103,6 +103,7 @@ private:
 
     FixedCascade airFilter;
     FixedCascade capsule;
+    FixedChain capsuleChain;
     BandSplitter<3> mixSplit;
     BandSplitter<4> distanceSplit;
 

@@ -1,0 +1,34 @@
+#include "cabinet/FixedCascade.h"
+
+#include <cassert>
+
+void FixedChain::gather(FixedCascade& cascade)
+{
+    chainCount = 1;
+    chains[0].clear();
+    const int size = cascade.size();
+    for (int i = 0; i < size;)
+    {
+        int run = 0;
+        while (i + run < size && cascade[i + run].getForm() != 0)
+            ++run;
+        if (run == 0)
+        {
+            // A smoother runs between its neighbours' runs in the same chain.
+            chains[chainCount - 1].add(cascade[i++]);
+            continue;
+        }
+        const int parts = (run + kMaxRun - 1) / kMaxRun;
+        for (int p = 0; p < parts; ++p)
+        {
+            if (p > 0)
+            {
+                assert(chainCount < kMaxChains);
+                chains[chainCount++].clear();
+            }
+            const int length = run * (p + 1) / parts - run * p / parts;
+            for (int k = 0; k < length; ++k)
+                chains[chainCount - 1].add(cascade[i++]);
+        }
+    }
+}
