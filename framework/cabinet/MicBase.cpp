@@ -151,7 +151,7 @@ void MicBase::design(double fs)
     lastRoomSize = -1.0;
     lastSideways = -1.0;
 
-    history.assign(2 * static_cast<size_t>(historyLength), 0.0);
+    history.assign(2 * static_cast<size_t>(historyLength) + kReadPadding, 0.0);
     airFilter.build(kAir, fs);
     capsule.build(voicing.capsule, fs);
     capsuleChain.gather(capsule);
@@ -187,23 +187,29 @@ void MicBase::reflections(const double* past, double* r, int n) const
     // r = (A0 + A1) 0.36 + (A2 + A3) 0.14, summed as one list of weighted
     // reads in six running sums so that the additions do not wait on each
     // other; the rounding differs from four separate sums in the last bits.
-    // Two frames side by side, one in each lane; an odd count works out
-    // one frame more (its reads stay inside the history) and drops it.
+    // Four frames side by side, two in each of two registers; a count that
+    // is not a multiple of four works out up to three frames more (their
+    // reads stay inside the history and its padding) and drops them.
     static_assert(kReads % 6 == 0, "the reads come in groups of six");
     const double* read[kReads];
     for (int t = 0; t < kReads; ++t)
         read[t] = past - readBack[t];
-    for (int i = 0; i < n; i += 2)
+    for (int i = 0; i < n; i += 4)
     {
-        __m128d sum[6];
-        for (__m128d& s : sum)
-            s = _mm_setzero_pd();
+        __m128d sum[6], later[6];
+        for (int k = 0; k < 6; ++k)
+            sum[k] = later[k] = _mm_setzero_pd();
         for (int t = 0; t < kReads; t += 6)
             for (int k = 0; k < 6; ++k)
-                sum[k] = _mm_add_pd(sum[k], _mm_mul_pd(_mm_load_pd(readGain[t + k]), _mm_loadu_pd(read[t + k] + i)));
-        const __m128d total =
-            _mm_add_pd(_mm_add_pd(_mm_add_pd(sum[0], sum[1]), _mm_add_pd(sum[2], sum[3])), _mm_add_pd(sum[4], sum[5]));
-        _mm_storeu_pd(r + i, total);
+            {
+                const __m128d g = _mm_load_pd(readGain[t + k]);
+                sum[k] = _mm_add_pd(sum[k], _mm_mul_pd(g, _mm_loadu_pd(read[t + k] + i)));
+                later[k] = _mm_add_pd(later[k], _mm_mul_pd(g, _mm_loadu_pd(read[t + k] + i + 2)));
+            }
+        const auto total = [](const __m128d* s)
+        { return _mm_add_pd(_mm_add_pd(_mm_add_pd(s[0], s[1]), _mm_add_pd(s[2], s[3])), _mm_add_pd(s[4], s[5])); };
+        _mm_storeu_pd(r + i, total(sum));
+        _mm_storeu_pd(r + i + 2, total(later));
     }
 }
 
@@ -243,7 +249,7 @@ void MicBase::processMicrophone(double** in, double** out, int n)
     // order as when run one by one.
     constexpr int kChunk = 64;
     const int chunk = std::min(kChunk, chunkLimit);
-    double mix[kChunk + 1];
+    double mix[kChunk + 3];
     double weighted[kChunk];
     double input[kChunk];
     const double* x = in[0];

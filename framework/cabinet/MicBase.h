@@ -77,7 +77,7 @@ private:
     void updateBandGains(double offAxis, double distance);
     void updateDistanceGains(double distance);
     // The sums of the eighteen orders of reflections for n frames into r
-    // (which holds n + 1); past[i - d] is frame i's input of d frames ago.
+    // (which holds n + 3); past[i - d] is frame i's input of d frames ago.
     // Reads only frames before the first: n is at most the shortest read.
     void reflections(const double* past, double* r, int n) const;
 
@@ -85,7 +85,9 @@ private:
     int intSampleRate = 44100;
 
     // 0.5 s of input, stored twice in a row (2 x historyLength) so that
-    // the reflection reads never wrap.
+    // the reflection reads never wrap, and kReadPadding more that the
+    // reads of frames past a chunk's end may reach.
+    static constexpr int kReadPadding = 4;
     std::vector<double> history;
     int historyLength = 0;
     int writePos = 0;
