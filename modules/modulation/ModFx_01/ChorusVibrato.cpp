@@ -36,6 +36,13 @@ std::unique_ptr<IIRFilter> makeFilter(int type, double freq, double q, double ga
     filterPrm_tag prm{type, freq, 0.0, 0.0, q, gain, fs};
     return std::make_unique<IIRFilter>(&prm);
 }
+SectionChain chainOf(IIRFilter& first, IIRFilter& second)
+{
+    SectionChain chain;
+    chain.add(first);
+    chain.add(second);
+    return chain;
+}
 } // namespace
 
 BOSS_CE1::BOSS_CE1(audioMasterCallback audioMaster)
@@ -75,6 +82,10 @@ void BOSS_CE1::prepare(double rate)
     wetLowPass = makeFilter(0, 1500.0, 1.0, 0.0, fs);
     wetPeak = makeFilter(10, 15500.0, 0.8, -3.1, fs);
     inputHighPass2 = makeFilter(1, 30.0, 1.0, 0.0, fs);
+    // Filters in a row run as one chain of sections over a chunk.
+    inputChain = chainOf(*inputHighPass1, *inputHighPass2);
+    writeChain = chainOf(*writeLowPass, *writePeak);
+    wetChain = chainOf(*wetLowPass, *wetPeak);
     modeFader.prepare(fs, param(kChoVib));
     setType();
 }
@@ -194,14 +205,12 @@ void BOSS_CE1::render(double** out, int n)
         double x[kChunk], g[kChunk], w[kChunk], wet[kChunk];
         for (int i = 0; i < length; ++i)
             x[i] = level.at(start + i) * in[start + i];
-        inputHighPass1->runBlock(x, length);
-        inputHighPass2->runBlock(x, length);
+        inputChain.run(x, length);
         std::copy_n(x, length, g);
         gateHighPass->runBlock(g, length);
         gate(g, length);
         std::copy_n(x, length, w);
-        writeLowPass->runBlock(w, length);
-        writePeak->runBlock(w, length);
+        writeChain.run(w, length);
         // The sweep may reach less than a frame back: each frame reads
         // before it writes.
         const double* sweep = lfoBuffer.data() + start;
@@ -211,8 +220,7 @@ void BOSS_CE1::render(double** out, int n)
             line.write(w[i]);
             line.advance();
         }
-        wetLowPass->runBlock(wet, length);
-        wetPeak->runBlock(wet, length);
+        wetChain.run(wet, length);
         for (int i = 0; i < length; ++i)
         {
             const int k = start + i;
