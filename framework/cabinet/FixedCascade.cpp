@@ -1,5 +1,6 @@
 #include "cabinet/FixedCascade.h"
 
+#include <algorithm>
 #include <cassert>
 
 void FixedChain::gather(FixedCascade& cascade)
@@ -18,15 +19,16 @@ void FixedChain::gather(FixedCascade& cascade)
             chains[chainCount - 1].add(cascade[i++]);
             continue;
         }
-        const int parts = (run + kMaxRun - 1) / kMaxRun;
-        for (int p = 0; p < parts; ++p)
+        // Parts of kMaxRun and the rest: a part of an even count fills
+        // both lanes of each register it takes.
+        for (int p = 0; p < run; p += kMaxRun)
         {
             if (p > 0)
             {
                 assert(chainCount < kMaxChains);
                 chains[chainCount++].clear();
             }
-            const int length = run * (p + 1) / parts - run * p / parts;
+            const int length = std::min(kMaxRun, run - p);
             for (int k = 0; k < length; ++k)
                 chains[chainCount - 1].add(cascade[i++]);
         }

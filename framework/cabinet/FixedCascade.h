@@ -21,10 +21,10 @@ constexpr CascadeTable cascadeTable(const int (&num)[N], const double (&freq)[N]
 constexpr CascadeTable kNoStages{nullptr, nullptr, nullptr, nullptr, 0};
 
 // A fixed cascade gathered once into section chains for running over
-// chunks. A run of more than kMaxRun neighbouring sections is cut into near
-// equal parts, each its own chain: the section runner keeps a run of up to
-// eight in order, its outputs handed on in registers, and costs more per
-// section on a longer one. The samples are those of running each stage in
+// chunks. A run of more than kMaxRun neighbouring sections is cut into parts
+// of kMaxRun and the rest, each its own chain: the section runner keeps a
+// run of up to eight in order, its outputs handed on in registers, and
+// costs more per section on a longer one. The samples are those of running each stage in
 // turn.
 class FixedChain
 {

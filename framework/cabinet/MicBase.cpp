@@ -238,6 +238,33 @@ bool MicBase::startRamps(int n)
     return weightsMove;
 }
 
+template <bool Moving> void MicBase::weighBands(int start, int length, const double* mix, double* out)
+{
+    // Working copies: their states stay in registers across the loop.
+    BandSplitter<3> bands = mixSplit;
+    BandSplitter<4> distanceBands = distanceSplit;
+    double weighted[kChunk];
+    for (int i = 0; i < length; ++i)
+    {
+        double b[3];
+        bands.run(0.5 * mix[i], b);
+        if (Moving)
+            updateBandGains(offAxis.at(start + i), distance.at(start + i));
+        weighted[i] = 0.5 * (bandGain[0] * b[0] + bandGain[1] * b[1] + bandGain[2] * b[2]);
+    }
+    for (int i = 0; i < length; ++i)
+    {
+        if (Moving)
+            updateDistanceGains(distance.at(start + i));
+        double c[4];
+        distanceBands.run(weighted[i], c);
+        out[i] = (distGain[0] * c[0] + distGain[1] * c[1] + distGain[2] * c[2] + distGain[3] * c[3]) *
+                 levelGain.at(start + i);
+    }
+    mixSplit = bands;
+    distanceSplit = distanceBands;
+}
+
 void MicBase::processMicrophone(double** in, double** out, int n)
 {
     ScopedCriticalSection guard(lock);
@@ -247,10 +274,8 @@ void MicBase::processMicrophone(double** in, double** out, int n)
     // next: one frame's long chain of dependent steps then no longer holds
     // up the next frame's. Every frame sees the same operations in the same
     // order as when run one by one.
-    constexpr int kChunk = 64;
     const int chunk = std::min(kChunk, chunkLimit);
     double mix[kChunk + 3];
-    double weighted[kChunk];
     double input[kChunk];
     const double* x = in[0];
     double* y = out[0];
@@ -278,29 +303,10 @@ void MicBase::processMicrophone(double** in, double** out, int n)
             const int k = start + i;
             mix[i] = wetGain.at(k) * mix[i] + dryGain.at(k) * input[i];
         }
-        // Working copies: their states stay in registers across the loop.
-        BandSplitter<3> bands = mixSplit;
-        BandSplitter<4> distanceBands = distanceSplit;
-        for (int i = 0; i < length; ++i)
-        {
-            double b[3];
-            bands.run(0.5 * mix[i], b);
-            if (weightsMove)
-                updateBandGains(offAxis.at(start + i), distance.at(start + i));
-            weighted[i] = 0.5 * (bandGain[0] * b[0] + bandGain[1] * b[1] + bandGain[2] * b[2]);
-        }
-        for (int i = 0; i < length; ++i)
-        {
-            if (weightsMove)
-                updateDistanceGains(distance.at(start + i));
-            double c[4];
-            distanceBands.run(weighted[i], c);
-            mix[i] = (distGain[0] * c[0] + distGain[1] * c[1] + distGain[2] * c[2] + distGain[3] * c[3]) *
-                     levelGain.at(start + i);
-        }
-        std::copy_n(mix, length, y + start);
-        mixSplit = bands;
-        distanceSplit = distanceBands;
+        if (weightsMove)
+            weighBands<true>(start, length, mix, y + start);
+        else
+            weighBands<false>(start, length, mix, y + start);
     }
 
     for (BlockRamp* ramp : {&wetGain, &dryGain, &levelGain, &distance, &offAxis})

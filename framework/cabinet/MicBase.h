@@ -68,7 +68,14 @@ protected:
     void processMicrophone(double** in, double** out, int n);
 
 private:
+    // The most frames one chunk of the room model takes.
+    static constexpr int kChunk = 64;
+
     void design(double fs);
+    // The band splits and weights of frames start .. start + length - 1 of
+    // the block: the chunk's mix in, its output out. Moving: the weights
+    // follow the ramps frame by frame.
+    template <bool Moving> void weighBands(int start, int length, const double* mix, double* out);
     // Takes this block's knob positions as ramp targets; true when the band
     // weights move during the block.
     bool startRamps(int n);
