@@ -1,6 +1,7 @@
 #include "ChorusVibrato.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -35,13 +36,6 @@ std::unique_ptr<IIRFilter> makeFilter(int type, double freq, double q, double ga
 {
     filterPrm_tag prm{type, freq, 0.0, 0.0, q, gain, fs};
     return std::make_unique<IIRFilter>(&prm);
-}
-SectionChain chainOf(IIRFilter& first, IIRFilter& second)
-{
-    SectionChain chain;
-    chain.add(first);
-    chain.add(second);
-    return chain;
 }
 } // namespace
 
@@ -82,10 +76,10 @@ void BOSS_CE1::prepare(double rate)
     wetLowPass = makeFilter(0, 1500.0, 1.0, 0.0, fs);
     wetPeak = makeFilter(10, 15500.0, 0.8, -3.1, fs);
     inputHighPass2 = makeFilter(1, 30.0, 1.0, 0.0, fs);
-    // Filters in a row run as one chain of sections over a chunk.
-    inputChain = chainOf(*inputHighPass1, *inputHighPass2);
-    writeChain = chainOf(*writeLowPass, *writePeak);
-    wetChain = chainOf(*wetLowPass, *wetPeak);
+    // The input's two high-passes run as one chain of sections over a chunk.
+    inputChain.clear();
+    inputChain.add(*inputHighPass1);
+    inputChain.add(*inputHighPass2);
     modeFader.prepare(fs, param(kChoVib));
     setType();
 }
@@ -132,33 +126,29 @@ void BOSS_CE1::runLfo(int frames, int offset)
 
 // The gate over the swept signal: while the detector does not fall it
 // climbs back to 1 along a parabola over gateLength samples; each falling
-// sample pulls it down. y holds the detector's samples (the high-passed
-// input) and gets the gate.
-void BOSS_CE1::gate(double* y, int n)
+// sample pulls it down. y is the detector's sample (the high-passed input).
+double BOSS_CE1::gate(double y)
 {
-    for (int i = 0; i < n; ++i)
+    const double d = y - gatePrevious;
+    if (d < 0.0)
     {
-        const double d = y[i] - gatePrevious;
-        if (d < 0.0)
-        {
-            gateGain *= kGateDecay + 0.18 * d;
-            gateStart = gateGain;
-            gateCounter = 0.0;
-        }
-        else if (gateCounter > gateLength)
-        {
-            gateStart = 1.0;
-            gateCounter = 0.0;
-        }
-        else
-        {
-            const double t = gateCounter - gateLength;
-            gateGain = 1.0 - (1.0 - gateStart) * t * t * gateInvLengthSq;
-            gateCounter += 1.0;
-        }
-        gatePrevious = y[i];
-        y[i] = gateGain;
+        gateGain *= kGateDecay + 0.18 * d;
+        gateStart = gateGain;
+        gateCounter = 0.0;
     }
+    else if (gateCounter > gateLength)
+    {
+        gateStart = 1.0;
+        gateCounter = 0.0;
+    }
+    else
+    {
+        const double t = gateCounter - gateLength;
+        gateGain = 1.0 - (1.0 - gateStart) * t * t * gateInvLengthSq;
+        gateCounter += 1.0;
+    }
+    gatePrevious = y;
+    return gateGain;
 }
 
 void BOSS_CE1::render(double** out, int n)
@@ -195,41 +185,54 @@ void BOSS_CE1::render(double** out, int n)
             runLfo(n - i, i);
         }
 
-    // Each step over a chunk before the next; every filter sees its samples
-    // in order, so the samples are those of running frame by frame.
+    // The input's level and high-passes over a chunk, the rest frame by
+    // frame; every filter sees its samples in order, so the samples are
+    // those of running everything frame by frame.
     constexpr int kChunk = 64;
     const double* in = fxIn[0];
     for (int start = 0; start < n; start += kChunk)
     {
         const int length = std::min(kChunk, n - start);
-        double x[kChunk], g[kChunk], w[kChunk], wet[kChunk];
+        double x[kChunk];
         for (int i = 0; i < length; ++i)
             x[i] = level.at(start + i) * in[start + i];
         inputChain.run(x, length);
-        std::copy_n(x, length, g);
-        gateHighPass->runBlock(g, length);
-        gate(g, length);
-        std::copy_n(x, length, w);
-        writeChain.run(w, length);
-        // The sweep may reach less than a frame back: each frame reads
-        // before it writes.
+        // One frame at a time from here: the gate, the line's write
+        // filters and the swept signal's tone filters are recursions of
+        // their own, and running them side by side lets them overlap. The
+        // filters run on working copies whose states stay in registers.
+        IIRFilter gateFilter = *gateHighPass;
+        IIRFilter writeLow = *writeLowPass, writeBoost = *writePeak;
+        IIRFilter wetLow = *wetLowPass, wetCut = *wetPeak;
         const double* sweep = lfoBuffer.data() + start;
         for (int i = 0; i < length; ++i)
         {
-            wet[i] = line.read(baseDelay.at(start + i) + modDepth.at(start + i) * sweep[i]);
-            line.write(w[i]);
-            line.advance();
-        }
-        wetChain.run(wet, length);
-        for (int i = 0; i < length; ++i)
-        {
             const int k = start + i;
+            double d = x[i];
+            gateFilter.iirProcessing(&d);
+            const double g = gate(d);
+            // The sweep may reach less than a frame back: each frame reads
+            // before it writes.
+            double wet = line.read(baseDelay.at(k) + modDepth.at(k) * sweep[i]);
+            double w = x[i];
+            writeLow.iirProcessing(&w);
+            writeBoost.iirProcessing(&w);
+            line.write(w);
+            line.advance();
+            wetLow.iirProcessing(&wet);
+            wetCut.iirProcessing(&wet);
             if (effectPath(k))
-                out[0][k] = modeGain[static_cast<size_t>(k)] * blockGain[k] *
-                            (kDryGain * x[i] + (1.0 - g[i]) * kWetGain * wet[i]);
+                out[0][k] =
+                    modeGain[static_cast<size_t>(k)] * blockGain[k] * (kDryGain * x[i] + (1.0 - g) * kWetGain * wet);
             else
                 out[0][k] = blockGain[k] * in[k] * level.at(k);
         }
+        for (auto [from, to] : {std::pair{&gateFilter, gateHighPass.get()},
+                                {&writeLow, writeLowPass.get()},
+                                {&writeBoost, writePeak.get()},
+                                {&wetLow, wetLowPass.get()},
+                                {&wetCut, wetPeak.get()}})
+            std::copy_n(from->state, 2, to->state);
     }
     for (BlockRamp* r : {&level, &baseDelay, &modDepth})
         r->end();
