@@ -1,7 +1,6 @@
 #include "ChorusVibrato.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace
 {
@@ -175,15 +174,16 @@ void BOSS_CE1::render(double** out, int n)
     for (BlockRamp* r : {&level, &baseDelay, &modDepth})
         r->begin(n);
     runLfo(n, 0);
-    modeFader.run(param(kChoVib), n, modeGain.data(), nullptr);
+    const bool steady = modeFader.run(param(kChoVib), n, modeGain.data(), nullptr);
     // The silent points of the mode crossfade: the new mode from each on.
     // Only the sweep follows the mode within the block.
-    for (int i = 0; i < n; ++i)
-        if (modeGain[static_cast<size_t>(i)] <= 0.0)
-        {
-            setType();
-            runLfo(n - i, i);
-        }
+    if (!steady || modeFader.getSteadyGain() <= 0.0)
+        for (int i = 0; i < n; ++i)
+            if (modeGain[static_cast<size_t>(i)] <= 0.0)
+            {
+                setType();
+                runLfo(n - i, i);
+            }
 
     // The input's level and high-passes over a chunk, the rest frame by
     // frame; every filter sees its samples in order, so the samples are
@@ -227,12 +227,16 @@ void BOSS_CE1::render(double** out, int n)
             else
                 out[0][k] = blockGain[k] * in[k] * level.at(k);
         }
-        for (auto [from, to] : {std::pair{&gateFilter, gateHighPass.get()},
-                                {&writeLow, writeLowPass.get()},
-                                {&writeBoost, writePeak.get()},
-                                {&wetLow, wetLowPass.get()},
-                                {&wetCut, wetPeak.get()}})
-            std::copy_n(from->state, 2, to->state);
+        const auto keepState = [](const IIRFilter& copy, IIRFilter& filter)
+        {
+            filter.state[0] = copy.state[0];
+            filter.state[1] = copy.state[1];
+        };
+        keepState(gateFilter, *gateHighPass);
+        keepState(writeLow, *writeLowPass);
+        keepState(writeBoost, *writePeak);
+        keepState(wetLow, *wetLowPass);
+        keepState(wetCut, *wetPeak);
     }
     for (BlockRamp* r : {&level, &baseDelay, &modDepth})
         r->end();
