@@ -19,7 +19,7 @@ void FixedChain::gather(FixedCascade& cascade)
             chains[chainCount - 1].add(cascade[i++]);
             continue;
         }
-        // Parts of kMaxRun and the rest: a part of an even count fills
+        // Runs of kMaxRun and the rest: a run of an even count fills
         // both lanes of each register it takes.
         for (int p = 0; p < run; p += kMaxRun)
         {
