@@ -12,6 +12,9 @@
 //                             (a channel of a multi-channel amp); the
 //                             multi-channel amps named alone run once per
 //                             channel
+//   kpm_bench A+B@3=1+C       a chain: the modules one after another on the
+//                             same block, each stage's outputs the next
+//                             one's inputs (a mono output feeds both)
 
 #include "ModuleHarness.h"
 
@@ -101,24 +104,70 @@ std::vector<Run> channelRuns(const std::string& type)
     return runs;
 }
 
-// Loads the module, switches everything on at mid settings so the whole
-// chain runs, applies the run's settings and lets it settle for 16 blocks.
-std::unique_ptr<Module> prepared(const Run& run, double rate, int block, StereoBlock& b, long& phase)
+// "A+B@3=1+C": the runs of a chain's stages; one stage for a lone module.
+std::vector<Run> chainStages(const std::string& arg)
 {
-    auto m = Module::load(run.type);
-    if (!m || !m->object)
-        return nullptr;
-    m->setup(block, static_cast<float>(rate));
-    for (int p = 0; p < m->numParams; ++p)
-        m->object->setParameter(p, p == 0 ? 1.0f : 0.5f);
-    for (const auto& s : run.settings)
-        m->object->setParameter(s.first, s.second);
+    std::vector<Run> stages;
+    for (size_t pos = 0;;)
+    {
+        const size_t plus = arg.find('+', pos);
+        stages.push_back(parseRun(arg.substr(pos, plus == std::string::npos ? std::string::npos : plus - pos)));
+        if (plus == std::string::npos)
+            return stages;
+        pos = plus + 1;
+    }
+}
+
+// The modules of one run: a lone module, or a chain's stages in order.
+struct Rig
+{
+    std::vector<Run> runs;
+    std::vector<std::unique_ptr<Module>> stages;
+
+    // Every stage in turn on the block; counted is called for each stage.
+    template <typename Step> void process(StereoBlock& b, int frames, Step&& counted)
+    {
+        for (size_t k = 0; k < stages.size(); ++k)
+        {
+            if (k > 0)
+            {
+                const bool stereo = stages[k - 1]->effect->numOutputs > 1;
+                std::copy_n(b.outLeft.begin(), frames, b.left.begin());
+                std::copy_n((stereo ? b.outRight : b.outLeft).begin(), frames, b.right.begin());
+            }
+            counted(stages[k].get(), frames);
+        }
+    }
+    void process(StereoBlock& b, int frames)
+    {
+        process(b, frames, [&b](Module* m, int n) { m->process(b, n); });
+    }
+};
+
+// Loads the modules, switches everything on at mid settings so the whole
+// chain runs, applies the runs' settings and lets them settle for 16 blocks.
+std::unique_ptr<Rig> prepared(const Run& run, double rate, int block, StereoBlock& b, long& phase)
+{
+    auto rig = std::make_unique<Rig>();
+    rig->runs = run.type.find('+') == std::string::npos ? std::vector<Run>{run} : chainStages(run.label);
+    for (const Run& stage : rig->runs)
+    {
+        auto m = Module::load(stage.type);
+        if (!m || !m->object)
+            return nullptr;
+        m->setup(block, static_cast<float>(rate));
+        for (int p = 0; p < m->numParams; ++p)
+            m->object->setParameter(p, p == 0 ? 1.0f : 0.5f);
+        for (const auto& s : stage.settings)
+            m->object->setParameter(s.first, s.second);
+        rig->stages.push_back(std::move(m));
+    }
     for (int i = 0; i < 16; ++i)
     {
         fillSignal(b, block, rate, phase);
-        m->process(b, block);
+        rig->process(b, block);
     }
-    return m;
+    return rig;
 }
 
 struct Timing
@@ -164,18 +213,25 @@ Timing measure(const Run& run, double rate, int block, double seconds)
     }
     // Blocks after a knob move redesign filters and start glides: the worst
     // case a player turning knobs makes. Every knob but On/Off and the run's
-    // own settings moves in turn; these blocks count only for the worst.
-    for (int i = 0; i < 4 * m->numParams; ++i)
+    // own settings moves in turn (a chain's stages one after another); these
+    // blocks count only for the worst.
+    for (size_t k = 0; k < m->stages.size(); ++k)
     {
-        const int p = 1 + i % std::max(1, m->numParams - 1);
-        const bool fixed = std::any_of(run.settings.begin(), run.settings.end(),
-                                       [p](const std::pair<int, float>& s) { return s.first == p; });
-        if (p < m->numParams && !fixed)
-            m->object->setParameter(p, (i / std::max(1, m->numParams - 1)) % 2 == 0 ? 0.2f : 0.8f);
-        fillSignal(b, block, rate, phase);
-        const double c0 = threadSeconds();
-        m->process(b, block);
-        worstCpu = std::max(worstCpu, threadSeconds() - c0);
+        K_TypeBase* object = m->stages[k]->object;
+        const int numParams = m->stages[k]->numParams;
+        const auto& settings = m->runs[k].settings;
+        for (int i = 0; i < 4 * numParams; ++i)
+        {
+            const int p = 1 + i % std::max(1, numParams - 1);
+            const bool fixed = std::any_of(settings.begin(), settings.end(),
+                                           [p](const std::pair<int, float>& s) { return s.first == p; });
+            if (p < numParams && !fixed)
+                object->setParameter(p, (i / std::max(1, numParams - 1)) % 2 == 0 ? 0.2f : 0.8f);
+            fillSignal(b, block, rate, phase);
+            const double c0 = threadSeconds();
+            m->process(b, block);
+            worstCpu = std::max(worstCpu, threadSeconds() - c0);
+        }
     }
     Timing t;
     if (samples > 0)
@@ -216,7 +272,7 @@ int kernel(const std::vector<Run>& runs)
         for (int i = 0; i < static_cast<int>(rate) / block; ++i)
         {
             fillSignal(b, block, rate, phase);
-            kpm_bench_process_block(m.get(), &b, block);
+            m->process(b, block, [&b](Module* stage, int n) { kpm_bench_process_block(stage, &b, n); });
         }
         std::printf("%s %d samples\n", run.label.c_str(), static_cast<int>(rate) / block * block);
     }
@@ -247,7 +303,9 @@ int main(int argc, char** argv)
     std::vector<Run> runs;
     for (const std::string& arg : types)
     {
-        if (arg.find('@') != std::string::npos)
+        if (arg.find('+') != std::string::npos)
+            runs.push_back({arg, {}, arg});
+        else if (arg.find('@') != std::string::npos)
             runs.push_back(parseRun(arg));
         else
             for (Run& r : channelRuns(arg))

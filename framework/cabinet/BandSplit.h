@@ -1,5 +1,7 @@
 #pragma once
 
+#include <emmintrin.h>
+
 // One-pole complementary crossovers of the microphone's room model.
 //
 // A split takes a half-scaled input v and gives a low band at full scale and
@@ -12,25 +14,29 @@
 class OnePoleSplit
 {
 public:
-    void setCoefficient(double coefficient) { xo = coefficient; }
-    void clear() { low = high = 0.0; }
+    void setCoefficient(double coefficient) { xo = _mm_set1_pd(coefficient); }
+    void clear() { state = _mm_setzero_pd(); }
 
     // Returns the low band; upperHalf gets the rest at half scale.
     double split(double v, double& upperHalf)
     {
-        const double lowNew = (low - v) * xo + v;
-        const double highNew = v + (high + v) * xo;
-        const double band = low + lowNew;
-        upperHalf = 0.5 * (highNew - high);
-        low = lowNew;
-        high = highNew;
-        return band;
+        // Both states in one register (low, high): low - v as low + (-v),
+        // the sums in either order; every value is the one written above.
+        const __m128d vv = _mm_set1_pd(v);
+        const __m128d fresh = _mm_add_pd(_mm_mul_pd(_mm_add_pd(state, _mm_xor_pd(vv, signLow())), xo), vv);
+        // (low + lowNew, highNew - high)
+        const __m128d delta = _mm_add_pd(fresh, _mm_xor_pd(state, signHigh()));
+        state = fresh;
+        upperHalf = 0.5 * _mm_cvtsd_f64(_mm_unpackhi_pd(delta, delta));
+        return _mm_cvtsd_f64(delta);
     }
 
 private:
-    double xo = 0.0;
-    double low = 0.0;
-    double high = 0.0;
+    static __m128d signLow() { return _mm_set_pd(0.0, -0.0); }
+    static __m128d signHigh() { return _mm_set_pd(-0.0, 0.0); }
+
+    __m128d xo = _mm_setzero_pd();
+    __m128d state = _mm_setzero_pd(); // (low, high)
 };
 
 // `Bands` bands from Bands - 1 splits in a row: band i is the low band of

@@ -19,3 +19,29 @@ constexpr CascadeTable cascadeTable(const int (&num)[N], const double (&freq)[N]
 
 // A voicing without that cascade.
 constexpr CascadeTable kNoStages{nullptr, nullptr, nullptr, nullptr, 0};
+
+// A fixed cascade gathered once into section chains for running over
+// chunks. A run of more than kMaxRun neighbouring sections is cut into parts
+// of kMaxRun and the rest, each its own chain: the section runner keeps a
+// run of up to eight in order, its outputs handed on in registers, and
+// costs more per section on a longer one. The samples are those of running each stage in
+// turn.
+class FixedChain
+{
+public:
+    static constexpr int kMaxRun = 8;
+    static constexpr int kMaxChains = 4;
+
+    // At most SectionChain::kMaxFilters stages; the cascade must not be
+    // rebuilt while this chain runs it.
+    void gather(FixedCascade& cascade);
+    void run(double* x, int count) const
+    {
+        for (int i = 0; i < chainCount; ++i)
+            chains[i].run(x, count);
+    }
+
+private:
+    SectionChain chains[kMaxChains];
+    int chainCount = 0;
+};

@@ -4,6 +4,8 @@
 #include "module/ScopedFlushToZero.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace
 {
@@ -15,6 +17,26 @@ constexpr double kReflectionFrq[] = {1600.0};
 constexpr double kReflectionQ[] = {1.0};
 constexpr double kReflectionGain[] = {0.0};
 constexpr CascadeTable kReflection = cascadeTable(kReflectionNum, kReflectionFrq, kReflectionQ, kReflectionGain);
+
+// Each frame's sum starts at zero and adds the taps in table order; with
+// the count fixed the compiler keeps the sums in registers and runs frames
+// side by side.
+template <int Taps> void sumTapsOf(const double* const* read, const double* gain, double* r, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        double sum = 0.0;
+        for (int k = 0; k < Taps; ++k)
+            sum += gain[k] * read[k][i];
+        r[i] = sum;
+    }
+}
+
+template <int... T> constexpr auto tapSums(std::integer_sequence<int, T...>)
+{
+    return std::array<void (*)(const double* const*, const double*, double*, int), sizeof...(T)>{&sumTapsOf<T + 1>...};
+}
+constexpr auto kTapSums = tapSums(std::make_integer_sequence<int, CabinetTaps::kMax>{});
 } // namespace
 
 K_CabinetFrame::K_CabinetFrame(audioMasterCallback audioMaster, const CabinetVoicing& cabinetVoicing)
@@ -48,14 +70,29 @@ void K_CabinetFrame::design(double fs)
     for (int k = 0; k < taps.count; ++k)
     {
         tapGain[k] = taps.gain[k];
-        tapDelay[k] = std::clamp(static_cast<int>(fs * taps.time[k]), 0, delayLength);
+        // A delay of 0 reads the oldest frame, as a delay of delayLength.
+        const int delay = std::clamp(static_cast<int>(fs * taps.time[k]), 0, delayLength);
+        tapBack[k] = delay == 0 ? delayLength : delay;
     }
-    writePos = 0;
-    delayLine.assign(static_cast<size_t>(delayLength), 0.0);
+    writePos = delayLength;
+    delayLine.assign(static_cast<size_t>(delayLength + kLineSpan), 0.0);
+    sumTaps = kTapSums[static_cast<size_t>(taps.count - 1)];
     cabiFilters.build(voicing.cabinet, fs);
     reflectionFilter.build(kReflection, fs);
     reviseFilters.build(voicing.revise, fs);
+    cabinetChain.gather(cabiFilters);
+    reflectionChain.gather(reflectionFilter);
+    reviseChain.gather(reviseFilters);
     resume();
+}
+
+void K_CabinetFrame::makeRoom(int n)
+{
+    if (writePos + n <= static_cast<int>(delayLine.size()))
+        return;
+    double* line = delayLine.data();
+    std::copy(line + writePos - delayLength, line + writePos, line);
+    writePos = delayLength;
 }
 
 void K_CabinetFrame::processDoubleReplacing(double** inputs, double** outputs, VstInt32 frames)
@@ -73,30 +110,30 @@ void K_CabinetFrame::processDoubleReplacing(double** inputs, double** outputs, V
     }
     ScopedFlushToZero flushToZero;
     const double* in = inputs[0];
-    double* line = delayLine.data();
-    const int tapCount = voicing.taps.count;
     const double mix = voicing.reflectionMix;
     const double gain = voicing.outputGain;
-    for (int n = 0; n < frames; ++n)
+    for (int start = 0; start < frames; start += kChunk)
     {
-        double x = kpm::inputSample(in[n]);
-        cabiFilters.run(x);
-        // The taps read what earlier frames wrote, before this frame's write:
-        // a delay of d reads the frame d back (a delay of 0 the oldest one).
-        double r = 0.0;
-        for (int k = 0; k < tapCount; ++k)
-        {
-            int index = writePos - tapDelay[k];
-            if (index < 0)
-                index += delayLength;
-            r += tapGain[k] * line[index];
-        }
-        reflectionFilter.run(r);
-        line[writePos] = x;
-        if (++writePos == delayLength)
-            writePos = 0;
-        double y = (mix * r + x) * gain;
-        reviseFilters.run(y);
-        out[n] = y;
+        const int n = std::min(kChunk, frames - start);
+        // The chunk's input is read before any output is written (the
+        // buffers may be the same), into the line, where the cascade turns
+        // it into what the taps read.
+        makeRoom(n);
+        double* x = delayLine.data() + writePos;
+        kpm::readInput(in + start, x, n);
+        cabinetChain.run(x, n);
+        writePos += n;
+        // Frame i reads the frame tapBack before it: an earlier chunk's or,
+        // for short taps, this one's.
+        const double* read[CabinetTaps::kMax];
+        for (int k = 0; k < voicing.taps.count; ++k)
+            read[k] = x - tapBack[k];
+        double r[kChunk];
+        sumTaps(read, tapGain, r, n);
+        reflectionChain.run(r, n);
+        double* y = out + start;
+        for (int i = 0; i < n; ++i)
+            y[i] = (mix * r[i] + x[i]) * gain;
+        reviseChain.run(y, n);
     }
 }

@@ -61,16 +61,35 @@ public:
     int getNumOfInSig(int) override { return 1; }
 
 private:
+    // Frames run in chunks, each step over the whole chunk before the next.
+    static constexpr int kChunk = 64;
+    // Frames the line takes beyond the reflections' reach before its last
+    // delayLength frames move back to its front.
+    static constexpr int kLineSpan = 2048;
+
     void design(double fs);
+    // Room in the line for n more frames at writePos.
+    void makeRoom(int n);
 
     const CabinetVoicing& voicing;
     int intSampleRate = 44100;
     FixedCascade cabiFilters;
     FixedCascade reflectionFilter;
     FixedCascade reviseFilters;
+    // The cascades' sections as the chunks run them, gathered once per design.
+    FixedChain cabinetChain, reflectionChain, reviseChain;
+    // Sums the taps of n frames into r; read[k] points at tap k's frame for
+    // the first of them.
+    using TapSum = void (*)(const double* const* read, const double* gain, double* r, int n);
+
+    // The cascade output in one run of memory: each chunk runs the cascade
+    // in place at writePos, where its taps read delayLength frames back at
+    // most (writePos stays at delayLength or more).
     std::vector<double> delayLine;
+    TapSum sumTaps = nullptr;
     int delayLength = 0;
     int writePos = 0;
-    int tapDelay[CabinetTaps::kMax] = {};
+    // How many frames back each tap reads, 1 to delayLength.
+    int tapBack[CabinetTaps::kMax] = {};
     double tapGain[CabinetTaps::kMax] = {};
 };

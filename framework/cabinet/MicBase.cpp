@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
+#include <iterator>
 
 namespace
 {
@@ -128,10 +130,13 @@ void MicBase::design(double fs)
         const double scale[3] = {0.36, 0.14, 0.14};
         for (int e = 0; e < 3; ++e)
         {
-            readBack[3 * j + e] = std::clamp(reads[e], 0, historyLength);
-            readGain[3 * j + e] = scale[e] * orderGain[j];
+            // A read 0 back reads the oldest frame, as one historyLength back.
+            const int back = std::clamp(reads[e], 0, historyLength);
+            readBack[3 * j + e] = back == 0 ? historyLength : back;
+            readGain[3 * j + e][0] = readGain[3 * j + e][1] = scale[e] * orderGain[j];
         }
     }
+    chunkLimit = *std::min_element(std::begin(readBack), std::end(readBack));
 
     // Every gain fades in from 0 over the first block; the weights are
     // worked out on it as well.
@@ -146,9 +151,10 @@ void MicBase::design(double fs)
     lastRoomSize = -1.0;
     lastSideways = -1.0;
 
-    history.assign(2 * static_cast<size_t>(historyLength), 0.0);
+    history.assign(2 * static_cast<size_t>(historyLength) + kReadPadding, 0.0);
     airFilter.build(kAir, fs);
     capsule.build(voicing.capsule, fs);
+    capsuleChain.gather(capsule);
     resume();
 }
 
@@ -176,17 +182,35 @@ void MicBase::updateDistanceGains(double u)
     distGain[3] = 0.1457 * u + 0.9614;
 }
 
-double MicBase::reflections(const double* past) const
+void MicBase::reflections(const double* past, double* r, int n) const
 {
     // r = (A0 + A1) 0.36 + (A2 + A3) 0.14, summed as one list of weighted
     // reads in six running sums so that the additions do not wait on each
     // other; the rounding differs from four separate sums in the last bits.
+    // Four frames side by side, two in each of two registers; a count that
+    // is not a multiple of four works out up to three frames more (their
+    // reads stay inside the history and its padding) and drops them.
     static_assert(kReads % 6 == 0, "the reads come in groups of six");
-    double sum[6] = {};
-    for (int t = 0; t < kReads; t += 6)
-        for (int i = 0; i < 6; ++i)
-            sum[i] += readGain[t + i] * past[-readBack[t + i]];
-    return ((sum[0] + sum[1]) + (sum[2] + sum[3])) + (sum[4] + sum[5]);
+    const double* read[kReads];
+    for (int t = 0; t < kReads; ++t)
+        read[t] = past - readBack[t];
+    for (int i = 0; i < n; i += 4)
+    {
+        __m128d sum[6], later[6];
+        for (int k = 0; k < 6; ++k)
+            sum[k] = later[k] = _mm_setzero_pd();
+        for (int t = 0; t < kReads; t += 6)
+            for (int k = 0; k < 6; ++k)
+            {
+                const __m128d g = _mm_load_pd(readGain[t + k]);
+                sum[k] = _mm_add_pd(sum[k], _mm_mul_pd(g, _mm_loadu_pd(read[t + k] + i)));
+                later[k] = _mm_add_pd(later[k], _mm_mul_pd(g, _mm_loadu_pd(read[t + k] + i + 2)));
+            }
+        const auto total = [](const __m128d* s)
+        { return _mm_add_pd(_mm_add_pd(_mm_add_pd(s[0], s[1]), _mm_add_pd(s[2], s[3])), _mm_add_pd(s[4], s[5])); };
+        _mm_storeu_pd(r + i, total(sum));
+        _mm_storeu_pd(r + i + 2, total(later));
+    }
 }
 
 bool MicBase::startRamps(int n)
@@ -214,6 +238,33 @@ bool MicBase::startRamps(int n)
     return weightsMove;
 }
 
+template <bool Moving> void MicBase::weighBands(int start, int length, const double* mix, double* out)
+{
+    // Working copies: their states stay in registers across the loop.
+    BandSplitter<3> bands = mixSplit;
+    BandSplitter<4> distanceBands = distanceSplit;
+    double weighted[kChunk];
+    for (int i = 0; i < length; ++i)
+    {
+        double b[3];
+        bands.run(0.5 * mix[i], b);
+        if (Moving)
+            updateBandGains(offAxis.at(start + i), distance.at(start + i));
+        weighted[i] = 0.5 * (bandGain[0] * b[0] + bandGain[1] * b[1] + bandGain[2] * b[2]);
+    }
+    for (int i = 0; i < length; ++i)
+    {
+        if (Moving)
+            updateDistanceGains(distance.at(start + i));
+        double c[4];
+        distanceBands.run(weighted[i], c);
+        out[i] = (distGain[0] * c[0] + distGain[1] * c[1] + distGain[2] * c[2] + distGain[3] * c[3]) *
+                 levelGain.at(start + i);
+    }
+    mixSplit = bands;
+    distanceSplit = distanceBands;
+}
+
 void MicBase::processMicrophone(double** in, double** out, int n)
 {
     ScopedCriticalSection guard(lock);
@@ -223,51 +274,39 @@ void MicBase::processMicrophone(double** in, double** out, int n)
     // next: one frame's long chain of dependent steps then no longer holds
     // up the next frame's. Every frame sees the same operations in the same
     // order as when run one by one.
-    constexpr int kChunk = 64;
-    double mix[kChunk];
-    double weighted[kChunk];
+    const int chunk = std::min(kChunk, chunkLimit);
+    double mix[kChunk + 3];
+    double input[kChunk];
     const double* x = in[0];
     double* y = out[0];
     double* h = history.data();
-    for (int start = 0; start < n; start += kChunk)
+    for (int start = 0; start < n; start += chunk)
     {
-        const int length = std::min(kChunk, n - start);
+        const int length = std::min(chunk, n - start);
+        kpm::readInput(x + start, input, length);
+        // The chunk's reflections read only frames before it (the history
+        // is kept twice in a row, so no read wraps); then its input joins
+        // the history.
+        reflections(h + writePos + historyLength, mix, length);
+        const int head = std::min(length, historyLength - writePos);
+        for (double* copy : {h, h + historyLength})
+        {
+            std::copy_n(input, head, copy + writePos);
+            std::copy_n(input + head, length - head, copy);
+        }
+        writePos += length;
+        if (writePos >= historyLength)
+            writePos -= historyLength;
+        airFilter.runEach(mix, length);
         for (int i = 0; i < length; ++i)
         {
             const int k = start + i;
-            const double input = kpm::inputSample(x[k]);
-            // past[-d] is the sample written d frames ago (the history is
-            // kept twice in a row, so no read wraps).
-            double r = reflections(h + writePos + historyLength);
-            h[writePos] = h[writePos + historyLength] = input;
-            if (++writePos == historyLength)
-                writePos = 0;
-            airFilter.run(r);
-            mix[i] = wetGain.at(k) * r + dryGain.at(k) * input;
+            mix[i] = wetGain.at(k) * mix[i] + dryGain.at(k) * input[i];
         }
-        // Working copies: their states stay in registers across the loop.
-        BandSplitter<3> bands = mixSplit;
-        BandSplitter<4> distanceBands = distanceSplit;
-        for (int i = 0; i < length; ++i)
-        {
-            double b[3];
-            bands.run(0.5 * mix[i], b);
-            if (weightsMove)
-                updateBandGains(offAxis.at(start + i), distance.at(start + i));
-            weighted[i] = 0.5 * (bandGain[0] * b[0] + bandGain[1] * b[1] + bandGain[2] * b[2]);
-        }
-        for (int i = 0; i < length; ++i)
-        {
-            if (weightsMove)
-                updateDistanceGains(distance.at(start + i));
-            double c[4];
-            distanceBands.run(weighted[i], c);
-            mix[i] = (distGain[0] * c[0] + distGain[1] * c[1] + distGain[2] * c[2] + distGain[3] * c[3]) *
-                     levelGain.at(start + i);
-        }
-        std::copy_n(mix, length, y + start);
-        mixSplit = bands;
-        distanceSplit = distanceBands;
+        if (weightsMove)
+            weighBands<true>(start, length, mix, y + start);
+        else
+            weighBands<false>(start, length, mix, y + start);
     }
 
     for (BlockRamp* ramp : {&wetGain, &dryGain, &levelGain, &distance, &offAxis})
@@ -288,11 +327,8 @@ void MicBase::processDoubleReplacing(double** inputs, double** outputs, VstInt32
     ScopedFlushToZero flushToZero;
     processMicrophone(inputs, outputs, frames);
     // The capsule runs in place on the room's output: no block buffer.
+    capsuleChain.run(out, frames);
     const double gain = voicing.outputGain;
     for (int n = 0; n < frames; ++n)
-    {
-        double s = out[n];
-        capsule.run(s);
-        out[n] = s * gain;
-    }
+        out[n] *= gain;
 }

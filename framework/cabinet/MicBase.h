@@ -68,7 +68,14 @@ protected:
     void processMicrophone(double** in, double** out, int n);
 
 private:
+    // The most frames one chunk of the room model takes.
+    static constexpr int kChunk = 64;
+
     void design(double fs);
+    // The band splits and weights of frames start .. start + length - 1 of
+    // the block: the chunk's mix in, its output out. Moving: the weights
+    // follow the ramps frame by frame.
+    template <bool Moving> void weighBands(int start, int length, const double* mix, double* out);
     // Takes this block's knob positions as ramp targets; true when the band
     // weights move during the block.
     bool startRamps(int n);
@@ -76,15 +83,18 @@ private:
     void updateWeights(double offAxis, double distance);
     void updateBandGains(double offAxis, double distance);
     void updateDistanceGains(double distance);
-    // The sum of the eighteen orders of reflections; past[-d] is the input
-    // of d frames ago.
-    double reflections(const double* past) const;
+    // The sums of the eighteen orders of reflections for n frames into r
+    // (which holds n + 3); past[i - d] is frame i's input of d frames ago.
+    // Reads only frames before the first: n is at most the shortest read.
+    void reflections(const double* past, double* r, int n) const;
 
     const MicVoicing& voicing;
     int intSampleRate = 44100;
 
     // 0.5 s of input, stored twice in a row (2 x historyLength) so that
-    // the reflection reads never wrap.
+    // the reflection reads never wrap, and kReadPadding more that the
+    // reads of frames past a chunk's end may reach.
+    static constexpr int kReadPadding = 4;
     std::vector<double> history;
     int historyLength = 0;
     int writePos = 0;
@@ -95,11 +105,14 @@ private:
     // front read (scaled by 0.36) and its two others (scaled by 0.14); how
     // far back each reads, in samples, within the history.
     static constexpr int kReads = 3 * kOrders;
-    int readBack[kReads] = {};
-    double readGain[kReads] = {};
+    int readBack[kReads] = {};                   // 1 to historyLength
+    alignas(16) double readGain[kReads][2] = {}; // twice: one for each of two frames
+    // The most frames one chunk may take: the shortest read.
+    int chunkLimit = 1;
 
     FixedCascade airFilter;
     FixedCascade capsule;
+    FixedChain capsuleChain;
     BandSplitter<3> mixSplit;
     BandSplitter<4> distanceSplit;
 

@@ -49,6 +49,17 @@ double lfoBase::finish(double v)
     return std::max(v, 0.0);
 }
 
+void lfoBase::finishBlock(double* v, int frames)
+{
+    if (frames <= 0)
+        return;
+    if (cutoff > 0.0 && outFilter != nullptr)
+        outFilter->runBlock(v, frames);
+    for (int i = 0; i < frames; ++i)
+        v[i] = std::max(v[i], 0.0);
+    output = v[frames - 1];
+}
+
 void lfoBase::createOutFilter()
 {
     filterPrm_tag prm{0, cutoff, 0.0, 0.0, 0.0, 0.0, sampleRate};
@@ -63,14 +74,21 @@ lfoSin::lfoSin(double cutoffHz, double phase0, double rate)
 void lfoSin::Excute(double rate, double gainPos, double gainNeg, int frames, double* out, int)
 {
     const double step = rateStep(rate, frames);
+    // Phase and step in registers over the block (out may not alias them).
+    const double start = prevRate, period = samplePeriod;
+    double p = phase;
+    double inc = increment;
     for (int i = 0; i < frames; ++i)
     {
-        increment = 2.0 * (prevRate + i * step) * samplePeriod;
-        const double u = (std::fabs(phase) - 0.5) * 2.0;
-        output = shaped(kpm::dsp::lfoSine(u), gainPos, gainNeg) * 0.5 + 0.5;
-        out[i] = output;
-        phase = wrapUp(phase, increment, -1.0);
+        inc = 2.0 * (start + i * step) * period;
+        const double u = (std::fabs(p) - 0.5) * 2.0;
+        out[i] = shaped(kpm::dsp::lfoSine(u), gainPos, gainNeg) * 0.5 + 0.5;
+        p = wrapUp(p, inc, -1.0);
     }
+    phase = p;
+    increment = inc;
+    if (frames > 0)
+        output = out[frames - 1];
     prevRate = rate;
 }
 
@@ -159,29 +177,40 @@ void lfoTriangle::Excute(double rate, double gainPos, double gainNeg, int frames
     startRun(rate);
     const double step = rateStep(rate, frames);
     const int size = historySize();
+    // Phase, direction and step in registers over the block; the output
+    // low-pass then runs over the block's wave, which it does not feed.
+    const double start = prevRate, period = samplePeriod;
+    double* phases = phaseHistory.data();
+    uint8_t* directions = dirHistory.data();
+    double p = phase;
+    uint8_t down = descending;
+    double inc = increment;
     for (int i = 0; i < frames; ++i)
     {
         const int at = offset + i;
         if (at >= 0 && at < size)
         {
-            phaseHistory[static_cast<size_t>(at)] = phase;
-            dirHistory[static_cast<size_t>(at)] = descending;
+            phases[at] = p;
+            directions[at] = down;
         }
-        increment = 2.0 * (prevRate + i * step) * samplePeriod;
-        output = finish(shaped((phase - 0.5) * 2.0, gainPos, gainNeg) * 0.5 + 0.5);
-        out[i] = output;
-        phase += descending != 0 ? -increment : increment;
-        if (phase >= 1.0)
+        inc = 2.0 * (start + i * step) * period;
+        out[i] = shaped((p - 0.5) * 2.0, gainPos, gainNeg) * 0.5 + 0.5;
+        p += down != 0 ? -inc : inc;
+        if (p >= 1.0)
         {
-            phase = 1.0;
-            descending = 1;
+            p = 1.0;
+            down = 1;
         }
-        else if (phase <= 0.0)
+        else if (p <= 0.0)
         {
-            phase = 0.0;
-            descending = 0;
+            p = 0.0;
+            down = 0;
         }
     }
+    phase = p;
+    descending = down;
+    increment = inc;
+    finishBlock(out, frames);
     prevRate = rate;
 }
 

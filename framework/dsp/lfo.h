@@ -37,6 +37,8 @@ protected:
     double rateStep(double rate, int frames) const;
     // Runs the output low-pass (when there is one) and floors at 0.
     double finish(double v);
+    // finish over a block in place; output gets the last value.
+    void finishBlock(double* v, int frames);
     void createOutFilter();
 
     IIRFilter* outFilter = nullptr;

@@ -251,6 +251,44 @@ TEST_P(CabinetBundle, EveryRateGivesBoundedLinesOrSilence)
 
 INSTANTIATE_TEST_SUITE_P(All, CabinetBundle, ::testing::Range<size_t>(0, 16), caseName);
 
+// How the stream is cut into blocks, and whether a block runs in place,
+// changes no sample: one-frame blocks against blocks of a chunk, of more and
+// of an odd count, over enough frames for the reflection line to move back
+// to its front several times. Cab_01 has the longest cascades, Cab_15 a tap
+// 4 frames back (inside one chunk); at 1000 Hz the line holds 20 frames.
+struct BlockCase
+{
+    const char* type;
+    float rate;
+};
+
+class CabinetBlocks : public ::testing::TestWithParam<BlockCase>
+{
+};
+
+TEST_P(CabinetBlocks, BlockSizesAndInPlaceChangeNoSample)
+{
+    const BlockCase& c = GetParam();
+    const std::vector<double> input = noise(12000, 7);
+    auto reference = open(c.type, c.rate);
+    ASSERT_TRUE(reference && reference->object);
+    const std::vector<double> expected = runBlocks(*reference, input, 1, 1, false);
+    for (int block : {64, 100, 4096})
+        for (bool inPlace : {false, true})
+        {
+            auto m = open(c.type, c.rate);
+            ASSERT_TRUE(m && m->object);
+            EXPECT_EQ(firstDifference(runBlocks(*m, input, block, block, inPlace), expected), -1)
+                << "blocks of " << block << (inPlace ? " in place" : "");
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cabinets, CabinetBlocks,
+    ::testing::Values(BlockCase{"Cab_01", 44100.0f}, BlockCase{"Cab_15", 48000.0f}, BlockCase{"Cab_07", 1000.0f}),
+    [](const ::testing::TestParamInfo<BlockCase>& info)
+    { return std::string(info.param.type) + "_" + std::to_string(static_cast<int>(info.param.rate)); });
+
 // A rate request equal to the current rate keeps the filter tails and the
 // reflection line; a different rate starts from silence.
 TEST(CabinetEngine, OnlyANewRateStartsAfresh)

@@ -263,6 +263,49 @@ inline std::vector<double> run(kpmtest::Module& m, const std::vector<double>& in
     return output;
 }
 
+// Runs `input` through a mono module: a first block of `first` frames, then
+// blocks of `block`; in place (the input buffer is the output) when asked.
+inline std::vector<double> runBlocks(kpmtest::Module& m, const std::vector<double>& input, int first, int block,
+                                     bool inPlace)
+{
+    std::vector<double> data = input;
+    std::vector<double> output(input.size());
+    for (size_t done = 0; done < input.size();)
+    {
+        const size_t want = static_cast<size_t>(done == 0 ? first : block);
+        const int n = static_cast<int>(std::min(want, input.size() - done));
+        double* in[1] = {data.data() + done};
+        double* out[1] = {(inPlace ? data.data() : output.data()) + done};
+        m.process(in, out, n);
+        done += static_cast<size_t>(n);
+    }
+    return inPlace ? data : output;
+}
+
+// The first frame where two outputs differ, or -1.
+inline long firstDifference(const std::vector<double>& a, const std::vector<double>& b)
+{
+    if (a.size() != b.size())
+        return 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!(a[i] == b[i]))
+            return static_cast<long>(i);
+    return -1;
+}
+
+// Deterministic noise in -0.5 .. 0.5.
+inline std::vector<double> noise(int frames, unsigned seed)
+{
+    std::vector<double> x(static_cast<size_t>(frames));
+    unsigned state = seed;
+    for (double& v : x)
+    {
+        state = state * 1664525u + 1013904223u;
+        v = static_cast<double>(state >> 8) / static_cast<double>(1u << 24) - 0.5;
+    }
+    return x;
+}
+
 inline std::vector<double> impulse(int frames)
 {
     std::vector<double> x(static_cast<size_t>(frames), 0.0);

@@ -276,6 +276,31 @@ TEST(MicRoom, KnobChangesRampAcrossOneBlock)
 
 // A rate request equal to the current rate keeps the room and the capsule
 // ringing; a different rate starts from silence.
+// Once a silent block has carried the knobs' ramps to their targets, how
+// the stream is cut into blocks, and whether a block runs in place, changes
+// no sample:
+// one-frame blocks against blocks of a chunk, of more and of an odd count,
+// over more than the half-second history so that its reads wrap. At 1000 Hz
+// a chunk is shorter than the shortest read.
+TEST(MicRoom, BlockSizesAndInPlaceChangeNoSample)
+{
+    for (float rate : {44100.0f, 1000.0f})
+    {
+        const std::vector<double> input = noise(30000, 11);
+        const auto played = [&](int block, bool inPlace)
+        {
+            auto m = open("Mic_03", rate);
+            settle(*m, 0.6f, 0.2f);
+            return runBlocks(*m, input, block, block, inPlace);
+        };
+        const std::vector<double> expected = played(1, false);
+        for (int block : {64, 1000, 4096, 7})
+            for (bool inPlace : {false, true})
+                EXPECT_EQ(firstDifference(played(block, inPlace), expected), -1)
+                    << rate << " Hz, blocks of " << block << (inPlace ? " in place" : "");
+    }
+}
+
 TEST(MicLifecycle, OnlyANewRateStartsAfresh)
 {
     auto a = open("Mic_02");

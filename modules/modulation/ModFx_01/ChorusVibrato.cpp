@@ -1,5 +1,7 @@
 #include "ChorusVibrato.h"
 
+#include <algorithm>
+
 namespace
 {
 void rateText(float value, char* text)
@@ -73,6 +75,10 @@ void BOSS_CE1::prepare(double rate)
     wetLowPass = makeFilter(0, 1500.0, 1.0, 0.0, fs);
     wetPeak = makeFilter(10, 15500.0, 0.8, -3.1, fs);
     inputHighPass2 = makeFilter(1, 30.0, 1.0, 0.0, fs);
+    // The input's two high-passes run as one chain of sections over a chunk.
+    inputChain.clear();
+    inputChain.add(*inputHighPass1);
+    inputChain.add(*inputHighPass2);
     modeFader.prepare(fs, param(kChoVib));
     setType();
 }
@@ -119,11 +125,9 @@ void BOSS_CE1::runLfo(int frames, int offset)
 
 // The gate over the swept signal: while the detector does not fall it
 // climbs back to 1 along a parabola over gateLength samples; each falling
-// sample pulls it down.
-double BOSS_CE1::gate(double x)
+// sample pulls it down. y is the detector's sample (the high-passed input).
+double BOSS_CE1::gate(double y)
 {
-    double y = x;
-    gateHighPass->iirProcessing(&y);
     const double d = y - gatePrevious;
     if (d < 0.0)
     {
@@ -170,34 +174,69 @@ void BOSS_CE1::render(double** out, int n)
     for (BlockRamp* r : {&level, &baseDelay, &modDepth})
         r->begin(n);
     runLfo(n, 0);
-    modeFader.run(param(kChoVib), n, modeGain.data(), nullptr);
+    const bool steady = modeFader.run(param(kChoVib), n, modeGain.data(), nullptr);
+    // The silent points of the mode crossfade: the new mode from each on.
+    // Only the sweep follows the mode within the block.
+    if (!steady || modeFader.getSteadyGain() <= 0.0)
+        for (int i = 0; i < n; ++i)
+            if (modeGain[static_cast<size_t>(i)] <= 0.0)
+            {
+                setType();
+                runLfo(n - i, i);
+            }
 
+    // The input's level and high-passes over a chunk, the rest frame by
+    // frame; every filter sees its samples in order, so the samples are
+    // those of running everything frame by frame.
+    constexpr int kChunk = 64;
     const double* in = fxIn[0];
-    for (int i = 0; i < n; ++i)
+    for (int start = 0; start < n; start += kChunk)
     {
-        const size_t s = static_cast<size_t>(i);
-        if (modeGain[s] <= 0.0)
+        const int length = std::min(kChunk, n - start);
+        double x[kChunk];
+        for (int i = 0; i < length; ++i)
+            x[i] = level.at(start + i) * in[start + i];
+        inputChain.run(x, length);
+        // One frame at a time from here: the gate, the line's write
+        // filters and the swept signal's tone filters are recursions of
+        // their own, and running them side by side lets them overlap. The
+        // filters run on working copies whose states stay in registers.
+        IIRFilter gateFilter = *gateHighPass;
+        IIRFilter writeLow = *writeLowPass, writeBoost = *writePeak;
+        IIRFilter wetLow = *wetLowPass, wetCut = *wetPeak;
+        const double* sweep = lfoBuffer.data() + start;
+        for (int i = 0; i < length; ++i)
         {
-            // The silent point of the mode crossfade: the new mode from here.
-            setType();
-            runLfo(n - i, i);
+            const int k = start + i;
+            double d = x[i];
+            gateFilter.iirProcessing(&d);
+            const double g = gate(d);
+            // The sweep may reach less than a frame back: each frame reads
+            // before it writes.
+            double wet = line.read(baseDelay.at(k) + modDepth.at(k) * sweep[i]);
+            double w = x[i];
+            writeLow.iirProcessing(&w);
+            writeBoost.iirProcessing(&w);
+            line.write(w);
+            line.advance();
+            wetLow.iirProcessing(&wet);
+            wetCut.iirProcessing(&wet);
+            if (effectPath(k))
+                out[0][k] =
+                    modeGain[static_cast<size_t>(k)] * blockGain[k] * (kDryGain * x[i] + (1.0 - g) * kWetGain * wet);
+            else
+                out[0][k] = blockGain[k] * in[k] * level.at(k);
         }
-        const double lvl = level.at(i);
-        double x = lvl * in[i];
-        inputHighPass1->iirProcessing(&x);
-        inputHighPass2->iirProcessing(&x);
-        const double g = gate(x);
-        double wet = line.read(baseDelay.at(i) + modDepth.at(i) * lfoBuffer[s]);
-        wetLowPass->iirProcessing(&wet);
-        wetPeak->iirProcessing(&wet);
-        if (effectPath(i))
-            out[0][i] = modeGain[s] * blockGain[i] * (kDryGain * x + (1.0 - g) * kWetGain * wet);
-        else
-            out[0][i] = blockGain[i] * in[i] * lvl;
-        writeLowPass->iirProcessing(&x);
-        writePeak->iirProcessing(&x);
-        line.write(x);
-        line.advance();
+        const auto keepState = [](const IIRFilter& copy, IIRFilter& filter)
+        {
+            filter.state[0] = copy.state[0];
+            filter.state[1] = copy.state[1];
+        };
+        keepState(gateFilter, *gateHighPass);
+        keepState(writeLow, *writeLowPass);
+        keepState(writeBoost, *writePeak);
+        keepState(wetLow, *wetLowPass);
+        keepState(wetCut, *wetPeak);
     }
     for (BlockRamp* r : {&level, &baseDelay, &modDepth})
         r->end();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/IIRFilter.h"
+#include "dsp/StageCascade.h"
 #include "dsp/lfo.h"
 #include "fx/EchoParts.h"
 #include "fx/K_FxFrame.h"
@@ -40,13 +41,15 @@ private:
     void setType();
     void setVibratoTargets();
     void runLfo(int frames, int offset);
-    double gate(double x);
+    double gate(double y);
 
     double fs = 44100.0;
     std::unique_ptr<lfoTriangle> chorusLfo;
     std::unique_ptr<lfoSin> vibratoLfo;
     std::unique_ptr<IIRFilter> inputHighPass1, gateHighPass, writeLowPass, writePeak, wetLowPass, wetPeak,
         inputHighPass2;
+    // The input's two high-passes, one after the other.
+    SectionChain inputChain;
     edit<double> chorusRateCurve{2, 2.75, 0.4, 3.0f, 0.5f, 0.0f, 0.0f};
     edit<double> vibratoRateCurve{2, 18.35, 3.3, 6.0f, 1.0f, 0.0f, 0.0f};
     edit<double> baseAtSlowCurve{0, 0.00262, 0.00162, 3.0f, 0.41f, 1.0f, 2.0f};

@@ -73,14 +73,18 @@ void RingModulator::render(double** out, int n)
     // Gains of 1.0 clip the triangle into a trapezoid resting at 0 and 1.
     carrierLfo->Excute(carrierFrequency, 1.0, 1.0, n, carrier.data(), 0);
     const double* in = fxIn[0];
+    // Working copies: the ramps and the tone's states stay in registers
+    // across the loop (the output may not alias them).
+    const BlockRamp wet = wetGain, dry = dryGain, gain = level;
+    ToneStage colour = tone;
     for (int i = 0; i < n; ++i)
     {
         const double x = in[i];
-        const double y =
-            (wetGain.at(i) * (carrier[static_cast<size_t>(i)] - 0.5) * 2.0 + dryGain.at(i)) * x * level.at(i) * 0.5;
-        const double effect = tone.process(y, i);
+        const double y = (wet.at(i) * (carrier[static_cast<size_t>(i)] - 0.5) * 2.0 + dry.at(i)) * x * gain.at(i) * 0.5;
+        const double effect = colour.process(y, i);
         out[0][i] = (effectPath(i) ? effect : x) * blockGain[i];
     }
+    tone = colour;
     for (BlockRamp* r : {&wetGain, &dryGain, &level})
         r->end();
     tone.end();

@@ -1,5 +1,7 @@
 #include "Step.h"
 
+#include <algorithm>
+
 #include "fx/SyncPatterns.h"
 
 #include <cmath>
@@ -135,25 +137,34 @@ void Step::render(double** out, int n)
         r->begin(n);
 
     const double* in = fxIn[0];
+    // Working copies: the ramps, the step state and the smoothers stay in
+    // registers across the loop (the output may not alias them).
+    const BlockRamp amount = depth, back = feedback, wetMix = mix;
+    IIRFilter held = *heldSmoother, smoothedTap = *tapSmoother;
+    double phase = stepPhase, level = heldLevel;
+    const double increment = stepIncrement;
     for (int i = 0; i < n; ++i)
     {
         const double x = in[i];
-        const double level = std::min(std::fabs(4.0 * x), 1.0);
-        if (stepPhase < 1.0)
-            stepPhase += stepIncrement;
+        if (phase < 1.0)
+            phase += increment;
         else
         {
-            heldLevel = level;
-            stepPhase = 0.0;
+            level = std::min(std::fabs(4.0 * x), 1.0);
+            phase = 0.0;
         }
-        double h = heldLevel;
-        heldSmoother->iirProcessing(&h);
-        double tap = line.read(depth.at(i) * h + 1.0);
-        tapSmoother->iirProcessing(&tap);
-        out[0][i] = blockGain[i] * (effectPath(i) ? x - mix.at(i) * kMixScale * tap : x);
-        line.write(x - feedback.at(i) * tap);
+        double h = level;
+        held.iirProcessing(&h);
+        double tap = line.read(amount.at(i) * h + 1.0);
+        smoothedTap.iirProcessing(&tap);
+        out[0][i] = blockGain[i] * (effectPath(i) ? x - wetMix.at(i) * kMixScale * tap : x);
+        line.write(x - back.at(i) * tap);
         line.advance();
     }
+    stepPhase = phase;
+    heldLevel = level;
+    std::copy_n(held.state, 2, heldSmoother->state);
+    std::copy_n(smoothedTap.state, 2, tapSmoother->state);
     for (BlockRamp* r : {&depth, &feedback, &mix})
         r->end();
 }
