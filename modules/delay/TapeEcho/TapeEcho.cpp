@@ -62,12 +62,18 @@ void TapeEcho::render(double** out, int n)
         feedback.target = curveAt(feedbackCurve, param(kFeedback));
     if (changed(kHiDamp))
         damp.target = curveAt(dampCurve, param(kHiDamp));
-    const DelayTime::Step step = updateTime();
-    if (step.timeStep && smootherPending)
+    updateTime();
+    if (smootherPending && changed(kTime))
     {
-        // The first "Time" after construction starts the glide settled.
-        delay.previous = time.length();
-        timeSmoother->state[0] = time.length();
+        // The first "Time" step after construction (every first block has
+        // one) starts the glide settled at its length; a synced length the
+        // same block puts in force arrives through the ramp and the glide.
+        // Waiting instead for a block whose last length came from "Time"
+        // left the glide pending while synced, and the first later "Time"
+        // move or sync-off snapped the read position.
+        const double start = time.timeLength(param(kTime));
+        delay.previous = start;
+        timeSmoother->state[0] = start;
         smootherPending = false;
     }
     delay.target = time.length();
