@@ -1,5 +1,7 @@
 #include "TapeEcho.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr EchoParamRows kParams = echoParams(0.5f);
@@ -82,37 +84,50 @@ void TapeEcho::render(double** out, int n)
     for (BlockRamp* r : {&feedback, &damp, &mix, &delay})
         r->begin(n);
 
-    const bool pingPongOn = param(kPingPong) == 1.0f;
+    for (int from = 0; from < n; from += kChunk)
+        renderChunk(out, from, std::min(kChunk, n - from));
+    for (BlockRamp* r : {&feedback, &damp, &mix, &delay})
+        r->end();
+}
+
+void TapeEcho::renderChunk(double** out, int from, int m)
+{
+    // The glide of the delay and the softened inputs need nothing of the line.
+    double d[kChunk];
+    for (int j = 0; j < m; ++j)
+        d[j] = delay.at(from + j) + lfoDepth * lfoBuffer[static_cast<size_t>(from + j)];
+    timeSmoother->runBlock(d, m);
+    double xL[kChunk];
+    double xR[kChunk];
+    std::copy_n(fxIn[0] + from, m, xL);
+    std::copy_n(fxIn[1] + from, m, xR);
+    inputSmoother[0]->runBlock(xL, m);
+    inputSmoother[1]->runBlock(xR, m);
+
+    // The line, sample by sample: taps, feedback and the refill.
+    double tap[kChunk];
+    double halfTap[kChunk];
+    SectionInRegisters highPass(*feedbackHighPass);
+    kpm::fx::DampingShelf damping = shelf;
+    kpm::fx::TapFadeIn fade = fadeIn;
     const double warmUpEnd = time.length() + lfoDepth;
-    for (int i = 0; i < n; ++i)
+    for (int j = 0; j < m; ++j)
     {
-        const double g = blockGain[i];
-        double d = delay.at(i) + lfoDepth * lfoBuffer[static_cast<size_t>(i)];
-        timeSmoother->iirProcessing(&d);
-        double xL = fxIn[0][i];
-        double xR = fxIn[1][i];
-        inputSmoother[0]->iirProcessing(&xL);
-        inputSmoother[1]->iirProcessing(&xR);
-        const double mono = (xL + xR) * 0.5;
-        double tap = 0.0;
-        double halfTap = 0.0;
+        const int i = from + j;
+        const double mono = (xL[j] + xR[j]) * 0.5;
         if (!warmUp)
         {
-            const double fade = fadeIn.next();
-            tap = line.read(d) * fade;
-            halfTap = line.read(d * 0.5) * fade;
-            double fb = shelf.process(tap * 0.5, damp.at(i));
-            feedbackHighPass->iirProcessing(&fb);
-            tapLowPass[0]->iirProcessing(&tap);
-            tapLowPass[1]->iirProcessing(&halfTap);
+            const double gain = fade.next();
+            tap[j] = line.read(d[j]) * gain;
+            halfTap[j] = line.read(d[j] * 0.5) * gain;
+            const double fb = highPass(damping.process(tap[j] * 0.5, damp.at(i)));
             line.write(feedback.at(i) * fb + mono);
         }
         else
         {
-            double fb = shelf.process(0.0, damp.at(i));
-            feedbackHighPass->iirProcessing(&fb);
-            tapLowPass[0]->iirProcessing(&tap);
-            tapLowPass[1]->iirProcessing(&halfTap);
+            highPass(damping.process(0.0, damp.at(i)));
+            tap[j] = 0.0;
+            halfTap[j] = 0.0;
             line.write(mono);
             // The count is whole, the end need not be: "at or above".
             if (++warmUpCount >= warmUpEnd)
@@ -121,24 +136,38 @@ void TapeEcho::render(double** out, int n)
                 warmUp = false;
             }
         }
-        if (effectPath(i))
+        if (!effectPath(i))
         {
-            const double wet = mix.at(i);
-            out[0][i] = (xL + wet * tap) * g;
-            out[1][i] = (xR + wet * pingPong.right(pingPongOn, tap, halfTap)) * g;
-        }
-        else
-        {
-            out[0][i] = g * fxIn[0][i];
-            out[1][i] = g * fxIn[1][i];
-            fadeIn.restart();
+            fade.restart();
             warmUpCount = 0;
             warmUp = true;
         }
         line.advance();
     }
-    for (BlockRamp* r : {&feedback, &damp, &mix, &delay})
-        r->end();
+    highPass.store(*feedbackHighPass);
+    shelf = damping;
+    fadeIn = fade;
+
+    // The echoes' low-pass and the outputs.
+    tapLowPass[0]->runBlock(tap, m);
+    tapLowPass[1]->runBlock(halfTap, m);
+    const bool pingPongOn = param(kPingPong) == 1.0f;
+    for (int j = 0; j < m; ++j)
+    {
+        const int i = from + j;
+        const double g = blockGain[i];
+        if (effectPath(i))
+        {
+            const double wet = mix.at(i);
+            out[0][i] = (xL[j] + wet * tap[j]) * g;
+            out[1][i] = (xR[j] + wet * pingPong.right(pingPongOn, tap[j], halfTap[j])) * g;
+        }
+        else
+        {
+            out[0][i] = g * fxIn[0][i];
+            out[1][i] = g * fxIn[1][i];
+        }
+    }
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) TapeEcho(audioMaster); }

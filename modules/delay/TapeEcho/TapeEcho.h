@@ -26,6 +26,9 @@ protected:
 
 private:
     static std::unique_ptr<IIRFilter> makeFilter(int type, double freq, double q, double fs);
+    // The stages run one after another over chunks of at most kChunk samples.
+    static constexpr int kChunk = 64;
+    void renderChunk(double** out, int from, int m);
 
     kpm::fx::DelayLine line;
     std::unique_ptr<IIRFilter> timeSmoother;
