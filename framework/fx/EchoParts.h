@@ -37,8 +37,17 @@ public:
     {
         const int j = static_cast<int>(p);
         const double f = p - j;
-        const double a = at(position - j);
-        const double b = at(position - j - 1);
+        // Within one turn behind the write position (every caller's case)
+        // the index wraps by one addition; the sample before it is its
+        // neighbour or the line's last.
+        int ia = position - j;
+        if (static_cast<unsigned>(j) > static_cast<unsigned>(size))
+            ia = wrapIndex(ia, size);
+        else if (ia < 0)
+            ia += size;
+        const int ib = ia > 0 ? ia - 1 : size - 1;
+        const double a = data[static_cast<std::size_t>(ia)];
+        const double b = data[static_cast<std::size_t>(ib)];
         return a + f * (b - a);
     }
     double at(int index) const { return data[static_cast<std::size_t>(wrapIndex(index, size))]; }

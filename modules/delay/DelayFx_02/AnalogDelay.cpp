@@ -1,5 +1,7 @@
 #include "AnalogDelay.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr EchoParamRows kParams = echoParams(0.7f);
@@ -61,56 +63,83 @@ void AnalogDelay::render(double** out, int n)
     for (BlockRamp* r : {&feedback, &damp, &mix, &delay})
         r->begin(n);
 
-    const bool pingPongOn = param(kPingPong) == 1.0f;
+    for (int from = 0; from < n; from += kChunk)
+        renderChunk(out, from, std::min(kChunk, n - from));
+    for (BlockRamp* r : {&feedback, &damp, &mix, &delay})
+        r->end();
+}
+
+void AnalogDelay::renderChunk(double** out, int from, int m)
+{
+    // The delay's glide and the input filters need nothing of the line.
+    double d[kChunk];
+    delay.fill(from, m, d);
+    timeSmoother->runBlock(d, m);
+    double mono[kChunk];
+    for (int j = 0; j < m; ++j)
+        mono[j] = (fxIn[0][from + j] + fxIn[1][from + j]) * 0.5;
+    inputShelf->runBlock(mono, m);
+    inputHighPass->runBlock(mono, m);
+
+    // The line, sample by sample: taps, feedback and the refill.
+    double tap[kChunk];
+    double halfTap[kChunk];
+    SectionInRegisters lowPass(*feedbackLowPass);
+    kpm::fx::DampingShelf damping = shelf;
+    kpm::fx::TapFadeIn fade = fadeIn;
     const int warmUpEnd = time.length();
-    for (int i = 0; i < n; ++i)
+    for (int j = 0; j < m; ++j)
     {
-        const double g = blockGain[i];
-        double d = delay.at(i);
-        timeSmoother->iirProcessing(&d);
-        double m = (fxIn[0][i] + fxIn[1][i]) * 0.5;
-        inputShelf->iirProcessing(&m);
-        inputHighPass->iirProcessing(&m);
-        double tap = 0.0;
-        double halfTap = 0.0;
+        const int i = from + j;
         if (!warmUp)
         {
-            const double fade = fadeIn.next();
-            tap = line.read(d) * fade;
-            halfTap = line.read(d * 0.5) * fade;
-            double fb = shelf.process(tap * 0.5, damp.at(i));
-            feedbackLowPass->iirProcessing(&fb);
-            line.write(feedback.at(i) * fb + m);
+            const double gain = fade.next();
+            tap[j] = line.read(d[j]) * gain;
+            halfTap[j] = line.read(d[j] * 0.5) * gain;
+            const double fb = lowPass(damping.process(tap[j] * 0.5, damp.at(i)));
+            line.write(feedback.at(i) * fb + mono[j]);
         }
         else
         {
-            double fb = shelf.process(0.0, damp.at(i));
-            feedbackLowPass->iirProcessing(&fb);
-            line.write(m);
+            lowPass(damping.process(0.0, damp.at(i)));
+            tap[j] = 0.0;
+            halfTap[j] = 0.0;
+            line.write(mono[j]);
             if (++warmUpCount >= warmUpEnd)
             {
                 warmUpCount = 0;
                 warmUp = false;
             }
         }
-        if (effectPath(i))
+        if (!effectPath(i))
         {
-            const double wet = mix.at(i);
-            out[0][i] = (fxIn[0][i] + wet * tap) * g;
-            out[1][i] = (fxIn[1][i] + wet * pingPong.right(pingPongOn, tap, halfTap)) * g;
-        }
-        else
-        {
-            out[0][i] = g * fxIn[0][i];
-            out[1][i] = g * fxIn[1][i];
-            fadeIn.restart();
+            fade.restart();
             warmUpCount = 0;
             warmUp = true;
         }
         line.advance();
     }
-    for (BlockRamp* r : {&feedback, &damp, &mix, &delay})
-        r->end();
+    lowPass.store(*feedbackLowPass);
+    shelf = damping;
+    fadeIn = fade;
+
+    const bool pingPongOn = param(kPingPong) == 1.0f;
+    for (int j = 0; j < m; ++j)
+    {
+        const int i = from + j;
+        const double g = blockGain[i];
+        if (effectPath(i))
+        {
+            const double wet = mix.at(i);
+            out[0][i] = (fxIn[0][i] + wet * tap[j]) * g;
+            out[1][i] = (fxIn[1][i] + wet * pingPong.right(pingPongOn, tap[j], halfTap[j])) * g;
+        }
+        else
+        {
+            out[0][i] = g * fxIn[0][i];
+            out[1][i] = g * fxIn[1][i];
+        }
+    }
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) AnalogDelay(audioMaster); }
