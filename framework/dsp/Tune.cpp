@@ -1,5 +1,6 @@
 #include "dsp/Tune.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -61,14 +62,54 @@ float Tune::proceesTune(double x)
     peak = peak <= e ? e : peak * decay;
     double env = peak;
     envSmoother->iirProcessing(&env);
-    envelope = env;
 
     double d = x;
     lowPass1->iirProcessing(&d);
     lowPass2->iirProcessing(&d);
     highPass->iirProcessing(&d);
-    current = 4.0 * d;
+    return track(env, 4.0 * d);
+}
 
+void Tune::proceesTune(const double* x, float* periods, int n)
+{
+    if (sampleRate <= 0)
+    {
+        detected = 0;
+        std::fill_n(periods, n, 0.0f);
+        return;
+    }
+    // Each filter over a chunk in turn: the tracking below looks only at
+    // signs and levels, which the runs give as sample by sample.
+    constexpr int kChunk = 64;
+    double e[kChunk];
+    double d[kChunk];
+    for (int from = 0; from < n; from += kChunk)
+    {
+        const int m = std::min(kChunk, n - from);
+        std::copy_n(x + from, m, e);
+        std::copy_n(x + from, m, d);
+        envShelf->runBlock(e, m);
+        for (int j = 0; j < m; ++j)
+        {
+            const double level = std::fabs(e[j]);
+            peak = peak <= level ? level : peak * decay;
+            e[j] = peak;
+        }
+        envSmoother->runBlock(e, m);
+        runSectionPair(*lowPass1, *lowPass2, d, m);
+        highPass->runBlock(d, m);
+        for (int j = 0; j < m; ++j)
+        {
+            detected = 0;
+            periods[from + j] = track(e[j], 4.0 * d[j]);
+        }
+    }
+}
+
+float Tune::track(double env, double detection)
+{
+    envelope = env;
+    current = detection;
     if (envelope < threshold)
     {
         count = 0;

@@ -1,5 +1,7 @@
 #include "PedalMonoPitch.h"
 
+#include <algorithm>
+
 using namespace kpm::pitch;
 
 namespace
@@ -37,8 +39,13 @@ void PedalMonoPitch::render(double** out, int n)
     const double pedalStep = beginBlock(n);
     const bool shiftUp = shift.cents > 0.0;
     const double* in = fxIn[0];
+    // The tracker's periods come a chunk ahead: they depend on the input alone.
+    constexpr int kChunk = 64;
+    float periods[kChunk];
     for (int i = 0; i < n; ++i)
     {
+        if (i % kChunk == 0)
+            pitchDetector->proceesTune(in + i, periods, std::min(kChunk, n - i));
         const double x = in[i];
         const double cg = shift.colorGain[static_cast<size_t>(i)];
         if (!(cg > 0.0))
@@ -46,7 +53,7 @@ void PedalMonoPitch::render(double** out, int n)
         double u = shift.lastPedal + i * pedalStep;
         shift.smoother->iirProcessing(&u);
         setPitch(u);
-        if (period.adapt(pitchDetector->proceesTune(x), true))
+        if (period.adapt(periods[i % kChunk], true))
         {
             windowInverse = 1.0 / period.window;
             shift.lfoRate = sweepRate(shift.ratio, fs, windowInverse);

@@ -1,5 +1,7 @@
 #include "MonoPitch.h"
 
+#include <algorithm>
+
 using namespace kpm::pitch;
 
 namespace
@@ -98,10 +100,15 @@ void MonoPitch::render(double** out, int n)
     shiftLfo->begin(lfoRate, n);
     const bool shiftUp = semitones * 100 + fine > 0;
     const double* in = fxIn[0];
+    // The tracker's periods come a chunk ahead: they depend on the input alone.
+    constexpr int kChunk = 64;
+    float periods[kChunk];
     for (int i = 0; i < n; ++i)
     {
+        if (i % kChunk == 0)
+            pitchDetector->proceesTune(in + i, periods, std::min(kChunk, n - i));
         const double x = in[i];
-        if (period.adapt(pitchDetector->proceesTune(x), false))
+        if (period.adapt(periods[i % kChunk], false))
         {
             // A new window: the sweep restarts here at its matching rate.
             windowInverse = 1.0 / period.window;
