@@ -24,13 +24,6 @@ std::unique_ptr<IIRFilter> TapeEcho::makeFilter(int type, double freq, double q,
     return std::make_unique<IIRFilter>(&prm);
 }
 
-void TapeEcho::resizeBlockBuffers(int capacity)
-{
-    lfoBuffer.assign(static_cast<size_t>(capacity), 0.0);
-    if (wowLfo)
-        wowLfo->setMaxFrames(capacity);
-}
-
 void TapeEcho::prepare(double fs)
 {
     time.prepare(fs);
@@ -42,7 +35,6 @@ void TapeEcho::prepare(double fs)
     for (auto& f : tapLowPass)
         f = makeFilter(0, 1600.0, 1.0, fs);
     wowLfo = std::make_unique<lfoTriangle>(0.0, 0.0, fs);
-    wowLfo->setMaxFrames(getBlockCapacity());
     // Every ramp starts at 0: a start below 0 would invert the first echoes.
     feedback.reset(0.0, 0.0);
     damp.reset(0.0, 0.0);
@@ -80,7 +72,9 @@ void TapeEcho::render(double** out, int n)
     }
     delay.target = time.length();
     mix.target = param(kMix);
-    wowLfo->Excute(kWowRate, 0.1, 0.1, n, lfoBuffer.data(), 0);
+    // The wow's triangle sample by sample over the block (its values are
+    // those of a whole block's run, without its records).
+    wowLfo->begin(kWowRate, n);
     for (BlockRamp* r : {&feedback, &damp, &mix, &delay})
         r->begin(n);
 
@@ -95,7 +89,7 @@ void TapeEcho::renderChunk(double** out, int from, int m)
     // The glide of the delay and the softened inputs need nothing of the line.
     double d[kChunk];
     for (int j = 0; j < m; ++j)
-        d[j] = delay.at(from + j) + lfoDepth * lfoBuffer[static_cast<size_t>(from + j)];
+        d[j] = delay.at(from + j) + lfoDepth * wowLfo->next(0.1, 0.1);
     timeSmoother->runBlock(d, m);
     double xL[kChunk];
     double xR[kChunk];

@@ -21,7 +21,6 @@ public:
 protected:
     void prepare(double fs) override;
     void render(double** out, int n) override;
-    void resizeBlockBuffers(int capacity) override;
     void newLength(int length) override;
 
 private:
@@ -36,7 +35,6 @@ private:
     std::unique_ptr<IIRFilter> feedbackHighPass;
     std::unique_ptr<IIRFilter> tapLowPass[2];
     std::unique_ptr<lfoTriangle> wowLfo;
-    std::vector<double> lfoBuffer;
     edit<double> feedbackCurve{0, 0.95, 0.0, 1.0f, 0.0f, 0.0f, 2.0f};
     edit<double> dampCurve{0, 0.95, 0.0, 1.0f, 0.0f, 0.0f, 1.0f};
     BlockRamp feedback;
