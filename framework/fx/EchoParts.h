@@ -105,6 +105,11 @@ struct PingPongFade
         onCount = 0.0;
         offCount = 0.0;
     }
+    // True when right() gives `half` (on) or `main` (off) and changes nothing.
+    bool settled(bool on) const
+    {
+        return on ? onCount >= length && offCount == 0.0 : offCount >= length && onCount == 0.0;
+    }
     // The wet signal of the right output: `half` with ping-pong on, `main`
     // with it off, crossfaded from the other after each switch.
     double right(bool on, double main, double half)

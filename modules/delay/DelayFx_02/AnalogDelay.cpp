@@ -124,6 +124,9 @@ void AnalogDelay::renderChunk(double** out, int from, int m)
     fadeIn = fade;
 
     const bool pingPongOn = param(kPingPong) == 1.0f;
+    // Outside a switch's crossfade the right output takes one tap as it is.
+    const bool settled = pingPong.settled(pingPongOn);
+    const double* rightTap = pingPongOn ? halfTap : tap;
     for (int j = 0; j < m; ++j)
     {
         const int i = from + j;
@@ -132,7 +135,8 @@ void AnalogDelay::renderChunk(double** out, int from, int m)
         {
             const double wet = mix.at(i);
             out[0][i] = (fxIn[0][i] + wet * tap[j]) * g;
-            out[1][i] = (fxIn[1][i] + wet * pingPong.right(pingPongOn, tap[j], halfTap[j])) * g;
+            out[1][i] =
+                (fxIn[1][i] + wet * (settled ? rightTap[j] : pingPong.right(pingPongOn, tap[j], halfTap[j]))) * g;
         }
         else
         {

@@ -146,6 +146,9 @@ void TapeEcho::renderChunk(double** out, int from, int m)
     tapLowPass[0]->runBlock(tap, m);
     tapLowPass[1]->runBlock(halfTap, m);
     const bool pingPongOn = param(kPingPong) == 1.0f;
+    // Outside a switch's crossfade the right output takes one tap as it is.
+    const bool settled = pingPong.settled(pingPongOn);
+    const double* rightTap = pingPongOn ? halfTap : tap;
     for (int j = 0; j < m; ++j)
     {
         const int i = from + j;
@@ -154,7 +157,7 @@ void TapeEcho::renderChunk(double** out, int from, int m)
         {
             const double wet = mix.at(i);
             out[0][i] = (xL[j] + wet * tap[j]) * g;
-            out[1][i] = (xR[j] + wet * pingPong.right(pingPongOn, tap[j], halfTap[j])) * g;
+            out[1][i] = (xR[j] + wet * (settled ? rightTap[j] : pingPong.right(pingPongOn, tap[j], halfTap[j]))) * g;
         }
         else
         {
