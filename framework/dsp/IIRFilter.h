@@ -300,6 +300,26 @@ struct SectionInRegisters
     double s0, s1;
 };
 
+// The one-pole smoother's form (form 0) in the same way: y = c0 x + c2 y1.
+struct SmootherInRegisters
+{
+    explicit SmootherInRegisters(const IIRFilter& f)
+        : c0(f.coef[0])
+        , c2(f.coef[2])
+        , s0(f.state[0])
+    {
+    }
+    double operator()(double x)
+    {
+        s0 = c0 * x + c2 * s0;
+        return s0;
+    }
+    void store(IIRFilter& f) const { f.state[0] = s0; }
+
+    double c0, c2;
+    double s0;
+};
+
 // Runs section a and then section b (both transposed direct form, on their
 // fixed coefficients) over count consecutive samples in place, the two in
 // the lanes of the baseline instruction set's packed doubles: b runs one

@@ -86,17 +86,23 @@ void TapeEcho::render(double** out, int n)
 
 void TapeEcho::renderChunk(double** out, int from, int m)
 {
-    // The glide of the delay and the softened inputs need nothing of the line.
+    // The glide of the delay and the softened inputs need nothing of the
+    // line; one pass runs their recursions side by side.
     double d[kChunk];
-    for (int j = 0; j < m; ++j)
-        d[j] = delay.at(from + j) + lfoDepth * wowLfo->next(0.1, 0.1);
-    timeSmoother->runBlock(d, m);
     double xL[kChunk];
     double xR[kChunk];
-    std::copy_n(fxIn[0] + from, m, xL);
-    std::copy_n(fxIn[1] + from, m, xR);
-    inputSmoother[0]->runBlock(xL, m);
-    inputSmoother[1]->runBlock(xR, m);
+    SmootherInRegisters glide(*timeSmoother);
+    SmootherInRegisters softL(*inputSmoother[0]);
+    SmootherInRegisters softR(*inputSmoother[1]);
+    for (int j = 0; j < m; ++j)
+    {
+        d[j] = glide(delay.at(from + j) + lfoDepth * wowLfo->next(0.1, 0.1));
+        xL[j] = softL(fxIn[0][from + j]);
+        xR[j] = softR(fxIn[1][from + j]);
+    }
+    glide.store(*timeSmoother);
+    softL.store(*inputSmoother[0]);
+    softR.store(*inputSmoother[1]);
 
     // The line, sample by sample: taps, feedback and the refill.
     double tap[kChunk];
@@ -143,8 +149,15 @@ void TapeEcho::renderChunk(double** out, int from, int m)
     fadeIn = fade;
 
     // The echoes' low-pass and the outputs.
-    tapLowPass[0]->runBlock(tap, m);
-    tapLowPass[1]->runBlock(halfTap, m);
+    SectionInRegisters tapLow(*tapLowPass[0]);
+    SectionInRegisters halfTapLow(*tapLowPass[1]);
+    for (int j = 0; j < m; ++j)
+    {
+        tap[j] = tapLow(tap[j]);
+        halfTap[j] = halfTapLow(halfTap[j]);
+    }
+    tapLow.store(*tapLowPass[0]);
+    halfTapLow.store(*tapLowPass[1]);
     const bool pingPongOn = param(kPingPong) == 1.0f;
     // Outside a switch's crossfade the right output takes one tap as it is.
     const bool settled = pingPong.settled(pingPongOn);
