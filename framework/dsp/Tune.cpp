@@ -78,26 +78,33 @@ void Tune::proceesTune(const double* x, float* periods, int n)
         std::fill_n(periods, n, 0.0f);
         return;
     }
-    // Each filter over a chunk in turn: the tracking below looks only at
-    // signs and levels, which the runs give as sample by sample.
+    // The filters over a chunk in one pass with their states in locals (the
+    // recursions side by side), then the tracking sample by sample.
     constexpr int kChunk = 64;
     double e[kChunk];
     double d[kChunk];
     for (int from = 0; from < n; from += kChunk)
     {
         const int m = std::min(kChunk, n - from);
-        std::copy_n(x + from, m, e);
-        std::copy_n(x + from, m, d);
-        envShelf->runBlock(e, m);
+        SectionInRegisters shelf(*envShelf);
+        SmootherInRegisters smooth(*envSmoother);
+        SectionInRegisters low1(*lowPass1);
+        SectionInRegisters low2(*lowPass2);
+        SectionInRegisters high(*highPass);
+        double held = peak;
         for (int j = 0; j < m; ++j)
         {
-            const double level = std::fabs(e[j]);
-            peak = peak <= level ? level : peak * decay;
-            e[j] = peak;
+            const double level = std::fabs(shelf(x[from + j]));
+            held = held <= level ? level : held * decay;
+            e[j] = smooth(held);
+            d[j] = high(low2(low1(x[from + j])));
         }
-        envSmoother->runBlock(e, m);
-        runSectionPair(*lowPass1, *lowPass2, d, m);
-        highPass->runBlock(d, m);
+        peak = held;
+        shelf.store(*envShelf);
+        smooth.store(*envSmoother);
+        low1.store(*lowPass1);
+        low2.store(*lowPass2);
+        high.store(*highPass);
         for (int j = 0; j < m; ++j)
         {
             detected = 0;
