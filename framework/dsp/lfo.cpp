@@ -136,19 +136,7 @@ void lfoTriangle::Excute(double rate, double gainPos, double gainNeg, int frames
             dirHistory[static_cast<size_t>(at)] = descending;
         }
         increment = 2.0 * (prevRate + i * step) * samplePeriod;
-        output = finish(shaped((phase - 0.5) * 2.0, gainPos, gainNeg) * 0.5 + 0.5);
-        out[i] = output;
-        phase += descending != 0 ? -increment : increment;
-        if (phase >= 1.0)
-        {
-            phase = 1.0;
-            descending = 1;
-        }
-        else if (phase <= 0.0)
-        {
-            phase = 0.0;
-            descending = 0;
-        }
+        out[i] = advance(gainPos, gainNeg);
     }
     prevRate = rate;
 }

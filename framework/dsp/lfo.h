@@ -101,6 +101,20 @@ public:
     {
         increment = 2.0 * (runStart + runIndex * runStep) * samplePeriod;
         ++runIndex;
+        return advance(gainPos, gainNeg);
+    }
+    int historySize() const { return static_cast<int>(phaseHistory.size()); }
+
+    std::vector<double> phaseHistory;
+    std::vector<uint8_t> dirHistory;
+    uint8_t descending = 0;
+
+private:
+    void startRun(double rate);
+    // The sample at the present phase; then the phase moves by `increment`,
+    // turning at 0 and 1.
+    double advance(double gainPos, double gainNeg)
+    {
         output = finish(shaped((phase - 0.5) * 2.0, gainPos, gainNeg) * 0.5 + 0.5);
         phase += descending != 0 ? -increment : increment;
         if (phase >= 1.0)
@@ -115,14 +129,6 @@ public:
         }
         return output;
     }
-    int historySize() const { return static_cast<int>(phaseHistory.size()); }
-
-    std::vector<double> phaseHistory;
-    std::vector<uint8_t> dirHistory;
-    uint8_t descending = 0;
-
-private:
-    void startRun(double rate);
 
     IIRFilter* rateFilter = nullptr;
     double runStart = 0.0;

@@ -91,43 +91,9 @@ void AnalogDelay::renderChunk(double** out, int from, int m)
     double tap[kChunk];
     double halfTap[kChunk];
     SectionInRegisters lowPass(*feedbackLowPass);
-    kpm::fx::DampingShelf damping = shelf;
-    kpm::fx::TapFadeIn fade = fadeIn;
-    const int warmUpEnd = time.length();
-    for (int j = 0; j < m; ++j)
-    {
-        const int i = from + j;
-        if (!warmUp)
-        {
-            const double gain = fade.next();
-            tap[j] = line.read(d[j]) * gain;
-            halfTap[j] = line.read(d[j] * 0.5) * gain;
-            const double fb = lowPass(damping.process(tap[j] * 0.5, damp.at(i)));
-            line.write(feedback.at(i) * fb + mono[j]);
-        }
-        else
-        {
-            lowPass(damping.process(0.0, damp.at(i)));
-            tap[j] = 0.0;
-            halfTap[j] = 0.0;
-            line.write(mono[j]);
-            if (++warmUpCount >= warmUpEnd)
-            {
-                warmUpCount = 0;
-                warmUp = false;
-            }
-        }
-        if (!effectPath(i))
-        {
-            fade.restart();
-            warmUpCount = 0;
-            warmUp = true;
-        }
-        line.advance();
-    }
+    kpm::fx::runEchoLine(line, shelf, fadeIn, warmUp, warmUpCount, time.length(), lowPass, feedback, damp, d, mono,
+                         blockState + from, from, m, tap, halfTap);
     lowPass.store(*feedbackLowPass);
-    shelf = damping;
-    fadeIn = fade;
 
     const bool pingPongOn = param(kPingPong) == 1.0f;
     // Outside a switch's crossfade the right output takes one tap as it is.

@@ -105,48 +105,15 @@ void TapeEcho::renderChunk(double** out, int from, int m)
     softR.store(*inputSmoother[1]);
 
     // The line, sample by sample: taps, feedback and the refill.
+    double mono[kChunk];
+    for (int j = 0; j < m; ++j)
+        mono[j] = (xL[j] + xR[j]) * 0.5;
     double tap[kChunk];
     double halfTap[kChunk];
     SectionInRegisters highPass(*feedbackHighPass);
-    kpm::fx::DampingShelf damping = shelf;
-    kpm::fx::TapFadeIn fade = fadeIn;
-    const double warmUpEnd = time.length() + lfoDepth;
-    for (int j = 0; j < m; ++j)
-    {
-        const int i = from + j;
-        const double mono = (xL[j] + xR[j]) * 0.5;
-        if (!warmUp)
-        {
-            const double gain = fade.next();
-            tap[j] = line.read(d[j]) * gain;
-            halfTap[j] = line.read(d[j] * 0.5) * gain;
-            const double fb = highPass(damping.process(tap[j] * 0.5, damp.at(i)));
-            line.write(feedback.at(i) * fb + mono);
-        }
-        else
-        {
-            highPass(damping.process(0.0, damp.at(i)));
-            tap[j] = 0.0;
-            halfTap[j] = 0.0;
-            line.write(mono);
-            // The count is whole, the end need not be: "at or above".
-            if (++warmUpCount >= warmUpEnd)
-            {
-                warmUpCount = 0;
-                warmUp = false;
-            }
-        }
-        if (!effectPath(i))
-        {
-            fade.restart();
-            warmUpCount = 0;
-            warmUp = true;
-        }
-        line.advance();
-    }
+    kpm::fx::runEchoLine(line, shelf, fadeIn, warmUp, warmUpCount, time.length() + lfoDepth, highPass, feedback, damp,
+                         d, mono, blockState + from, from, m, tap, halfTap);
     highPass.store(*feedbackHighPass);
-    shelf = damping;
-    fadeIn = fade;
 
     // The echoes' low-pass and the outputs.
     SectionInRegisters tapLow(*tapLowPass[0]);
