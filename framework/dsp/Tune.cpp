@@ -7,6 +7,35 @@
 
 namespace
 {
+// A first-order section in locals without its products by the zero
+// coefficients c1 and c4: they add only zeros, which can flip the sign of an
+// exact zero and nothing else; the tracking looks at signs of products
+// (crossings) and at levels, where a signed zero counts as zero.
+struct FirstOrderInRegisters
+{
+    explicit FirstOrderInRegisters(const IIRFilter& f)
+        : c0(f.coef[0])
+        , c2(f.coef[2])
+        , c3(f.coef[3])
+        , s0(f.state[0])
+    {
+    }
+    double operator()(double x)
+    {
+        const double y = c2 * x + s0;
+        s0 = c3 * x + c0 * y;
+        return y;
+    }
+    void store(IIRFilter& f) const
+    {
+        f.state[0] = s0;
+        f.state[1] = 0.0;
+    }
+
+    double c0, c2, c3;
+    double s0;
+};
+
 IIRFilter* makeFilter(int type, double freq, double q, double gain, double fs)
 {
     filterPrm_tag prm{type, freq, 0.0, 0.0, q, gain, fs};
@@ -86,11 +115,11 @@ void Tune::proceesTune(const double* x, float* periods, int n)
     for (int from = 0; from < n; from += kChunk)
     {
         const int m = std::min(kChunk, n - from);
-        SectionInRegisters shelf(*envShelf);
+        FirstOrderInRegisters shelf(*envShelf);
         SmootherInRegisters smooth(*envSmoother);
         SectionInRegisters low1(*lowPass1);
         SectionInRegisters low2(*lowPass2);
-        SectionInRegisters high(*highPass);
+        FirstOrderInRegisters high(*highPass);
         double held = peak;
         for (int j = 0; j < m; ++j)
         {
