@@ -18,6 +18,12 @@ struct BlockRamp
     }
     void begin(int n) { step = n >= 2 ? (target - previous) / (n - 1) : 0.0; }
     double at(int i) const { return previous + i * step; }
+    // at(from) .. at(from + count - 1) into `to`.
+    void fill(int from, int count, double* to) const
+    {
+        for (int i = 0; i < count; ++i)
+            to[i] = at(from + i);
+    }
     void end()
     {
         previous = target;

@@ -267,6 +267,59 @@ private:
     double rampLength = 0.0;
 };
 
+// A section's fixed coefficients and state in locals for a loop that runs it
+// one sample at a time among other work: the same arithmetic as
+// iirProcessing (transposed direct form, every product kept). store() puts
+// the state back.
+struct SectionInRegisters
+{
+    explicit SectionInRegisters(const IIRFilter& f)
+        : c0(f.coef[0])
+        , c1(f.coef[1])
+        , c2(f.coef[2])
+        , c3(f.coef[3])
+        , c4(f.coef[4])
+        , s0(f.state[0])
+        , s1(f.state[1])
+    {
+    }
+    double operator()(double x)
+    {
+        const double y = c2 * x + s0;
+        s0 = c3 * x + c0 * y + s1;
+        s1 = c4 * x + c1 * y;
+        return y;
+    }
+    void store(IIRFilter& f) const
+    {
+        f.state[0] = s0;
+        f.state[1] = s1;
+    }
+
+    double c0, c1, c2, c3, c4;
+    double s0, s1;
+};
+
+// The one-pole smoother's form (form 0) in the same way: y = c0 x + c2 y1.
+struct SmootherInRegisters
+{
+    explicit SmootherInRegisters(const IIRFilter& f)
+        : c0(f.coef[0])
+        , c2(f.coef[2])
+        , s0(f.state[0])
+    {
+    }
+    double operator()(double x)
+    {
+        s0 = c0 * x + c2 * s0;
+        return s0;
+    }
+    void store(IIRFilter& f) const { f.state[0] = s0; }
+
+    double c0, c2;
+    double s0;
+};
+
 // Runs section a and then section b (both transposed direct form, on their
 // fixed coefficients) over count consecutive samples in place, the two in
 // the lanes of the baseline instruction set's packed doubles: b runs one

@@ -1,11 +1,41 @@
 #include "dsp/Tune.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 
 namespace
 {
+// A first-order section in locals without its products by the zero
+// coefficients c1 and c4: they add only zeros, which can flip the sign of an
+// exact zero and nothing else; the tracking looks at signs of products
+// (crossings) and at levels, where a signed zero counts as zero.
+struct FirstOrderInRegisters
+{
+    explicit FirstOrderInRegisters(const IIRFilter& f)
+        : c0(f.coef[0])
+        , c2(f.coef[2])
+        , c3(f.coef[3])
+        , s0(f.state[0])
+    {
+    }
+    double operator()(double x)
+    {
+        const double y = c2 * x + s0;
+        s0 = c3 * x + c0 * y;
+        return y;
+    }
+    void store(IIRFilter& f) const
+    {
+        f.state[0] = s0;
+        f.state[1] = 0.0;
+    }
+
+    double c0, c2, c3;
+    double s0;
+};
+
 IIRFilter* makeFilter(int type, double freq, double q, double gain, double fs)
 {
     filterPrm_tag prm{type, freq, 0.0, 0.0, q, gain, fs};
@@ -61,14 +91,61 @@ float Tune::proceesTune(double x)
     peak = peak <= e ? e : peak * decay;
     double env = peak;
     envSmoother->iirProcessing(&env);
-    envelope = env;
 
     double d = x;
     lowPass1->iirProcessing(&d);
     lowPass2->iirProcessing(&d);
     highPass->iirProcessing(&d);
-    current = 4.0 * d;
+    return track(env, 4.0 * d);
+}
 
+void Tune::proceesTune(const double* x, float* periods, int n)
+{
+    if (sampleRate <= 0)
+    {
+        detected = 0;
+        std::fill_n(periods, n, 0.0f);
+        return;
+    }
+    // The filters over a chunk in one pass with their states in locals (the
+    // recursions side by side), then the tracking sample by sample.
+    constexpr int kChunk = 64;
+    double e[kChunk];
+    double d[kChunk];
+    for (int from = 0; from < n; from += kChunk)
+    {
+        const int m = std::min(kChunk, n - from);
+        FirstOrderInRegisters shelf(*envShelf);
+        SmootherInRegisters smooth(*envSmoother);
+        SectionInRegisters low1(*lowPass1);
+        SectionInRegisters low2(*lowPass2);
+        FirstOrderInRegisters high(*highPass);
+        double held = peak;
+        for (int j = 0; j < m; ++j)
+        {
+            const double level = std::fabs(shelf(x[from + j]));
+            held = held <= level ? level : held * decay;
+            e[j] = smooth(held);
+            d[j] = high(low2(low1(x[from + j])));
+        }
+        peak = held;
+        shelf.store(*envShelf);
+        smooth.store(*envSmoother);
+        low1.store(*lowPass1);
+        low2.store(*lowPass2);
+        high.store(*highPass);
+        for (int j = 0; j < m; ++j)
+        {
+            detected = 0;
+            periods[from + j] = track(e[j], 4.0 * d[j]);
+        }
+    }
+}
+
+float Tune::track(double env, double detection)
+{
+    envelope = env;
+    current = detection;
     if (envelope < threshold)
     {
         count = 0;

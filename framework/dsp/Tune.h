@@ -19,6 +19,8 @@ public:
     // Feeds one sample; answers the published period in samples (0.0 while
     // the input is gated or before the first publication).
     float proceesTune(double x);
+    // proceesTune over n samples, the period after each into periods.
+    void proceesTune(const double* x, float* periods, int n);
     // Runs the grouping step on lastCount without a new crossing.
     void proceesPitch();
 
@@ -57,6 +59,8 @@ public:
     int tolerance = 10;
 
 private:
+    // Steps 4 to 8 on a sample's envelope and detection value.
+    float track(double env, double detection);
     void onCrossing();
     void group();
     void startGroup();

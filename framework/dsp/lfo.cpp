@@ -34,20 +34,7 @@ lfoBase::lfoBase(double cutoffHz, double phase0, double rate)
 
 lfoBase::~lfoBase() { delete outFilter; }
 
-double lfoBase::shaped(double v, double gainPos, double gainNeg)
-{
-    const double g = (v > 0.0 ? gainPos : gainNeg) * 10.0 * v;
-    return std::clamp(g, -1.0, 1.0);
-}
-
 double lfoBase::rateStep(double rate, int frames) const { return frames > 1 ? (rate - prevRate) / (frames - 1) : 0.0; }
-
-double lfoBase::finish(double v)
-{
-    if (cutoff > 0.0 && outFilter != nullptr)
-        outFilter->iirProcessing(&v);
-    return std::max(v, 0.0);
-}
 
 void lfoBase::finishBlock(double* v, int frames)
 {
@@ -151,25 +138,6 @@ void lfoTriangle::begin(double rate, int frames)
     runStart = prevRate;
     runIndex = 0;
     prevRate = rate;
-}
-
-double lfoTriangle::next(double gainPos, double gainNeg)
-{
-    increment = 2.0 * (runStart + runIndex * runStep) * samplePeriod;
-    ++runIndex;
-    output = finish(shaped((phase - 0.5) * 2.0, gainPos, gainNeg) * 0.5 + 0.5);
-    phase += descending != 0 ? -increment : increment;
-    if (phase >= 1.0)
-    {
-        phase = 1.0;
-        descending = 1;
-    }
-    else if (phase <= 0.0)
-    {
-        phase = 0.0;
-        descending = 0;
-    }
-    return output;
 }
 
 void lfoTriangle::Excute(double rate, double gainPos, double gainNeg, int frames, double* out, int offset)

@@ -2,6 +2,7 @@
 
 #include "dsp/IIRFilter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -32,11 +33,20 @@ public:
 
 protected:
     // ten times the half-wave's gain times v, clipped to -1..+1.
-    static double shaped(double v, double gainPos, double gainNeg);
+    static double shaped(double v, double gainPos, double gainNeg)
+    {
+        const double g = (v > 0.0 ? gainPos : gainNeg) * 10.0 * v;
+        return std::clamp(g, -1.0, 1.0);
+    }
     // Per-sample step of a rate that glides from prevRate to rate over frames.
     double rateStep(double rate, int frames) const;
     // Runs the output low-pass (when there is one) and floors at 0.
-    double finish(double v);
+    double finish(double v)
+    {
+        if (cutoff > 0.0 && outFilter != nullptr)
+            outFilter->iirProcessing(&v);
+        return std::max(v, 0.0);
+    }
     // finish over a block in place; output gets the last value.
     void finishBlock(double* v, int frames);
     void createOutFilter();
@@ -88,7 +98,13 @@ public:
     // middle of another starts from the present sample, as a restart of
     // Excute from the records there would; the records are not written.
     void begin(double rate, int frames);
-    double next(double gainPos, double gainNeg);
+    // Inline: the shifters call it once per sample.
+    double next(double gainPos, double gainNeg)
+    {
+        increment = 2.0 * (runStart + runIndex * runStep) * samplePeriod;
+        ++runIndex;
+        return advance(gainPos, gainNeg);
+    }
     int historySize() const { return static_cast<int>(phaseHistory.size()); }
 
     std::vector<double> phaseHistory;
@@ -97,6 +113,24 @@ public:
 
 private:
     void startRun(double rate);
+    // The sample at the present phase; then the phase moves by `increment`,
+    // turning at 0 and 1.
+    double advance(double gainPos, double gainNeg)
+    {
+        output = finish(shaped((phase - 0.5) * 2.0, gainPos, gainNeg) * 0.5 + 0.5);
+        phase += descending != 0 ? -increment : increment;
+        if (phase >= 1.0)
+        {
+            phase = 1.0;
+            descending = 1;
+        }
+        else if (phase <= 0.0)
+        {
+            phase = 0.0;
+            descending = 0;
+        }
+        return output;
+    }
 
     IIRFilter* rateFilter = nullptr;
     double runStart = 0.0;

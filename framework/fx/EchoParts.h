@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/BlockRamp.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -37,8 +39,17 @@ public:
     {
         const int j = static_cast<int>(p);
         const double f = p - j;
-        const double a = at(position - j);
-        const double b = at(position - j - 1);
+        // Within one turn behind the write position (every caller's case)
+        // the index wraps by one addition; the sample before it is its
+        // neighbour or the line's last.
+        int ia = position - j;
+        if (static_cast<unsigned>(j) > static_cast<unsigned>(size))
+            ia = wrapIndex(ia, size);
+        else if (ia < 0)
+            ia += size;
+        const int ib = ia > 0 ? ia - 1 : size - 1;
+        const double a = data[static_cast<std::size_t>(ia)];
+        const double b = data[static_cast<std::size_t>(ib)];
         return a + f * (b - a);
     }
     double at(int index) const { return data[static_cast<std::size_t>(wrapIndex(index, size))]; }
@@ -96,6 +107,11 @@ struct PingPongFade
         onCount = 0.0;
         offCount = 0.0;
     }
+    // True when right() gives `half` (on) or `main` (off) and changes nothing.
+    bool settled(bool on) const
+    {
+        return on ? onCount >= length && offCount == 0.0 : offCount >= length && onCount == 0.0;
+    }
     // The wet signal of the right output: `half` with ping-pong on, `main`
     // with it off, crossfaded from the other after each switch.
     double right(bool on, double main, double half)
@@ -150,4 +166,54 @@ struct TapFadeIn
         return g;
     }
 };
+// The echoes' line over the block samples from .. from + m - 1, sample by
+// sample. After a refill both taps (d and d / 2 behind the write position)
+// fade in and the first, through the damping shelf and `filter`, feeds back
+// by `feedback` onto the input `mono`. While refilling the line takes the
+// input alone, the taps are silent and the shelf and filter run on silence,
+// until the count reaches `refillEnd`. A sample on the dry path (its state
+// not 1.0) starts a refill.
+template <class Filter>
+void runEchoLine(DelayLine& line, DampingShelf& shelf, TapFadeIn& fadeIn, bool& warmUp, int& warmUpCount,
+                 double refillEnd, Filter& filter, const BlockRamp& feedback, const BlockRamp& damp, const double* d,
+                 const double* mono, const float* state, int from, int m, double* tap, double* halfTap)
+{
+    // The shelf and the fade in locals: the line's stores could alias them.
+    DampingShelf damping = shelf;
+    TapFadeIn fade = fadeIn;
+    for (int j = 0; j < m; ++j)
+    {
+        const int i = from + j;
+        if (!warmUp)
+        {
+            const double gain = fade.next();
+            tap[j] = line.read(d[j]) * gain;
+            halfTap[j] = line.read(d[j] * 0.5) * gain;
+            const double fb = filter(damping.process(tap[j] * 0.5, damp.at(i)));
+            line.write(feedback.at(i) * fb + mono[j]);
+        }
+        else
+        {
+            filter(damping.process(0.0, damp.at(i)));
+            tap[j] = 0.0;
+            halfTap[j] = 0.0;
+            line.write(mono[j]);
+            // The count is whole, the end need not be: "at or above".
+            if (++warmUpCount >= refillEnd)
+            {
+                warmUpCount = 0;
+                warmUp = false;
+            }
+        }
+        if (state[j] != 1.0f)
+        {
+            fade.restart();
+            warmUpCount = 0;
+            warmUp = true;
+        }
+        line.advance();
+    }
+    shelf = damping;
+    fadeIn = fade;
+}
 } // namespace kpm::fx

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -85,3 +88,53 @@ TEST(Tune, DegenerateInputsNeitherHangNorPublishNonsense)
     }
 }
 } // namespace
+
+// The block form runs the filters over chunks; it must publish the very
+// periods the sample form does, across chunk edges and blocks of any length.
+TEST(Tune, BlocksPublishThePeriodsOfSampleBySample)
+{
+    struct Case
+    {
+        const char* signal;
+        int block;
+        bool pitched; // the tracker publishes a period somewhere
+    };
+    // The alternating samples lie far above the band the tracker listens
+    // to: it publishes nothing, in both forms.
+    const Case cases[] = {{"note", 64, true},    {"note", 1, true},    {"note", 100, true},
+                          {"glide", 4096, true}, {"fading", 77, true}, {"alternating", 65, false}};
+    for (const Case& c : cases)
+    {
+        const int fs = 44100;
+        std::vector<double> x(static_cast<size_t>(fs));
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const double t = static_cast<double>(i) / fs;
+            const std::string s = c.signal;
+            if (s == "note")
+                x[i] = 0.4 * std::sin(2.0 * M_PI * 196.0 * t) + 0.2 * std::sin(2.0 * M_PI * 392.0 * t + 0.3);
+            else if (s == "glide")
+                x[i] = 0.3 * std::sin(2.0 * M_PI * (110.0 + 200.0 * t) * t);
+            else if (s == "fading")
+                x[i] = std::exp(-6.0 * t) * std::sin(2.0 * M_PI * 330.0 * t);
+            else
+                x[i] = (i & 1) != 0 ? 0.5 : -0.5;
+        }
+        Tune bySample(kWindow, fs, 0.025, kThreshold);
+        Tune byBlock(kWindow, fs, 0.025, kThreshold);
+        std::vector<float> periods(x.size());
+        for (size_t from = 0; from < x.size(); from += static_cast<size_t>(c.block))
+        {
+            const int n = static_cast<int>(std::min(x.size() - from, static_cast<size_t>(c.block)));
+            byBlock.proceesTune(x.data() + from, periods.data() + from, n);
+        }
+        int published = 0;
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const float expected = bySample.proceesTune(x[i]);
+            ASSERT_EQ(periods[i], expected) << c.signal << " in blocks of " << c.block << ", sample " << i;
+            published += expected != 0.0f ? 1 : 0;
+        }
+        EXPECT_EQ(published > 0, c.pitched) << c.signal;
+    }
+}

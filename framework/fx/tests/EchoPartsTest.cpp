@@ -67,3 +67,49 @@ TEST(EchoParts, PingPongFadeCrossfadesTheRightSideAfterEachSwitch)
     for (double want : expectOn)
         EXPECT_DOUBLE_EQ(f.right(true, 1.0, 0.0), want);
 }
+
+// Reads at the ends of the index range: the neighbour of index 0 is the
+// line's last sample, and a read more than one turn behind folds by whole
+// turns as a read within the turn.
+TEST(EchoParts, DelayLineReadsFoldAtTheLinesEnds)
+{
+    DelayLine line;
+    line.prepare(8);
+    for (int k = 0; k < 8; ++k) // the write position is back at 0
+    {
+        line.write(k);
+        line.advance();
+    }
+    struct Case
+    {
+        double p;
+        double expected;
+    };
+    const Case cases[] = {{0.0, 0.0}, {0.5, 3.5}, {1.0, 7.0}, {8.0, 0.0}, {9.5, 6.5}, {17.25, 6.75}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(line.read(c.p), c.expected) << c.p;
+}
+
+// settled() promises that right() gives the chosen tap and changes nothing,
+// so a caller may take the tap without asking.
+TEST(EchoParts, PingPongFadeIsSettledOnlyOutsideACrossfade)
+{
+    PingPongFade f;
+    f.reset(3.0);
+    for (bool on : {false, true, false})
+    {
+        int crossfading = 0;
+        while (!f.settled(on))
+        {
+            f.right(on, 1.0, 0.0);
+            ASSERT_LT(++crossfading, 10);
+        }
+        EXPECT_EQ(crossfading, 3) << on;
+        EXPECT_FALSE(f.settled(!on));
+        for (int k = 0; k < 3; ++k)
+        {
+            EXPECT_DOUBLE_EQ(f.right(on, 1.0, 0.0), on ? 0.0 : 1.0);
+            EXPECT_TRUE(f.settled(on));
+        }
+    }
+}

@@ -77,6 +77,10 @@ void ReversDelay::render(double** out, int n)
 
     const bool pingPongOn = param(kPingPong) == 1.0f;
     const int ring = static_cast<int>(reversed.size());
+    // The shelf and the crossfade in locals: the line's stores could alias
+    // their members.
+    kpm::fx::DampingShelf damping = shelf;
+    kpm::fx::PingPongFade crossfade = pingPong;
     for (int i = 0; i < n; ++i)
     {
         const double g = blockGain[i];
@@ -90,7 +94,7 @@ void ReversDelay::render(double** out, int n)
         {
             x = record[static_cast<size_t>(segment - 1 - reverseIndex)];
             t = reversed[static_cast<size_t>(kpm::fx::wrapIndex(ringIndex - half, ring))];
-            slot = m + feedback.at(i) * shelf.process(slot * 0.5, damp.at(i));
+            slot = m + feedback.at(i) * damping.process(slot * 0.5, damp.at(i));
         }
         else
             slot = m;
@@ -103,7 +107,7 @@ void ReversDelay::render(double** out, int n)
         if (effectPath(i))
         {
             out[0][i] = (dry.at(i) * left + wet.at(i) * wx) * g;
-            out[1][i] = (dry.at(i) * right + wet.at(i) * pingPong.right(pingPongOn, wx, t)) * g;
+            out[1][i] = (dry.at(i) * right + wet.at(i) * crossfade.right(pingPongOn, wx, t)) * g;
         }
         else
         {
@@ -119,6 +123,8 @@ void ReversDelay::render(double** out, int n)
         if (++ringIndex >= ring)
             ringIndex = 0;
     }
+    shelf = damping;
+    pingPong = crossfade;
     for (BlockRamp* r : {&feedback, &damp, &dry, &wet})
         r->end();
 }

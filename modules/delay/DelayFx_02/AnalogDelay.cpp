@@ -1,5 +1,7 @@
 #include "AnalogDelay.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr EchoParamRows kParams = echoParams(0.7f);
@@ -61,56 +63,59 @@ void AnalogDelay::render(double** out, int n)
     for (BlockRamp* r : {&feedback, &damp, &mix, &delay})
         r->begin(n);
 
-    const bool pingPongOn = param(kPingPong) == 1.0f;
-    const int warmUpEnd = time.length();
-    for (int i = 0; i < n; ++i)
+    for (int from = 0; from < n; from += kChunk)
+        renderChunk(out, from, std::min(kChunk, n - from));
+    for (BlockRamp* r : {&feedback, &damp, &mix, &delay})
+        r->end();
+}
+
+void AnalogDelay::renderChunk(double** out, int from, int m)
+{
+    // The delay's glide and the input filters need nothing of the line;
+    // one pass runs their recursions side by side.
+    double d[kChunk];
+    double mono[kChunk];
+    SmootherInRegisters glide(*timeSmoother);
+    SectionInRegisters shelfIn(*inputShelf);
+    SectionInRegisters highPassIn(*inputHighPass);
+    for (int j = 0; j < m; ++j)
     {
+        d[j] = glide(delay.at(from + j));
+        mono[j] = highPassIn(shelfIn((fxIn[0][from + j] + fxIn[1][from + j]) * 0.5));
+    }
+    glide.store(*timeSmoother);
+    shelfIn.store(*inputShelf);
+    highPassIn.store(*inputHighPass);
+
+    // The line, sample by sample: taps, feedback and the refill.
+    double tap[kChunk];
+    double halfTap[kChunk];
+    SectionInRegisters lowPass(*feedbackLowPass);
+    kpm::fx::runEchoLine(line, shelf, fadeIn, warmUp, warmUpCount, time.length(), lowPass, feedback, damp, d, mono,
+                         blockState + from, from, m, tap, halfTap);
+    lowPass.store(*feedbackLowPass);
+
+    const bool pingPongOn = param(kPingPong) == 1.0f;
+    // Outside a switch's crossfade the right output takes one tap as it is.
+    const bool settled = pingPong.settled(pingPongOn);
+    const double* rightTap = pingPongOn ? halfTap : tap;
+    for (int j = 0; j < m; ++j)
+    {
+        const int i = from + j;
         const double g = blockGain[i];
-        double d = delay.at(i);
-        timeSmoother->iirProcessing(&d);
-        double m = (fxIn[0][i] + fxIn[1][i]) * 0.5;
-        inputShelf->iirProcessing(&m);
-        inputHighPass->iirProcessing(&m);
-        double tap = 0.0;
-        double halfTap = 0.0;
-        if (!warmUp)
-        {
-            const double fade = fadeIn.next();
-            tap = line.read(d) * fade;
-            halfTap = line.read(d * 0.5) * fade;
-            double fb = shelf.process(tap * 0.5, damp.at(i));
-            feedbackLowPass->iirProcessing(&fb);
-            line.write(feedback.at(i) * fb + m);
-        }
-        else
-        {
-            double fb = shelf.process(0.0, damp.at(i));
-            feedbackLowPass->iirProcessing(&fb);
-            line.write(m);
-            if (++warmUpCount >= warmUpEnd)
-            {
-                warmUpCount = 0;
-                warmUp = false;
-            }
-        }
         if (effectPath(i))
         {
             const double wet = mix.at(i);
-            out[0][i] = (fxIn[0][i] + wet * tap) * g;
-            out[1][i] = (fxIn[1][i] + wet * pingPong.right(pingPongOn, tap, halfTap)) * g;
+            out[0][i] = (fxIn[0][i] + wet * tap[j]) * g;
+            out[1][i] =
+                (fxIn[1][i] + wet * (settled ? rightTap[j] : pingPong.right(pingPongOn, tap[j], halfTap[j]))) * g;
         }
         else
         {
             out[0][i] = g * fxIn[0][i];
             out[1][i] = g * fxIn[1][i];
-            fadeIn.restart();
-            warmUpCount = 0;
-            warmUp = true;
         }
-        line.advance();
     }
-    for (BlockRamp* r : {&feedback, &damp, &mix, &delay})
-        r->end();
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) AnalogDelay(audioMaster); }

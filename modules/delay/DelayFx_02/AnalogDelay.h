@@ -22,6 +22,9 @@ protected:
     void newLength(int) override {}
 
 private:
+    // The stages run one after another over chunks of at most kChunk samples.
+    static constexpr int kChunk = 64;
+    void renderChunk(double** out, int from, int m);
     static std::unique_ptr<IIRFilter> makeFilter(int type, double freq, double q, double gain, double fs);
 
     kpm::fx::DelayLine line;

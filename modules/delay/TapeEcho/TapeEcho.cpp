@@ -1,5 +1,7 @@
 #include "TapeEcho.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr EchoParamRows kParams = echoParams(0.5f);
@@ -22,13 +24,6 @@ std::unique_ptr<IIRFilter> TapeEcho::makeFilter(int type, double freq, double q,
     return std::make_unique<IIRFilter>(&prm);
 }
 
-void TapeEcho::resizeBlockBuffers(int capacity)
-{
-    lfoBuffer.assign(static_cast<size_t>(capacity), 0.0);
-    if (wowLfo)
-        wowLfo->setMaxFrames(capacity);
-}
-
 void TapeEcho::prepare(double fs)
 {
     time.prepare(fs);
@@ -40,7 +35,6 @@ void TapeEcho::prepare(double fs)
     for (auto& f : tapLowPass)
         f = makeFilter(0, 1600.0, 1.0, fs);
     wowLfo = std::make_unique<lfoTriangle>(0.0, 0.0, fs);
-    wowLfo->setMaxFrames(getBlockCapacity());
     // Every ramp starts at 0: a start below 0 would invert the first echoes.
     feedback.reset(0.0, 0.0);
     damp.reset(0.0, 0.0);
@@ -62,77 +56,95 @@ void TapeEcho::render(double** out, int n)
         feedback.target = curveAt(feedbackCurve, param(kFeedback));
     if (changed(kHiDamp))
         damp.target = curveAt(dampCurve, param(kHiDamp));
-    const DelayTime::Step step = updateTime();
-    if (step.timeStep && smootherPending)
+    updateTime();
+    if (smootherPending && changed(kTime))
     {
-        // The first "Time" after construction starts the glide settled.
-        delay.previous = time.length();
-        timeSmoother->state[0] = time.length();
+        // The first "Time" step after construction (every first block has
+        // one) starts the glide settled at its length; a synced length the
+        // same block puts in force arrives through the ramp and the glide.
+        // Waiting instead for a block whose last length came from "Time"
+        // left the glide pending while synced, and the first later "Time"
+        // move or sync-off snapped the read position.
+        const double start = time.timeLength(param(kTime));
+        delay.previous = start;
+        timeSmoother->state[0] = start;
         smootherPending = false;
     }
     delay.target = time.length();
     mix.target = param(kMix);
-    wowLfo->Excute(kWowRate, 0.1, 0.1, n, lfoBuffer.data(), 0);
+    // The wow's triangle sample by sample over the block (its values are
+    // those of a whole block's run, without its records).
+    wowLfo->begin(kWowRate, n);
     for (BlockRamp* r : {&feedback, &damp, &mix, &delay})
         r->begin(n);
 
-    const bool pingPongOn = param(kPingPong) == 1.0f;
-    const double warmUpEnd = time.length() + lfoDepth;
-    for (int i = 0; i < n; ++i)
+    for (int from = 0; from < n; from += kChunk)
+        renderChunk(out, from, std::min(kChunk, n - from));
+    for (BlockRamp* r : {&feedback, &damp, &mix, &delay})
+        r->end();
+}
+
+void TapeEcho::renderChunk(double** out, int from, int m)
+{
+    // The glide of the delay and the softened inputs need nothing of the
+    // line; one pass runs their recursions side by side.
+    double d[kChunk];
+    double xL[kChunk];
+    double xR[kChunk];
+    SmootherInRegisters glide(*timeSmoother);
+    SmootherInRegisters softL(*inputSmoother[0]);
+    SmootherInRegisters softR(*inputSmoother[1]);
+    for (int j = 0; j < m; ++j)
     {
+        d[j] = glide(delay.at(from + j) + lfoDepth * wowLfo->next(0.1, 0.1));
+        xL[j] = softL(fxIn[0][from + j]);
+        xR[j] = softR(fxIn[1][from + j]);
+    }
+    glide.store(*timeSmoother);
+    softL.store(*inputSmoother[0]);
+    softR.store(*inputSmoother[1]);
+
+    // The line, sample by sample: taps, feedback and the refill.
+    double mono[kChunk];
+    for (int j = 0; j < m; ++j)
+        mono[j] = (xL[j] + xR[j]) * 0.5;
+    double tap[kChunk];
+    double halfTap[kChunk];
+    SectionInRegisters highPass(*feedbackHighPass);
+    kpm::fx::runEchoLine(line, shelf, fadeIn, warmUp, warmUpCount, time.length() + lfoDepth, highPass, feedback, damp,
+                         d, mono, blockState + from, from, m, tap, halfTap);
+    highPass.store(*feedbackHighPass);
+
+    // The echoes' low-pass and the outputs.
+    SectionInRegisters tapLow(*tapLowPass[0]);
+    SectionInRegisters halfTapLow(*tapLowPass[1]);
+    for (int j = 0; j < m; ++j)
+    {
+        tap[j] = tapLow(tap[j]);
+        halfTap[j] = halfTapLow(halfTap[j]);
+    }
+    tapLow.store(*tapLowPass[0]);
+    halfTapLow.store(*tapLowPass[1]);
+    const bool pingPongOn = param(kPingPong) == 1.0f;
+    // Outside a switch's crossfade the right output takes one tap as it is.
+    const bool settled = pingPong.settled(pingPongOn);
+    const double* rightTap = pingPongOn ? halfTap : tap;
+    for (int j = 0; j < m; ++j)
+    {
+        const int i = from + j;
         const double g = blockGain[i];
-        double d = delay.at(i) + lfoDepth * lfoBuffer[static_cast<size_t>(i)];
-        timeSmoother->iirProcessing(&d);
-        double xL = fxIn[0][i];
-        double xR = fxIn[1][i];
-        inputSmoother[0]->iirProcessing(&xL);
-        inputSmoother[1]->iirProcessing(&xR);
-        const double mono = (xL + xR) * 0.5;
-        double tap = 0.0;
-        double halfTap = 0.0;
-        if (!warmUp)
-        {
-            const double fade = fadeIn.next();
-            tap = line.read(d) * fade;
-            halfTap = line.read(d * 0.5) * fade;
-            double fb = shelf.process(tap * 0.5, damp.at(i));
-            feedbackHighPass->iirProcessing(&fb);
-            tapLowPass[0]->iirProcessing(&tap);
-            tapLowPass[1]->iirProcessing(&halfTap);
-            line.write(feedback.at(i) * fb + mono);
-        }
-        else
-        {
-            double fb = shelf.process(0.0, damp.at(i));
-            feedbackHighPass->iirProcessing(&fb);
-            tapLowPass[0]->iirProcessing(&tap);
-            tapLowPass[1]->iirProcessing(&halfTap);
-            line.write(mono);
-            // The count is whole, the end need not be: "at or above".
-            if (++warmUpCount >= warmUpEnd)
-            {
-                warmUpCount = 0;
-                warmUp = false;
-            }
-        }
         if (effectPath(i))
         {
             const double wet = mix.at(i);
-            out[0][i] = (xL + wet * tap) * g;
-            out[1][i] = (xR + wet * pingPong.right(pingPongOn, tap, halfTap)) * g;
+            out[0][i] = (xL[j] + wet * tap[j]) * g;
+            out[1][i] = (xR[j] + wet * (settled ? rightTap[j] : pingPong.right(pingPongOn, tap[j], halfTap[j]))) * g;
         }
         else
         {
             out[0][i] = g * fxIn[0][i];
             out[1][i] = g * fxIn[1][i];
-            fadeIn.restart();
-            warmUpCount = 0;
-            warmUp = true;
         }
-        line.advance();
     }
-    for (BlockRamp* r : {&feedback, &damp, &mix, &delay})
-        r->end();
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) TapeEcho(audioMaster); }

@@ -21,11 +21,13 @@ public:
 protected:
     void prepare(double fs) override;
     void render(double** out, int n) override;
-    void resizeBlockBuffers(int capacity) override;
     void newLength(int length) override;
 
 private:
     static std::unique_ptr<IIRFilter> makeFilter(int type, double freq, double q, double fs);
+    // The stages run one after another over chunks of at most kChunk samples.
+    static constexpr int kChunk = 64;
+    void renderChunk(double** out, int from, int m);
 
     kpm::fx::DelayLine line;
     std::unique_ptr<IIRFilter> timeSmoother;
@@ -33,7 +35,6 @@ private:
     std::unique_ptr<IIRFilter> feedbackHighPass;
     std::unique_ptr<IIRFilter> tapLowPass[2];
     std::unique_ptr<lfoTriangle> wowLfo;
-    std::vector<double> lfoBuffer;
     edit<double> feedbackCurve{0, 0.95, 0.0, 1.0f, 0.0f, 0.0f, 2.0f};
     edit<double> dampCurve{0, 0.95, 0.0, 1.0f, 0.0f, 0.0f, 1.0f};
     BlockRamp feedback;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 using namespace delaytest;
 
 namespace
@@ -89,3 +92,93 @@ TEST(TapeEcho, PingPongPutsEchoesAtHalfTheDelayOnTheRight)
     EXPECT_LT(peak(out.left, at + 100, whole - 500), 1e-6);
     EXPECT_NEAR(static_cast<double>(peakIndex(out.left, whole - 500, whole + 500)), static_cast<double>(whole), 150.0);
 }
+
+namespace
+{
+// What moves the delay while "BPM Sync" has been on since the first block.
+struct LengthChange
+{
+    const char* name;
+    void (*apply)(K_TypeBase&);
+    // The length it puts in force, before and after, in samples at 44.1 kHz.
+    double from, to;
+};
+
+std::ostream& operator<<(std::ostream& os, const LengthChange& c) { return os << c.name; }
+
+class TapeEchoGlide : public ::testing::TestWithParam<LengthChange>
+{
+};
+
+// The echoes of a rising ramp tell the read position: with no feedback the
+// wet signal is the ramp d samples late, so its slope per sample is 1 - d'.
+// Two modules that differ only in "Mix" give the wet signal alone.
+std::vector<double> readPositionRate(const LengthChange& change)
+{
+    constexpr double kSlope = 1e-5;
+    constexpr int kBlock = 256;
+    constexpr size_t kChangeAt = 2 * 44100;
+    std::unique_ptr<kpmtest::Module> modules[2] = {make("TapeEcho", kBlock), make("TapeEcho", kBlock)};
+    Stereo out[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        K_TypeBase& m = *modules[k]->object;
+        m.setParameter(2, 0.0f);
+        m.setParameter(4, k == 0 ? 0.0f : 1.0f);
+        m.setParameter(6, 1.0f); // pattern "4" at the host's 120: 22050 samples
+        std::vector<double> ramp(kChangeAt);
+        for (size_t i = 0; i < ramp.size(); ++i)
+            ramp[i] = kSlope * static_cast<double>(i);
+        out[k] = run(*modules[k], ramp, kBlock);
+        change.apply(m);
+        for (size_t i = 0; i < ramp.size(); ++i)
+            ramp[i] = kSlope * static_cast<double>(kChangeAt + i);
+        const Stereo later = run(*modules[k], ramp, kBlock);
+        out[k].left.insert(out[k].left.end(), later.left.begin(), later.left.end());
+    }
+    std::vector<double> rate(out[0].left.size(), 0.0);
+    for (size_t i = 1; i < rate.size(); ++i)
+    {
+        const double wet = out[1].left[i] - out[0].left[i];
+        const double before = out[1].left[i - 1] - out[0].left[i - 1];
+        rate[i] = 1.0 - (wet - before) / kSlope;
+    }
+    return rate;
+}
+} // namespace
+
+// With "BPM Sync" on in the first block the glide used to stay unsettled:
+// the first later "Time" move, tap entry or sync-off snapped the read
+// position to the new length in one sample, a click where the tape should
+// glide.
+TEST_P(TapeEchoGlide, LaterChangesMoveTheReadPositionNoFasterThanTheSmoother)
+{
+    const LengthChange& change = GetParam();
+    const std::vector<double> rate = readPositionRate(change);
+    // The 1 Hz smoother covers about 2 pi x 1 Hz / fs of the remaining way
+    // per sample; the wow adds under 0.001 and the first block's glide from
+    // the "Time" length to the synced one has slowed below 0.05 once the
+    // taps sound.
+    const double smootherStep = 2.0 * M_PI / 44100.0;
+    const double bound = 1.2 * smootherStep * std::abs(change.to - change.from) + 0.05;
+    const size_t tapsSound = 22050 + 221 + 221 + 200; // warm-up, wow share, fade-in, filters
+    double fastest = 0.0;
+    size_t where = 0;
+    for (size_t i = tapsSound; i < rate.size(); ++i)
+        if (std::abs(rate[i]) > fastest)
+        {
+            fastest = std::abs(rate[i]);
+            where = i;
+        }
+    EXPECT_LT(fastest, bound) << "at sample " << where;
+    // The glide arrives: the position settles at the new length.
+    EXPECT_LT(std::abs(rate.back()), 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TapeEcho, TapeEchoGlide,
+    ::testing::Values(LengthChange{"TimeMoved", [](K_TypeBase& m) { m.setParameter(1, 0.3f); }, 22050.0,
+                                   441.0 + 0.09 * (220500.0 - 441.0)},
+                      LengthChange{"SyncOff", [](K_TypeBase& m) { m.setParameter(6, 0.0f); }, 22050.0, 15435.0},
+                      LengthChange{"TimeEntry", [](K_TypeBase& m) { m.setTime(0.3f); }, 22050.0, 13230.0}),
+    [](const ::testing::TestParamInfo<LengthChange>& info) { return std::string(info.param.name); });

@@ -1,5 +1,7 @@
 #include "PedalMonoPitch.h"
 
+#include <algorithm>
+
 using namespace kpm::pitch;
 
 namespace
@@ -37,8 +39,15 @@ void PedalMonoPitch::render(double** out, int n)
     const double pedalStep = beginBlock(n);
     const bool shiftUp = shift.cents > 0.0;
     const double* in = fxIn[0];
+    // The Tone stage in locals: the output's stores could alias its members.
+    ToneStage toneRun = tone;
+    // The tracker's periods come a chunk ahead: they depend on the input alone.
+    constexpr int kChunk = 64;
+    float periods[kChunk];
     for (int i = 0; i < n; ++i)
     {
+        if (i % kChunk == 0)
+            pitchDetector->proceesTune(in + i, periods, std::min(kChunk, n - i));
         const double x = in[i];
         const double cg = shift.colorGain[static_cast<size_t>(i)];
         if (!(cg > 0.0))
@@ -46,7 +55,7 @@ void PedalMonoPitch::render(double** out, int n)
         double u = shift.lastPedal + i * pedalStep;
         shift.smoother->iirProcessing(&u);
         setPitch(u);
-        if (period.adapt(pitchDetector->proceesTune(x), true))
+        if (period.adapt(periods[i % kChunk], true))
         {
             windowInverse = 1.0 / period.window;
             shift.lfoRate = sweepRate(shift.ratio, fs, windowInverse);
@@ -59,10 +68,11 @@ void PedalMonoPitch::render(double** out, int n)
         const double p = shiftLfo->next(0.1, 0.1);
         double s1 = 0.0, s2 = 0.0;
         taps.step(x, p, shiftUp ? period.window + taps.minDelay : taps.minDelay, shift.ratio, s1, s2);
-        const double shifted = tone.process(0.5 * (p * s1 + (1.0 - p) * s2), i);
+        const double shifted = toneRun.process(0.5 * (p * s1 + (1.0 - p) * s2), i);
         const double g = blockGain[i];
         out[0][i] = effectPath(i) ? cg * g * (shift.directLevel * x + shift.effectLevel * shifted) : g * x;
     }
+    tone = toneRun;
     endBlock();
 }
 

@@ -1,5 +1,7 @@
 #include "MonoPitch.h"
 
+#include <algorithm>
+
 using namespace kpm::pitch;
 
 namespace
@@ -98,10 +100,21 @@ void MonoPitch::render(double** out, int n)
     shiftLfo->begin(lfoRate, n);
     const bool shiftUp = semitones * 100 + fine > 0;
     const double* in = fxIn[0];
+    // The Tone stage and the Balance in locals: the output's stores could
+    // alias their members.
+    ToneStage tone = mix.tone;
+    const BlockRamp dry = mix.dryGain;
+    const BlockRamp wet = mix.wetGain;
+    SectionInRegisters lowPass(*wetLowPass);
+    // The tracker's periods come a chunk ahead: they depend on the input alone.
+    constexpr int kChunk = 64;
+    float periods[kChunk];
     for (int i = 0; i < n; ++i)
     {
+        if (i % kChunk == 0)
+            pitchDetector->proceesTune(in + i, periods, std::min(kChunk, n - i));
         const double x = in[i];
-        if (period.adapt(pitchDetector->proceesTune(x), false))
+        if (period.adapt(periods[i % kChunk], false))
         {
             // A new window: the sweep restarts here at its matching rate.
             windowInverse = 1.0 / period.window;
@@ -115,12 +128,13 @@ void MonoPitch::render(double** out, int n)
         const double p = shiftLfo->next(0.1, 0.1);
         double s1 = 0.0, s2 = 0.0;
         taps.step(x, p, shiftUp ? period.window + taps.minDelay : taps.minDelay, ratio, s1, s2);
-        double mixed = p * s1 + (1.0 - p) * s2;
-        wetLowPass->iirProcessing(&mixed);
-        const double shifted = mix.tone.process(0.5 * mixed, i);
+        const double mixed = p * s1 + (1.0 - p) * s2;
+        const double shifted = tone.process(0.5 * lowPass(mixed), i);
         const double g = blockGain[i];
-        out[0][i] = effectPath(i) ? g * mix.balance(x, shifted, i) : g * x;
+        out[0][i] = effectPath(i) ? g * (dry.at(i) * x + wet.at(i) * shifted) : g * x;
     }
+    mix.tone = tone;
+    lowPass.store(*wetLowPass);
     mix.end();
 }
 

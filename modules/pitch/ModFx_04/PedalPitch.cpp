@@ -44,6 +44,9 @@ void PedalPitch::render(double** out, int n)
     const double pedalStep = beginBlock(n);
     const bool shiftUp = shift.cents > 0.0;
     const double* in = fxIn[0];
+    // The Tone stage in locals: the output's stores could alias its members.
+    ToneStage toneRun = tone;
+    SectionInRegisters lowPass(*wetLowPass);
     for (int i = 0; i < n; ++i)
     {
         const double x = in[i];
@@ -65,12 +68,13 @@ void PedalPitch::render(double** out, int n)
         const double p = shiftLfo->next(0.1, 0.1);
         double s1 = 0.0, s2 = 0.0;
         taps.step(x, p, shiftUp ? window + taps.minDelay : taps.minDelay, shift.ratio, s1, s2);
-        double mixed = windowGain(p) * s1 + windowGain(1.0 - p) * s2;
-        wetLowPass->iirProcessing(&mixed);
-        const double shifted = tone.process(0.5 * mixed, i);
+        const double mixed = windowGain(p) * s1 + windowGain(1.0 - p) * s2;
+        const double shifted = toneRun.process(0.5 * lowPass(mixed), i);
         const double g = blockGain[i];
         out[0][i] = effectPath(i) ? cg * g * (shift.directLevel * x + shift.effectLevel * shifted) : g * x;
     }
+    tone = toneRun;
+    lowPass.store(*wetLowPass);
     endBlock();
 }
 

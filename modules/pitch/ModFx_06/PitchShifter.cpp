@@ -131,17 +131,22 @@ void PitchShifter::render(double** out, int n)
     const bool shiftUp = semitones * 100 + fineCents > 0;
     const double resetDelay = shiftUp ? window + taps.minDelay : taps.minDelay;
     const double* in = fxIn[0];
+    // The Tone stage and the Balance in locals: the output's stores could
+    // alias their members.
+    ToneStage tone = mix.tone;
+    const BlockRamp dry = mix.dryGain;
+    const BlockRamp wet = mix.wetGain;
     for (int i = 0; i < n; ++i)
     {
         const double x = in[i];
         const double p = shiftLfo->next(0.1, 0.1);
         double s1 = 0.0, s2 = 0.0;
         taps.step(x, p, resetDelay, ratio, s1, s2);
-        const double wet = 0.5 * (windowGain(p) * s1 + windowGain(1.0 - p) * s2);
-        const double shifted = mix.tone.process(wet, i);
+        const double shifted = tone.process(0.5 * (windowGain(p) * s1 + windowGain(1.0 - p) * s2), i);
         const double g = blockGain[i];
-        out[0][i] = effectPath(i) ? g * mix.balance(x, shifted, i) : g * x;
+        out[0][i] = effectPath(i) ? g * (dry.at(i) * x + wet.at(i) * shifted) : g * x;
     }
+    mix.tone = tone;
     mix.end();
 }
 

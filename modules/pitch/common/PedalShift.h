@@ -12,6 +12,7 @@
 #include "fx/K_FxFrame.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct PedalShift
     double cents = 0.0;
     double lastCents = 0.0;
     double ratio = 1.0;
+    // The shift `ratio` was computed for: once the smoothed pedal settles
+    // the shift repeats, and pow is the dearest step of a sample.
+    double ratioCents = std::numeric_limits<double>::quiet_NaN();
     double lfoRate = 0.0;
     double directLevel = 0.0;
     double effectLevel = 0.0;
@@ -39,6 +43,7 @@ struct PedalShift
     {
         preset = ColorPreset{0.0, 0.0, 0};
         ratio = 1.0;
+        ratioCents = std::numeric_limits<double>::quiet_NaN();
         cents = lastCents = lastPedal = 0.0;
         directLevel = effectLevel = 0.0;
         lfoRate = 0.0;
@@ -62,7 +67,11 @@ struct PedalShift
         cents = centsAt(p);
         if (crossesZero(lastCents, cents))
             toggleDirection(descending);
-        ratio = ratioOf(cents);
+        if (!(cents == ratioCents))
+        {
+            ratio = ratioOf(cents);
+            ratioCents = cents;
+        }
         lfoRate = sweepRate(ratio, fs, windowInverse);
         colorLevels(preset.mixMode, p, directLevel, effectLevel);
         lastCents = cents;

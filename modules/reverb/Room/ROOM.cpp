@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 
 namespace
 {
@@ -134,6 +135,37 @@ void ROOM::setRoomHeight()
 
 void ROOM::setDiffusion() { diffusion = linear(0, diffusionHigh, param(kDiff)); }
 
+void ROOM::applyStructuralChange()
+{
+    if (marks[0])
+        setRoomSize();
+    if (marks[1])
+        setDimension();
+    if (marks[2])
+        setRoomHeight();
+    if (marks[3])
+        setDiffusion();
+    updateChunkLimit();
+}
+
+void ROOM::updateChunkLimit()
+{
+    // The input line is written for the chunk before it is read, so no read
+    // may reach back to a position the chunk writes later; the diffusers and
+    // delay lines are read before they are written, so no read may need a
+    // sample the chunk writes.
+    int longestInputLag = preDelay;
+    for (int k = 0; k < kTapRows; ++k)
+        for (int c = 0; c < kTapColumns; ++c)
+            longestInputLag = std::max(longestInputLag, dimension + taps[k][c] + diffusion);
+    int limit = std::min(kChunk, inputLine.length - longestInputLag);
+    for (const Line& d : diffusers)
+        limit = std::min(limit, d.length - 1);
+    for (const DelayLineTaps& l : lines)
+        limit = std::min({limit, l.line.length - 1, l.left, l.right});
+    chunkLimit = std::max(limit, 1);
+}
+
 void ROOM::prepare(double fs)
 {
     roomRate = fs;
@@ -189,6 +221,7 @@ void ROOM::prepare(double fs)
     for (int j = 0; j < kTapRows; ++j)
         tapGains[j] = (((0x333 >> j) & 1) != 0 ? 1.0 : -1.0) / (j + 1);
     buildTapTable();
+    updateChunkLimit();
 }
 
 bool ROOM::stateText(int index, float value, char* text)
@@ -237,96 +270,120 @@ void ROOM::render(double** out, int n)
         muted = true;
     }
 
-    const double direct = param(kDirect);
-    const int inputLength = inputLine.length;
-    for (int t = 0; t < n; ++t)
+    for (int t = 0; t < n;)
     {
-        const double inL = fxIn[0][t];
-        const double inR = fxIn[1][t];
-
-        // Early reflections: 44 reads behind the write position.
-        double a[kTapColumns] = {};
-        const int base = dimension;
-        for (int k = 0; k < kTapRows; ++k)
+        // A chunk ends where the input line wraps (the safe point) and where
+        // the switch to the dry path clears the lines.
+        const int toWrap = inputLine.length - inputLine.position;
+        int count = std::min({n - t, chunkLimit, toWrap});
+        bool inUse = linesInUse;
+        bool effectThroughout = true;
+        for (int j = 0; j < count; ++j)
         {
-            const int even = (k & 1) == 0 ? diffusion : 0;
-            const int odd = (k & 1) != 0 ? diffusion : 0;
-            const int lags[kTapColumns] = {base + taps[k][0] + even, base + taps[k][1] + odd, base + taps[k][2],
-                                           base + taps[k][3]};
-            for (int m = 0; m < kTapColumns; ++m)
-                a[m] += tapGains[k] * inputLine.behind(lags[m]);
+            if (effectPath(t + j))
+                inUse = true;
+            else
+            {
+                effectThroughout = false;
+                if (inUse)
+                {
+                    count = j + 1;
+                    break;
+                }
+            }
         }
-        const double erL = 0.36 * a[0] + 0.14 * (a[2] + a[3]);
-        const double erR = 0.36 * a[1] + 0.14 * (a[2] + a[3]);
+        renderChunk(out, t, count, count == toWrap, effectThroughout);
+        t += count;
+    }
 
-        // Late reverb: the pre-delayed input, faded around structural changes.
-        const double lateGain = !pending ? fadeInCount : (!muted ? fadeOutCount : 0.0);
-        double x = inputLine.behind(preDelay) * lateGain * 0.01;
-        const double gd = diffusionCoefficient.at(t);
-        for (Line& d : diffusers)
-        {
-            const double oldest = d.oldest();
-            const double y = gd * x + oldest;
-            d.push(x - gd * oldest);
-            x = y;
-        }
-        double sumL = 0.0;
-        double sumR = 0.0;
-        for (DelayLineTaps& l : lines)
-        {
-            sumL += l.line.behind(l.left);
-            sumR += l.line.behind(l.right);
-            const double d = 0.5 * l.line.oldest();
-            const double low = (l.low - d) * bandSplit + d;
-            const double high = d + (l.high + d) * bandSplit;
-            // Both bands follow the same Decay curve.
-            const double g = l.gain.at(t);
-            double fb = g * (l.low + low) + g * (high - l.high);
-            l.low = low;
-            l.high = high;
-            l.damping->iirProcessing(&fb);
-            l.line.push(x - fb);
-        }
+    for (BlockRamp* r : {&diffusionCoefficient, &wetLevel, &toneLowPass, &toneCut})
+        r->end();
+    for (DelayLineTaps& l : lines)
+        l.gain.end();
+}
 
-        // Input stage: 50 Hz high-pass and the tone filters into the line.
-        double u = 0.5 * (inL + inR);
-        inputHighPass->iirProcessing(&u);
-        u *= 0.5;
-        const double lp = (toneLow - u) * toneLowPass.at(t) + u;
-        const double fx = u + (toneFix - u) * toneFixed;
-        inputLine.data[static_cast<size_t>(inputLine.position)] = (toneLow + lp) - (toneFix + fx) * toneCut.at(t);
-        toneLow = lp;
-        toneFix = fx;
-        if (++inputLine.position >= inputLength)
+void ROOM::feedBack(DelayLineTaps& p, DelayLineTaps& q, const double* x, int from, int m)
+{
+    // Lane 0 runs line p, lane 1 line q; the same operations as one line
+    // alone, each product and sum in its own lane.
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d split = _mm_set1_pd(bandSplit);
+    const __m128d start = _mm_set_pd(q.gain.previous, p.gain.previous);
+    const __m128d step = _mm_set_pd(q.gain.step, p.gain.step);
+    // The damping smoothers: y = c0 x + c2 y1.
+    const __m128d c0 = _mm_set_pd(q.damping->coef[0], p.damping->coef[0]);
+    const __m128d c2 = _mm_set_pd(q.damping->coef[2], p.damping->coef[2]);
+    __m128d smooth = _mm_set_pd(q.damping->state[0], p.damping->state[0]);
+    __m128d lo = _mm_set_pd(q.low, p.low);
+    __m128d hi = _mm_set_pd(q.high, p.high);
+    const double* oldP = p.line.oldest();
+    const double* oldQ = q.line.oldest();
+    double writeP[kChunk];
+    double writeQ[kChunk];
+    for (int j = 0; j < m; ++j)
+    {
+        const __m128d d = _mm_mul_pd(half, _mm_set_pd(oldQ[j], oldP[j]));
+        const __m128d low = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(lo, d), split), d);
+        const __m128d high = _mm_add_pd(d, _mm_mul_pd(_mm_add_pd(hi, d), split));
+        // Both bands follow the same Decay curve.
+        const __m128d g = _mm_add_pd(start, _mm_mul_pd(_mm_set1_pd(static_cast<double>(from + j)), step));
+        const __m128d fb = _mm_add_pd(_mm_mul_pd(g, _mm_add_pd(lo, low)), _mm_mul_pd(g, _mm_sub_pd(high, hi)));
+        lo = low;
+        hi = high;
+        smooth = _mm_add_pd(_mm_mul_pd(c0, fb), _mm_mul_pd(c2, smooth));
+        const __m128d w = _mm_sub_pd(_mm_set1_pd(x[j]), smooth);
+        _mm_storel_pd(writeP + j, w);
+        _mm_storeh_pd(writeQ + j, w);
+    }
+    _mm_storel_pd(&p.low, lo);
+    _mm_storel_pd(&p.high, hi);
+    _mm_storel_pd(&p.damping->state[0], smooth);
+    p.line.push(writeP, m);
+    if (&q != &p)
+    {
+        _mm_storeh_pd(&q.low, lo);
+        _mm_storeh_pd(&q.high, hi);
+        _mm_storeh_pd(&q.damping->state[0], smooth);
+        q.line.push(writeQ, m);
+    }
+}
+
+void ROOM::renderChunk(double** out, int from, int count, bool wraps, bool effectThroughout)
+{
+    const int m = count;
+    const double* inL = fxIn[0] + from;
+    const double* inR = fxIn[1] + from;
+
+    // The fades around structural changes: the late input's gain before the
+    // safe point, the reflections' after it. The reflections sound from
+    // sample erBegin on (a muted chunk can unmute only at its last sample).
+    double lateGain[kChunk];
+    double erFade[kChunk];
+    int erBegin = 0;
+    bool apply = false;
+    if (!pending && !muted && fadeInCount >= kFadeLength)
+    {
+        std::fill_n(lateGain, m, fadeInCount);
+        std::fill_n(erFade, m, fadeInCount);
+    }
+    else
+    {
+        for (int j = 0; j < m; ++j)
         {
-            // The safe point: no tap reads across the wrap while the
-            // reflections and the late input are faded out.
-            if (pending && muted)
+            lateGain[j] = !pending ? fadeInCount : (!muted ? fadeOutCount : 0.0);
+            if (wraps && j == m - 1 && pending && muted)
             {
                 muted = false;
-                if (marks[0])
-                    setRoomSize();
-                if (marks[1])
-                    setDimension();
-                if (marks[2])
-                    setRoomHeight();
-                if (marks[3])
-                    setDiffusion();
                 pending = false;
                 fadeInCount = 0.0;
+                apply = true;
             }
-            inputLine.position = 0;
-        }
-
-        const double wet = wetLevel.at(t);
-        const double tail = wet * 0.2 * 0.5;
-        double yL = inL * direct + sumL * tail;
-        double yR = inR * direct + sumR * tail;
-        if (!muted)
-        {
-            const double er = wet * (!pending ? fadeInCount : fadeOutCount) * 0.01;
-            yL += erL * er;
-            yR += erR * er;
+            if (muted)
+            {
+                erBegin = j + 1;
+                continue;
+            }
+            erFade[j] = !pending ? fadeInCount : fadeOutCount;
             if (!pending)
             {
                 if (fadeInCount < kFadeLength)
@@ -335,30 +392,149 @@ void ROOM::render(double** out, int n)
             else if (fadeOutCount > 0.0)
                 fadeOutCount -= 1.0;
         }
+    }
 
-        const double gain = blockGain[t];
-        if (effectPath(t))
+    // Input stage first: every read of the input line lies at least one
+    // sample behind its write position and not across the chunk's writes.
+    const int w0 = inputLine.position;
+    double u[kChunk];
+    for (int j = 0; j < m; ++j)
+        u[j] = 0.5 * (inL[j] + inR[j]);
+    inputHighPass->runBlock(u, m);
+    double lowPass[kChunk];
+    double cut[kChunk];
+    toneLowPass.fill(from, m, lowPass);
+    toneCut.fill(from, m, cut);
+    for (int j = 0; j < m; ++j)
+    {
+        const double v = u[j] * 0.5;
+        const double lp = (toneLow - v) * lowPass[j] + v;
+        const double fx = v + (toneFix - v) * toneFixed;
+        u[j] = (toneLow + lp) - (toneFix + fx) * cut[j];
+        toneLow = lp;
+        toneFix = fx;
+    }
+    inputLine.push(u, m);
+
+    // Early reflections: 44 taps in four columns, summed row by row.
+    double gains[kTapRows];
+    std::copy(std::begin(tapGains), std::end(tapGains), gains);
+    double a[kTapColumns][kChunk];
+    for (int c = 0; c < kTapColumns; ++c)
+    {
+        const double* src[kTapRows];
+        for (int k = 0; k < kTapRows; ++k)
         {
-            out[0][t] = yL * gain;
-            out[1][t] = yR * gain;
-            linesInUse = true;
+            const int even = (k & 1) == 0 ? diffusion : 0;
+            const int odd = (k & 1) != 0 ? diffusion : 0;
+            const int shift[kTapColumns] = {even, odd, 0, 0};
+            src[k] = inputLine.behind(w0, dimension + taps[k][c] + shift[c]);
         }
-        else
+        for (int j = 0; j < m; ++j)
         {
+            double sum = 0.0;
+            for (int k = 0; k < kTapRows; ++k)
+                sum += gains[k] * src[k][j];
+            a[c][j] = sum;
+        }
+    }
+
+    // Late reverb: the pre-delayed input through the three diffusers.
+    double x[kChunk];
+    const double* preDelayed = inputLine.behind(w0, preDelay);
+    for (int j = 0; j < m; ++j)
+        x[j] = preDelayed[j] * lateGain[j] * 0.01;
+    double gd[kChunk];
+    for (int j = 0; j < m; ++j)
+        gd[j] = diffusionCoefficient.at(from + j);
+    double written[kChunk];
+    for (Line& d : diffusers)
+    {
+        const double* oldest = d.oldest();
+        for (int j = 0; j < m; ++j)
+        {
+            const double y = gd[j] * x[j] + oldest[j];
+            written[j] = x[j] - gd[j] * oldest[j];
+            x[j] = y;
+        }
+        d.push(written, m);
+    }
+
+    // The five delay lines: tail taps first, then the damped feedback, two
+    // lines at a time (the last one in both lanes).
+    double sumL[kChunk] = {};
+    double sumR[kChunk] = {};
+    for (DelayLineTaps& l : lines)
+    {
+        const double* left = l.line.behind(l.left);
+        const double* right = l.line.behind(l.right);
+        for (int j = 0; j < m; ++j)
+        {
+            sumL[j] += left[j];
+            sumR[j] += right[j];
+        }
+    }
+    for (int k = 0; k < kLines; k += 2)
+        feedBack(lines[k], lines[std::min(k + 1, kLines - 1)], x, from, m);
+
+    // Output mix and selection.
+    const double direct = param(kDirect);
+    double wet[kChunk];
+    wetLevel.fill(from, m, wet);
+    double yL[kChunk];
+    double yR[kChunk];
+    for (int j = 0; j < m; ++j)
+    {
+        const double tail = wet[j] * 0.2 * 0.5;
+        yL[j] = inL[j] * direct + sumL[j] * tail;
+        yR[j] = inR[j] * direct + sumR[j] * tail;
+    }
+    for (int j = erBegin; j < m; ++j)
+    {
+        const double er = wet[j] * erFade[j] * 0.01;
+        const double shared = 0.14 * (a[2][j] + a[3][j]);
+        yL[j] += (0.36 * a[0][j] + shared) * er;
+        yR[j] += (0.36 * a[1][j] + shared) * er;
+    }
+    const double* gain = blockGain + from;
+    double* outL = out[0] + from;
+    double* outR = out[1] + from;
+    bool clear = false;
+    if (effectThroughout)
+    {
+        for (int j = 0; j < m; ++j)
+        {
+            outL[j] = yL[j] * gain[j];
+            outR[j] = yR[j] * gain[j];
+        }
+        linesInUse = true;
+    }
+    else
+        for (int j = 0; j < m; ++j)
+        {
+            if (effectPath(from + j))
+            {
+                outL[j] = yL[j] * gain[j];
+                outR[j] = yR[j] * gain[j];
+                linesInUse = true;
+                continue;
+            }
             // Leaving the effect: the lines start empty when it returns.
             if (linesInUse)
             {
-                clearLines();
+                clear = true;
                 linesInUse = false;
             }
-            out[0][t] = inL * gain;
-            out[1][t] = inR * gain;
+            outL[j] = inL[j] * gain[j];
+            outR[j] = inR[j] * gain[j];
         }
-    }
-    for (BlockRamp* r : {&diffusionCoefficient, &wetLevel, &toneLowPass, &toneCut})
-        r->end();
-    for (DelayLineTaps& l : lines)
-        l.gain.end();
+
+    // The safe point: no tap read across the wrap while the reflections and
+    // the late input were faded out.
+    if (apply)
+        applyStructuralChange();
+    if (clear)
+        clearLines();
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) ROOM(audioMaster); }

@@ -4,6 +4,7 @@
 #include "fx/EchoParts.h"
 #include "fx/K_FxFrame.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
     static constexpr int kDiffusers = 3;
     static constexpr int kTapRows = 11;
     static constexpr int kTapColumns = 4;
+    // The network runs stage by stage over chunks of at most this many samples.
+    static constexpr int kChunk = 64;
 
     explicit ROOM(audioMasterCallback audioMaster);
 
@@ -47,7 +50,9 @@ private:
         kDirect
     };
 
-    // A circular line with one position.
+    // A circular line with one position, read and written in runs of up to
+    // kChunk samples. The first kChunk samples are mirrored past the end, so
+    // a run read from any index lies in one piece.
     struct Line
     {
         std::vector<double> data;
@@ -57,19 +62,32 @@ private:
         void make(int samples)
         {
             length = samples > 1 ? samples : 1;
-            data.assign(static_cast<size_t>(length), 0.0);
+            data.assign(static_cast<size_t>(length + kChunk), 0.0);
             position = 0;
         }
         void clear() { std::fill(data.begin(), data.end(), 0.0); }
-        // The sample `lag` behind the position.
-        double behind(int lag) const { return data[static_cast<size_t>(kpm::fx::wrapIndex(position - lag, length))]; }
-        // The sample written length - 1 samples ago.
-        double oldest() const { return data[static_cast<size_t>(position + 1 < length ? position + 1 : 0)]; }
-        void push(double v)
+        // The run that starts `lag` behind `from` (a write position).
+        const double* behind(int from, int lag) const { return data.data() + kpm::fx::wrapIndex(from - lag, length); }
+        // The run of the samples `lag` behind each next write position.
+        const double* behind(int lag) const { return behind(position, lag); }
+        // The run of the oldest samples (written length - 1 samples before
+        // each next write position).
+        const double* oldest() const { return data.data() + (position + 1 < length ? position + 1 : 0); }
+        // Writes `count` samples (at most kChunk) at the next positions.
+        void push(const double* from, int count)
         {
-            data[static_cast<size_t>(position)] = v;
-            if (++position >= length)
-                position = 0;
+            const int first = std::min(count, length - position);
+            std::copy_n(from, first, data.data() + position);
+            if (position < kChunk)
+                std::copy_n(from, std::min(first, kChunk - position), data.data() + length + position);
+            if (count > first)
+            {
+                std::copy_n(from + first, count - first, data.data());
+                std::copy_n(from + first, count - first, data.data() + length);
+            }
+            position += count;
+            if (position >= length)
+                position -= length;
         }
     };
 
@@ -92,6 +110,11 @@ private:
     void setRoomHeight();
     void setDiffusion();
     int preDelayAt(float value) const;
+    void applyStructuralChange();
+    void updateChunkLimit();
+    void renderChunk(double** out, int from, int count, bool wraps, bool effectThroughout);
+    // The damped feedback of two delay lines over a chunk (p and q may be one).
+    void feedBack(DelayLineTaps& p, DelayLineTaps& q, const double* x, int from, int m);
 
     double roomRate = 44100.0;
     Line inputLine;
@@ -133,4 +156,7 @@ private:
     bool pending = false;
     bool marks[4] = {};
     bool linesInUse = false;
+
+    // At most kChunk, as the geometry allows (see updateChunkLimit).
+    int chunkLimit = 1;
 };
