@@ -4,6 +4,7 @@
 // interface's audio device and MIDI input, restores and saves the plug-in's
 // state, and shows the plug-in's editor.
 #include "GraphDocumentComponent.h"
+#include "KPMAudioDevice.h"
 #include "KPMHostPluginConnection.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -95,7 +96,7 @@ protected:
 private:
     bool startupComplete = false;
     juce::CriticalSection deviceListLock;
-    juce::AudioDeviceManager deviceManager;
+    KPMAudioDeviceManager deviceManager;
     juce::StringArray deviceNames;
     std::map<juce::String, juce::String> deviceTypeOf; // device name -> its type's name
     std::unique_ptr<juce::DocumentWindow> graphWindow;
