@@ -5,6 +5,7 @@
 // state, and shows the plug-in's editor.
 #include "GraphDocumentComponent.h"
 #include "KPMAudioDevice.h"
+#include "KPMEditorPlacement.h"
 #include "KPMHostPluginConnection.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -103,6 +104,8 @@ private:
     GraphDocumentComponent* graphComponent = nullptr;
     PluginHostNodeInfo nodeInfo;
     std::unique_ptr<BPMSettingWindow> bpmWindow;
+    // Lives while the plug-in's editor is this window's content.
+    std::unique_ptr<KPMEditorPlacement> editorPlacement;
     juce::String midiInputIdentifier;
     // Cleared when the window goes: work posted from other threads checks it.
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
