@@ -348,6 +348,22 @@ protected:
         folder.deleteRecursively();
     }
 
+    // The panel's own questions answered too, with this folder's bank list
+    // and bank 2 current.
+    std::unique_ptr<ScriptedBanks> panelBanks()
+    {
+        auto state = std::make_unique<ScriptedBanks>(engine, 4);
+        state->banks = engineList;
+        engine.answer(42,
+                      [this](int, int, int, void* io)
+                      {
+                          *static_cast<const juce::StringArray**>(io) = &engineList;
+                          return -1;
+                      });
+        engine.answer(40, 2);
+        return state;
+    }
+
     juce::File folder;
     juce::StringArray engineList;
     std::vector<std::pair<juce::File, juce::MemoryBlock>> before;
@@ -396,15 +412,7 @@ TEST_F(BankFolder, ThePanelStoresIntoTheBankChosenInTheDialog)
 {
     if (!kpmtest::haveDisplay())
         GTEST_SKIP() << "no display";
-    ScriptedBanks state(engine, 4);
-    state.banks = engineList;
-    engine.answer(42,
-                  [this](int, int, int, void* io)
-                  {
-                      *static_cast<const juce::StringArray**>(io) = &engineList;
-                      return -1;
-                  });
-    engine.answer(40, 2);
+    const auto state = panelBanks();
     SectionPatch panel(&engine);
     whenRunning(
         [](KDialogWindow& w)
@@ -437,15 +445,7 @@ TEST_F(BankFolder, StoreAsFromThePanelKeepsTheNamesOfTheLastBankThatLoaded)
 {
     if (!kpmtest::haveDisplay())
         GTEST_SKIP() << "no display";
-    ScriptedBanks state(engine, 4);
-    state.banks = engineList;
-    engine.answer(42,
-                  [this](int, int, int, void* io)
-                  {
-                      *static_cast<const juce::StringArray**>(io) = &engineList;
-                      return -1;
-                  });
-    engine.answer(40, 2);
+    const auto state = panelBanks();
     SectionPatch panel(&engine);
     const auto alpha = folder.findChildFiles(juce::File::findFiles, false, "Alpha.*");
     ASSERT_EQ(alpha.size(), 1);
