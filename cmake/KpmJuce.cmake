@@ -45,5 +45,9 @@ target_include_directories(kpm_juce_host INTERFACE
 target_compile_definitions(kpm_juce_host INTERFACE
     $<TARGET_PROPERTY:kpm_juce_host,COMPILE_DEFINITIONS>)
 target_link_libraries(kpm_juce_host PRIVATE kpm_vst2_abi)
+# The host answers the hosted plug-in's general requests itself: JUCE's VST
+# hosting is compiled with the host's hook on the plug-in's main entry.
+target_sources(kpm_juce_host PRIVATE ${PROJECT_SOURCE_DIR}/host/KPMHostCallback.cpp)
+target_compile_options(kpm_juce_host PRIVATE -include ${PROJECT_SOURCE_DIR}/host/KPMHostCallback.h)
 find_library(KPM_ALSA_LIBRARY asound REQUIRED)
 target_link_libraries(kpm_juce_host PUBLIC ${KPM_ALSA_LIBRARY} dl)

@@ -2,7 +2,9 @@
 
 // What the host needs of JUCE's plug-in hosting beyond JUCE itself: the
 // hosted plug-in's native handle, the plug-in's own state chunk, the effect
-// calls that connect and disconnect it, and a tempo on the graph.
+// calls that connect and disconnect it, and a tempo on the graph. The host's
+// answers to the plug-in's general requests are in KPMHostCallback.h, and
+// the device reopen in KPMAudioDevice.h.
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>

@@ -213,17 +213,24 @@ bool MainHostWindow::startUp()
 
     KPMVersionInfo::updateDeviceVersionInfo();
 
+    // No platform menu bar here: the menus sit in the window, above the
+    // editor. So the bar comes first and the window fits bar and editor; set
+    // after the editor, the bar would take its height from the editor, whose
+    // own window the plug-in then resizes and moves while the first frames
+    // are drawn.
+    setMenuBar(this);
     if (nodeInfo.pluginNode != nullptr)
         if (auto* editor = nodeInfo.pluginNode->getProcessor()->createEditorIfNeeded())
+        {
             setContentOwned(editor, true);
+            editorPlacement = std::make_unique<KPMEditorPlacement>(*editor);
+        }
 
     setResizable(false, false);
     setFullScreen(false);
     setResizeLimits(500, 400, 10000, 10000);
     centreWithSize(getWidth(), getHeight());
     setTopLeftPosition(getX(), 22);
-    // No platform menu bar here: the menus sit in the window.
-    setMenuBar(this);
     setVisible(true);
     if (commandManager != nullptr)
     {
@@ -259,6 +266,7 @@ MainHostWindow::~MainHostWindow()
     // window's content, while the plug-in lives in the graph.
     setVisible(false);
     setMenuBar(nullptr);
+    editorPlacement.reset();
     clearContentComponent();
     if (commandManager != nullptr)
     {

@@ -4,6 +4,8 @@
 // interface's audio device and MIDI input, restores and saves the plug-in's
 // state, and shows the plug-in's editor.
 #include "GraphDocumentComponent.h"
+#include "KPMAudioDevice.h"
+#include "KPMEditorPlacement.h"
 #include "KPMHostPluginConnection.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -95,13 +97,15 @@ protected:
 private:
     bool startupComplete = false;
     juce::CriticalSection deviceListLock;
-    juce::AudioDeviceManager deviceManager;
+    KPMAudioDeviceManager deviceManager;
     juce::StringArray deviceNames;
     std::map<juce::String, juce::String> deviceTypeOf; // device name -> its type's name
     std::unique_ptr<juce::DocumentWindow> graphWindow;
     GraphDocumentComponent* graphComponent = nullptr;
     PluginHostNodeInfo nodeInfo;
     std::unique_ptr<BPMSettingWindow> bpmWindow;
+    // Lives while the plug-in's editor is this window's content.
+    std::unique_ptr<KPMEditorPlacement> editorPlacement;
     juce::String midiInputIdentifier;
     // Cleared when the window goes: work posted from other threads checks it.
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);

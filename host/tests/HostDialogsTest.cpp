@@ -3,6 +3,7 @@
 #include "FilterGraph.h"
 #include "GraphEditorPanel.h"
 #include "InternalFilters.h"
+#include "KPMAudioDevice.h"
 #include "KPMAudioSettings.h"
 #include "KPMBPMSetting.h"
 #include "KPMUtils.h"
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 
 namespace
@@ -247,6 +249,64 @@ TEST_F(HostDialogs, TheTempoSetReachesThePlugInsNextTimeRequestAndOutlivesAReope
     g.getGraph().setPlayHead(nullptr);
 }
 
+// What the host answers to the plug-in's own requests, through the callback
+// the plug-in was made with: before its instance exists and once it is open.
+TEST_F(HostDialogs, ThePlugInsGeneralRequestsGetTheHostsAnswers)
+{
+    FilterGraph g;
+    const auto desc = probeDescription();
+    juce::String error;
+    ASSERT_TRUE(g.addFilter(&desc, 0.5, 0.5, &error)) << error;
+    void* handle = dlopen(KPM_TEMPO_PROBE_PATH, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(handle, nullptr);
+    using Ask = intptr_t (*)(int, const char*, char*, int);
+    auto ask = reinterpret_cast<Ask>(dlsym(handle, "kpmTempoProbeAskHost"));
+    ASSERT_NE(ask, nullptr);
+    const struct
+    {
+        const char* what;
+        int opcode;
+        const char* text;
+        intptr_t answer;
+        const char* name; // the buffer's text, for a name request
+    } cases[] = {
+        {"version", 1, nullptr, 0x2400, nullptr},
+        {"vendor string", 32, nullptr, 1, "OVIX"},
+        {"product string", 33, nullptr, 1, "KPM Plug-in Host"},
+        {"vendor version", 34, nullptr, 0x101, nullptr},
+        {"automation state", 24, nullptr, 1, nullptr},
+        {"no plug-in of a shell is being made", 2, nullptr, 0, nullptr},
+        {"sample rate before the graph runs", 16, nullptr, 44100, nullptr},
+        {"block size before the graph runs", 17, nullptr, 512, nullptr},
+        {"can do supplyIdle", 37, "supplyIdle", 1, nullptr},
+        {"can do sendVstEvents", 37, "sendVstEvents", 1, nullptr},
+        {"can do sendVstMidiEvent", 37, "sendVstMidiEvent", 1, nullptr},
+        {"can do sendVstTimeInfo", 37, "sendVstTimeInfo", 1, nullptr},
+        {"can do receiveVstEvents", 37, "receiveVstEvents", 1, nullptr},
+        {"can do receiveVstMidiEvent", 37, "receiveVstMidiEvent", 1, nullptr},
+        {"can do supportShell", 37, "supportShell", 1, nullptr},
+        {"can do shellCategory", 37, "shellCategory", 1, nullptr},
+        {"the window is not resized on request", 37, "sizeWindow", 0, nullptr},
+        {"an unknown ability", 37, "openCloseAnyThread", 0, nullptr},
+        {"an unhandled request", 44, nullptr, 0, nullptr},
+    };
+    for (int withEffect : {0, 1})
+        for (const auto& c : cases)
+        {
+            char buffer[64];
+            std::memset(buffer, 'x', sizeof buffer);
+            buffer[63] = 0;
+            const auto answer = ask(c.opcode, c.text, c.name != nullptr ? buffer : nullptr, withEffect);
+            EXPECT_EQ(answer, c.answer) << c.what << (withEffect ? ", open" : ", before the instance");
+            if (c.name != nullptr)
+            {
+                EXPECT_STREQ(buffer, c.name) << c.what;
+            }
+        }
+    dlclose(handle);
+    g.clear();
+}
+
 // -- buffer-size slider ----------------------------------------------------------------
 
 TEST_F(HostDialogs, TheOfferedSizesStopAtTheFirstAbove4096AndAreSorted)
@@ -347,7 +407,9 @@ struct Script
     int inputLatency = 256, outputLatency = 512;
     juce::Array<int> refusedSizes;
     double reportedRate = -1; // a rate to report in place of the opened one
+    int reportedSize = -1;    // a size to report in place of the opened one
     int opens = 0;
+    juce::StringArray events; // "open RATE SIZE", "start", "stop", "close" in the order they came
 };
 
 class ScriptedDevice : public juce::AudioIODevice
@@ -368,6 +430,7 @@ public:
                       int bufferSize) override
     {
         ++script.opens;
+        script.events.add("open " + juce::String(sampleRate) + " " + juce::String(bufferSize));
         if (script.refusedSizes.contains(bufferSize))
             return "the size is refused";
         activeIns = ins;
@@ -380,11 +443,14 @@ public:
     void close() override
     {
         stop();
+        if (opened)
+            script.events.add("close");
         opened = false;
     }
     bool isOpen() override { return opened; }
     void start(juce::AudioIODeviceCallback* cb) override
     {
+        script.events.add("start");
         if (cb != nullptr)
             cb->audioDeviceAboutToStart(this);
         callback = cb;
@@ -392,6 +458,8 @@ public:
     }
     void stop() override
     {
+        if (playing)
+            script.events.add("stop");
         if (playing && callback != nullptr)
             callback->audioDeviceStopped();
         callback = nullptr;
@@ -399,7 +467,7 @@ public:
     }
     bool isPlaying() override { return playing; }
     juce::String getLastError() override { return {}; }
-    int getCurrentBufferSizeSamples() override { return size; }
+    int getCurrentBufferSizeSamples() override { return script.reportedSize >= 0 ? script.reportedSize : size; }
     double getCurrentSampleRate() override { return script.reportedRate >= 0 ? script.reportedRate : rate; }
     int getCurrentBitDepth() override { return 32; }
     juce::BigInteger getActiveOutputChannels() const override { return activeOuts; }
@@ -442,9 +510,13 @@ private:
 class ScriptedManager
 {
 public:
-    ScriptedManager(Script& script, double rate, int size)
+    // reopening: the device as the host has it, reopened by the host's rules.
+    ScriptedManager(Script& script, double rate, int size, bool reopening = false)
     {
-        manager.addAudioDeviceType(std::make_unique<ScriptedType>(script));
+        if (reopening)
+            manager.addAudioDeviceType(std::make_unique<KPMReopenDeviceType>(std::make_unique<ScriptedType>(script)));
+        else
+            manager.addAudioDeviceType(std::make_unique<ScriptedType>(script));
         manager.setCurrentAudioDeviceType("Scripted", true);
         auto setup = manager.getAudioDeviceSetup();
         setup.outputDeviceName = setup.inputDeviceName = "Scripted Interface";
@@ -454,6 +526,7 @@ public:
         error = manager.setAudioDeviceSetup(setup, false);
         manager.addAudioCallback(&silence);
         script.opens = 0;
+        script.events.clear();
     }
     ~ScriptedManager()
     {
@@ -520,6 +593,84 @@ TEST_F(HostDialogs, TheBufferSizeDialogPreviewsAndAppliesOnlyOnRelease)
     script.reportedRate = 0;
     slider.setValue(16.0, juce::sendNotificationSync);
     EXPECT_EQ(dialog.getLatencyLabel().getText(), "");
+}
+
+// The reopen: stopped first, the rate written only when its whole hertz
+// change, confirmed by polling, and the texts of a device that does not
+// follow or offers nothing.
+TEST_F(HostDialogs, TheDeviceReopensInOrderAndNamesWhatFailed)
+{
+    const struct
+    {
+        const char* what;
+        double rate;
+        int size;
+        juce::Array<double> rates;
+        juce::Array<int> sizes;
+        int reportedSize;
+        const char* error;
+        const char* printed;
+    } cases[] = {
+        {"the same rate, a new size", 44100.0, 256, {44100.0, 48000.0}, {256, 512}, -1, "", ""},
+        {"a new rate", 48000.0, 512, {44100.0, 48000.0}, {256, 512}, -1, "", "sample rate = 48000.000000\n"},
+        {"a size the device never reaches", 44100.0, 256, {44100.0}, {256, 512}, 512, KPMReopenDevice::notChanged, ""},
+        {"no rates listed", 44100.0, 256, {}, {256, 512}, -1, KPMReopenDevice::noRates, ""},
+        {"no sizes listed", 44100.0, 256, {44100.0}, {}, -1, KPMReopenDevice::noSizes, ""},
+        {"neither listed: the sizes are named", 44100.0, 256, {}, {}, -1, KPMReopenDevice::noSizes, ""},
+    };
+    for (const auto& c : cases)
+    {
+        Script script;
+        KPMReopenDevice device(std::make_unique<ScriptedDevice>(script));
+        ASSERT_EQ(device.open({}, 3, 44100.0, 512), "") << c.what;
+        ScriptedManager::Silence silence;
+        device.start(&silence);
+        script.events.clear();
+        script.rates = c.rates;
+        script.sizes = c.sizes;
+        script.reportedSize = c.reportedSize;
+
+        testing::internal::CaptureStdout();
+        const auto started = juce::Time::getMillisecondCounter();
+        const auto error = device.reopen({}, 3, c.rate, c.size);
+        const auto took = juce::Time::getMillisecondCounter() - started;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+        EXPECT_EQ(device.getLastError(), c.error) << c.what;
+        EXPECT_EQ(script.events, juce::StringArray("stop", "open " + juce::String(c.rate) + " " + juce::String(c.size)))
+            << c.what << ": stopped before the change";
+        if (c.reportedSize >= 0)
+        {
+            EXPECT_GE(took, (juce::uint32)(KPMReopenDevice::confirmPolls * KPMReopenDevice::confirmPollMs * 9 / 10))
+                << "polled for about 3 s";
+        }
+        device.close();
+    }
+}
+
+TEST_F(HostDialogs, TheBufferSizeDialogReopensTheHostsDeviceByItsRules)
+{
+    Script script;
+    ScriptedManager dm(script, 44100.0, 512, true);
+    ASSERT_TRUE(dm.error.isEmpty()) << dm.error;
+    ASSERT_NE(dynamic_cast<KPMReopenDevice*>(dm.device()), nullptr);
+    AudioBufferSizeSettingComponent dialog(dm.manager);
+    auto& slider = dialog.getSlider();
+    slider.setValue(16.0, juce::sendNotificationSync);
+    testing::internal::CaptureStdout();
+    dialog.sliderDragEnded(&slider);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the rate stays, so it is not written";
+    EXPECT_EQ(dm.device()->getCurrentBufferSizeSamples(), 256);
+    const int open = script.events.indexOf("open 44100 256");
+    ASSERT_GE(open, 0) << script.events.joinIntoString(", ");
+    EXPECT_LT(script.events.indexOf("stop"), open) << script.events.joinIntoString(", ");
+    EXPECT_EQ(script.events[open + 1], "start") << "playing again after the reopen";
+
+    // A device that does not follow: the dialog keeps the old size.
+    script.reportedSize = 256;
+    slider.setValue(32.0, juce::sendNotificationSync);
+    dialog.sliderDragEnded(&slider);
+    EXPECT_EQ(KPMUtils::getPreferredBufferSize(), 256);
 }
 
 TEST_F(HostDialogs, ADeviceWithOneSizeGivesADisabledSliderShowingIt)

@@ -568,4 +568,93 @@ TEST_F(HostEndToEnd, TheCommandKeysConnectAndOpenTheirWindows)
     XSetErrorHandler(previous);
     XCloseDisplay(display);
 }
+
+// The plug-in editor's own X window inside the host's window: the widest
+// mapped window below it. Its top-left corner relative to the host's window.
+std::optional<std::pair<Window, XRectangle>> editorWindowOf(Display* display, Window top)
+{
+    std::optional<std::pair<Window, XRectangle>> best;
+    std::function<void(Window)> visit = [&](Window w)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, w, &root, &parent, &children, &count) == 0)
+            return;
+        for (unsigned i = 0; i < count; ++i)
+        {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(display, children[i], &a) == 0 || a.map_state != IsViewable)
+                continue;
+            int x = 0, y = 0;
+            Window child = 0;
+            XTranslateCoordinates(display, children[i], top, 0, 0, &x, &y, &child);
+            if (a.width >= 599 && (!best || a.width > best->second.width))
+                best = std::make_pair(
+                    children[i], XRectangle{(short)x, (short)y, (unsigned short)a.width, (unsigned short)a.height});
+            visit(children[i]);
+        }
+        if (children != nullptr)
+            XFree(children);
+    };
+    visit(top);
+    return best;
+}
+
+// The share of the pixels of a band of the screen that are near white.
+double whiteShare(Display* display, Window top, int x, int y, int w, int h)
+{
+    XImage* image = XGetImage(display, top, x, y, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return -1;
+    int white = 0;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+        {
+            const auto p = XGetPixel(image, i, j);
+            if (((p >> 16) & 0xff) > 200 && ((p >> 8) & 0xff) > 200 && (p & 0xff) > 200)
+                ++white;
+        }
+    XDestroyImage(image);
+    return (double)white / (w * h);
+}
+
+// The host's menu bar is white and sits above the editor's own window from
+// the first paint on; once a stale copy of the editor's top strip stayed
+// over it until the window was mapped again.
+TEST_F(HostEndToEnd, TheFirstPaintShowsTheMenuBarAboveTheEditor)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    InterfaceClient client;
+    ASSERT_TRUE(client.open());
+    // It went wrong in one start of three.
+    for (int start = 0; start < 3; ++start)
+    {
+        Process host(KPM_HOST_PATH, env, log);
+        std::vector<Window> main;
+        ASSERT_TRUE(waitFor([&] { return !(main = windowsOf(display, host.pid, "KPM Plug-in Host")).empty(); }, 60s));
+        std::optional<std::pair<Window, XRectangle>> editor;
+        ASSERT_TRUE(waitFor([&] { return (editor = editorWindowOf(display, main.front())).has_value(); }, 30s));
+        // Whatever the first frames show, nothing but the host mends them later.
+        std::this_thread::sleep_for(2s);
+        editor = editorWindowOf(display, main.front());
+        ASSERT_TRUE(editor.has_value());
+        const auto& at = editor->second;
+        // A fresh start shows the full layout, all of it.
+        EXPECT_EQ(at.width, 944) << "start " << start;
+        EXPECT_EQ(at.height, 672) << "start " << start << ": the menu bar's height is not taken from the editor";
+        XWindowAttributes window;
+        ASSERT_NE(XGetWindowAttributes(display, main.front(), &window), 0);
+        EXPECT_GE(window.height, at.y + at.height) << "start " << start << ": the window holds the whole editor";
+        ASSERT_GT(at.y, 20) << "start " << start << ": the editor's window lies below the title and menu bars";
+        EXPECT_GT(whiteShare(display, main.front(), at.x + 2, at.y - 16, 200, 12), 0.5)
+            << "start " << start << ": the menu bar shows above the editor";
+
+        kill(host.pid, SIGTERM);
+        EXPECT_EQ(host.wait(60s), 0) << readLog();
+    }
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+}
 } // namespace

@@ -1,6 +1,7 @@
 // A small VST 2.4 effect for the host's tests: it asks for the time
 // information at every block and keeps the tempo it was told, passes its
-// audio through, and has one parameter whose value is its state.
+// audio through, and has one parameter whose value is its state. The tests
+// can put a request to the host through the callback the probe was made with.
 #include "pluginterfaces/vst2.x/aeffect.h"
 
 #include <atomic>
@@ -28,6 +29,9 @@ struct Probe
 
 Probe* probeOf(AEffect* e) { return static_cast<Probe*>(e->object); }
 
+// The probe made last, while it is open.
+std::atomic<Probe*> lastProbe{nullptr};
+
 void copyText(void* ptr, const char* text, size_t size)
 {
     if (ptr != nullptr)
@@ -42,8 +46,15 @@ t_fstPtrInt dispatcher(AEffect* e, int opcode, int, t_fstPtrInt, void* const ptr
     switch (opcode)
     {
     case 1: // close
-        delete probeOf(e);
+    {
+        Probe* const closing = probeOf(e);
+        // A failed exchange writes the current value into its first argument:
+        // exchange on a copy, so the probe deleted is always this effect's.
+        Probe* expected = closing;
+        lastProbe.compare_exchange_strong(expected, nullptr);
+        delete closing;
         return 1;
+    }
     case opGetEffectName:
     case opGetProductString:
         copyText(ptr, "TempoProbe", 32);
@@ -82,6 +93,19 @@ float getParameter(AEffect* e, int) { return probeOf(e)->value; }
 
 extern "C" __attribute__((visibility("default"))) double kpmTempoProbeLastTempo() { return lastTempo.load(); }
 
+// The host's answer to a request of the probe made last (0 without one);
+// text is the request's pointer (a can-do text), or out a 64-byte buffer
+// for a name. withEffect: as the open effect, else as before it exists.
+extern "C" __attribute__((visibility("default"))) intptr_t kpmTempoProbeAskHost(int opcode, const char* text, char* out,
+                                                                                int withEffect)
+{
+    auto* p = lastProbe.load();
+    if (p == nullptr)
+        return 0;
+    void* ptr = out != nullptr ? static_cast<void*>(out) : const_cast<char*>(text);
+    return p->host(withEffect != 0 ? &p->effect : nullptr, opcode, 0, 0, ptr, 0.0f);
+}
+
 extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback host)
 {
     auto* p = new Probe();
@@ -101,5 +125,6 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
     e.uniqueID = 0x4b50544d;
     e.version = 1;
     e.processReplacing = processReplacing;
+    lastProbe = p;
     return &e;
 }

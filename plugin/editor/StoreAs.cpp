@@ -61,10 +61,12 @@ void StoreAs::browse(int row)
 {
     const auto name = row >= 0 && row < engineBanks.size() ? engineBanks[row] : juce::String();
     const int index = name.isNotEmpty() ? browser.bankGetList().indexOf(name) : -1;
-    const juce::StringArray* names = nullptr;
-    if (index >= 0 && browser.bankSelect(index))
-        names = browser.patchGetList();
-    patchTable.setTextsDownColumns(names);
+    // A bank that does not load leaves the names of the last one browsed:
+    // an empty table would read as a bank of unnamed patches.
+    if (index < 0 || !browser.bankSelect(index))
+        return;
+    if (const auto* names = browser.patchGetList())
+        patchTable.setTextsDownColumns(names);
 }
 
 void StoreAs::setBankIdx(int bank) { bankTable.setCurrent(bank, 0, false); }

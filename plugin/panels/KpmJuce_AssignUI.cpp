@@ -138,7 +138,8 @@ void KpmJuce_UICtrl_Param::SetAssignDelete(bool)
 bool KpmJuce_UICtrl_Param::IsOriginal() const
 {
     auto* controller = paramListener != nullptr ? paramListener->GetInstController() : nullptr;
-    return controller != nullptr && controller->DirectCall(6, 0, 0, 0, nullptr) == 1;
+    // The engine answers -1 for true, as every yes/no DirectCall does.
+    return controller != nullptr && controller->DirectCall(6, 0, 0, 0, nullptr) == -1;
 }
 
 juce::String KpmJuce_UICtrl_Param::targetText()

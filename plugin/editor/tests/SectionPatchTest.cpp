@@ -348,6 +348,22 @@ protected:
         folder.deleteRecursively();
     }
 
+    // The panel's own questions answered too, with this folder's bank list
+    // and bank 2 current.
+    std::unique_ptr<ScriptedBanks> panelBanks()
+    {
+        auto state = std::make_unique<ScriptedBanks>(engine, 4);
+        state->banks = engineList;
+        engine.answer(42,
+                      [this](int, int, int, void* io)
+                      {
+                          *static_cast<const juce::StringArray**>(io) = &engineList;
+                          return -1;
+                      });
+        engine.answer(40, 2);
+        return state;
+    }
+
     juce::File folder;
     juce::StringArray engineList;
     std::vector<std::pair<juce::File, juce::MemoryBlock>> before;
@@ -379,7 +395,8 @@ TEST_F(BankFolder, StoreAsBrowsesByNameAndWritesNothing)
     EXPECT_EQ(dialog.getPatchIdx(), 37);
 
     banks.setCurrent(3, 0, true);
-    EXPECT_EQ(patches.getTextAt(0, 0), "") << "a bank that does not load shows no names";
+    EXPECT_EQ(patches.getTextAt(0, 0), "Charlie0") << "a bank that does not load keeps the names shown";
+    EXPECT_EQ(patches.getTextAt(5, 4), "Charlie37");
 
     juce::String text = "x";
     EXPECT_FALSE(dialog.tableCellWillChange(&patches, text, 0, 0));
@@ -395,15 +412,7 @@ TEST_F(BankFolder, ThePanelStoresIntoTheBankChosenInTheDialog)
 {
     if (!kpmtest::haveDisplay())
         GTEST_SKIP() << "no display";
-    ScriptedBanks state(engine, 4);
-    state.banks = engineList;
-    engine.answer(42,
-                  [this](int, int, int, void* io)
-                  {
-                      *static_cast<const juce::StringArray**>(io) = &engineList;
-                      return -1;
-                  });
-    engine.answer(40, 2);
+    const auto state = panelBanks();
     SectionPatch panel(&engine);
     whenRunning(
         [](KDialogWindow& w)
@@ -429,6 +438,46 @@ TEST_F(BankFolder, ThePanelStoresIntoTheBankChosenInTheDialog)
     panel.getButton(SectionPatch::btnStoreAs).triggerClick();
     kpmtest::runUntil([&] { return KDialogWindow::running().isEmpty() && engine.countOf(40) > 0; }, 2000);
     kpmtest::runUntil([] { return false; }, 200);
+    EXPECT_EQ(engine.countOf(50), 0);
+}
+
+TEST_F(BankFolder, StoreAsFromThePanelKeepsTheNamesOfTheLastBankThatLoaded)
+{
+    if (!kpmtest::haveDisplay())
+        GTEST_SKIP() << "no display";
+    const auto state = panelBanks();
+    SectionPatch panel(&engine);
+    const auto alpha = folder.findChildFiles(juce::File::findFiles, false, "Alpha.*");
+    ASSERT_EQ(alpha.size(), 1);
+    struct Step
+    {
+        const char* what;
+        int bank;
+        const char* shown;
+    };
+    const Step steps[] = {{"a bank that loads", 0, "Charlie0"},
+                          {"a bank file that is no bank", 1, "Charlie0"},
+                          {"a bank the folder lacks", 3, "Charlie0"},
+                          {"the next bank that loads", 2, "Bravo0"}};
+    bool ran = false;
+    whenRunning(
+        [&](KDialogWindow& w)
+        {
+            auto* d = dynamic_cast<StoreAs*>(w.getContentComponent());
+            ASSERT_NE(d, nullptr);
+            // Spoilt after the dialog read the folder, before the user picks it.
+            ASSERT_TRUE(alpha[0].replaceWithText("not a bank"));
+            for (const auto& step : steps)
+            {
+                d->getBankTable().setCurrent(step.bank, 0, true);
+                EXPECT_EQ(d->getPatchTable().getTextAt(0, 0), step.shown) << step.what;
+            }
+            ran = true;
+            w.closeButtonPressed();
+        });
+    panel.getButton(SectionPatch::btnStoreAs).triggerClick();
+    kpmtest::runUntil([&] { return ran && KDialogWindow::running().isEmpty(); }, 2000);
+    EXPECT_TRUE(ran);
     EXPECT_EQ(engine.countOf(50), 0);
 }
 

@@ -37,7 +37,7 @@ struct EngineRig
                           *static_cast<VendorIO::VendorIONative**>(io) = device;
                           return -1;
                       });
-        engine.answer(6, [this](int, int, int, void*) { return original ? 1 : 0; });
+        engine.answer(6, [this](int, int, int, void*) { return original ? -1 : 0; });
     }
 
     kpmtest::RecordingEngine engine;
