@@ -297,6 +297,24 @@ void pressKey(Display* display, Window window, KeySym key, bool control)
     XSync(display, False);
 }
 
+// Presses a key that opens a window until the window is there. X hands the
+// focus to the window at once, but the host's toolkit takes it over from a
+// window it has just brought to the front only when it has read the focus
+// events; a key read before that goes to the other window. Only for keys
+// that open something: pressing again once it is open changes nothing.
+bool pressUntilOpen(Display* display, Window window, KeySym key, const std::function<bool()>& open,
+                    std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    do
+    {
+        pressKey(display, window, key, true);
+        if (waitFor(open, 4s))
+            return true;
+    } while (std::chrono::steady_clock::now() < end);
+    return open();
+}
+
 class HostEndToEnd : public ::testing::Test
 {
 protected:
@@ -534,17 +552,17 @@ TEST_F(HostEndToEnd, TheCommandKeysConnectAndOpenTheirWindows)
     EXPECT_TRUE(waitFor([&] { return client.takeLevel() > 0.01; }, 30s)) << "a second Ctrl+C did not bring it back";
 
     // Ctrl+B twice: one BPM window, brought to the front again.
-    pressKey(display, main.front(), XK_b, true);
-    EXPECT_TRUE(waitFor([&] { return count("BPM Setting") == 1; }, 20s));
+    EXPECT_TRUE(pressUntilOpen(
+        display, main.front(), XK_b, [&] { return count("BPM Setting") == 1; }, 40s));
     pressKey(display, main.front(), XK_b, true);
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(count("BPM Setting"), 1u);
 
     // Ctrl+D opens the device settings; Escape closes them.
-    pressKey(display, main.front(), XK_d, true);
     std::vector<Window> settings;
-    EXPECT_TRUE(
-        waitFor([&] { return !(settings = windowsOf(display, host.pid, "Audio Device Settings")).empty(); }, 20s));
+    EXPECT_TRUE(pressUntilOpen(
+        display, main.front(), XK_d,
+        [&] { return !(settings = windowsOf(display, host.pid, "Audio Device Settings")).empty(); }, 40s));
     for (int tries = 0; tries < 10 && !settings.empty() && count("Audio Device Settings") > 0; ++tries)
     {
         pressKey(display, settings.front(), XK_Escape, false);
@@ -553,9 +571,10 @@ TEST_F(HostEndToEnd, TheCommandKeysConnectAndOpenTheirWindows)
     EXPECT_EQ(count("Audio Device Settings"), 0u);
 
     // Ctrl+V opens the version information.
-    pressKey(display, main.front(), XK_v, true);
     std::vector<Window> version;
-    EXPECT_TRUE(waitFor([&] { return !(version = windowsOf(display, host.pid, "Version Info")).empty(); }, 20s));
+    EXPECT_TRUE(pressUntilOpen(
+        display, main.front(), XK_v, [&] { return !(version = windowsOf(display, host.pid, "Version Info")).empty(); },
+        40s));
     for (int tries = 0; tries < 10 && !version.empty() && count("Version Info") > 0; ++tries)
     {
         pressKey(display, version.front(), XK_Escape, false);
