@@ -74,25 +74,32 @@ void Ensemble::render(double** out, int n)
 
     triangleLfo->Excute(lfoRate, 0.1, 0.1, n, lfoBuffer.data(), 0);
     const double* in = fxIn[0];
+    const double* sweep = lfoBuffer.data();
+    double* const left = out[0];
+    double* const right = out[1];
+    // Working copies: the ramps and offsets stay in registers across the
+    // loop (the outputs may not alias them).
+    const BlockRamp depth = modDepth, base = baseDelay, back = feedback, wetMix = mix;
+    const double offset = baseOffset, spacing = tapSpacing;
     for (int i = 0; i < n; ++i)
     {
         const double x = in[i];
-        const double pos1 = baseOffset + baseDelay.at(i) + modDepth.at(i) * lfoBuffer[static_cast<size_t>(i)];
+        const double pos1 = offset + base.at(i) + depth.at(i) * sweep[i];
         const double wet1 = line.read(pos1);
-        const double wet2 = line.read(pos1 + tapSpacing);
-        const double m = mix.at(i);
+        const double wet2 = line.read(pos1 + spacing);
+        const double m = wetMix.at(i);
         const double g = blockGain[i];
         if (effectPath(i))
         {
-            out[0][i] = (x + m * wet1) * g;
-            out[1][i] = (x - m * wet2) * g;
+            left[i] = (x + m * wet1) * g;
+            right[i] = (x - m * wet2) * g;
         }
         else
         {
-            out[0][i] = x * g;
-            out[1][i] = x * g;
+            left[i] = x * g;
+            right[i] = x * g;
         }
-        line.write(x + feedback.at(i) * wet1);
+        line.write(x + back.at(i) * wet1);
         line.advance();
     }
     for (BlockRamp* r : {&modDepth, &baseDelay, &feedback, &mix})
