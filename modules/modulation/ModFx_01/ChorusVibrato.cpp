@@ -190,45 +190,52 @@ void BOSS_CE1::render(double** out, int n)
     double* const o = out[0];
     const double* const mode = modeGain.data();
     // Working copies: the ramps and the gate stay in registers across the
-    // loops (the output may not alias them).
-    const BlockRamp gain = level, base = baseDelay, depth = modDepth;
+    // loops (the output may not alias them). Ramps that do not move this
+    // block (no knob turned) are constants of the loops.
     Gate opening = gate;
-    for (int start = 0; start < n; start += kChunk)
+    const auto run = [&](auto gain, auto base, auto depth)
     {
-        const int length = std::min(kChunk, n - start);
-        double x[kChunk];
-        for (int i = 0; i < length; ++i)
-            x[i] = gain.at(start + i) * in[start + i];
-        inputChain.run(x, length);
-        // One frame at a time from here: the gate, the line's write
-        // filters and the swept signal's tone filters are recursions of
-        // their own, and running them side by side lets them overlap. The
-        // filters run on working copies whose states stay in registers.
-        kpm::dsp::SectionCopy gateFilter(*gateHighPass);
-        kpm::dsp::SectionCopy writeLow(*writeLowPass), writeBoost(*writePeak);
-        kpm::dsp::SectionCopy wetLow(*wetLowPass), wetCut(*wetPeak);
-        const double* sweep = lfoBuffer.data() + start;
-        for (int i = 0; i < length; ++i)
+        for (int start = 0; start < n; start += kChunk)
         {
-            const int k = start + i;
-            const double g = opening.next(gateFilter.process(x[i]));
-            // The sweep may reach less than a frame back: each frame reads
-            // before it writes.
-            const double swept = line.read(base.at(k) + depth.at(k) * sweep[i]);
-            line.write(writeBoost.process(writeLow.process(x[i])));
-            line.advance();
-            const double wet = wetCut.process(wetLow.process(swept));
-            if (effectPath(k))
-                o[k] = mode[k] * blockGain[k] * (kDryGain * x[i] + (1.0 - g) * kWetGain * wet);
-            else
-                o[k] = blockGain[k] * in[k] * gain.at(k);
+            const int length = std::min(kChunk, n - start);
+            double x[kChunk];
+            for (int i = 0; i < length; ++i)
+                x[i] = gain.at(start + i) * in[start + i];
+            inputChain.run(x, length);
+            // One frame at a time from here: the gate, the line's write
+            // filters and the swept signal's tone filters are recursions of
+            // their own, and running them side by side lets them overlap. The
+            // filters run on working copies whose states stay in registers.
+            kpm::dsp::SectionCopy gateFilter(*gateHighPass);
+            kpm::dsp::SectionCopy writeLow(*writeLowPass), writeBoost(*writePeak);
+            kpm::dsp::SectionCopy wetLow(*wetLowPass), wetCut(*wetPeak);
+            const double* sweep = lfoBuffer.data() + start;
+            for (int i = 0; i < length; ++i)
+            {
+                const int k = start + i;
+                const double g = opening.next(gateFilter.process(x[i]));
+                // The sweep may reach less than a frame back: each frame reads
+                // before it writes.
+                const double swept = line.read(base.at(k) + depth.at(k) * sweep[i]);
+                line.write(writeBoost.process(writeLow.process(x[i])));
+                line.advance();
+                const double wet = wetCut.process(wetLow.process(swept));
+                if (effectPath(k))
+                    o[k] = mode[k] * blockGain[k] * (kDryGain * x[i] + (1.0 - g) * kWetGain * wet);
+                else
+                    o[k] = blockGain[k] * in[k] * gain.at(k);
+            }
+            gateFilter.keepIn(*gateHighPass);
+            writeLow.keepIn(*writeLowPass);
+            writeBoost.keepIn(*writePeak);
+            wetLow.keepIn(*wetLowPass);
+            wetCut.keepIn(*wetPeak);
         }
-        gateFilter.keepIn(*gateHighPass);
-        writeLow.keepIn(*writeLowPass);
-        writeBoost.keepIn(*writePeak);
-        wetLow.keepIn(*wetLowPass);
-        wetCut.keepIn(*wetPeak);
-    }
+    };
+    if (!level.moving() && !baseDelay.moving() && !modDepth.moving())
+        run(SteadyRamp(level), SteadyRamp(baseDelay), SteadyRamp(modDepth));
+    else
+        run(level, baseDelay, modDepth);
     gate = opening;
     for (BlockRamp* r : {&level, &baseDelay, &modDepth})
         r->end();
