@@ -24,9 +24,26 @@ struct BlockRamp
         for (int i = 0; i < count; ++i)
             to[i] = at(from + i);
     }
+    // False when every sample of the block has one value.
+    bool moving() const { return step != 0.0; }
     void end()
     {
         previous = target;
         step = 0.0;
     }
+};
+
+// A BlockRamp that does not move this block, its one value worked out once
+// for loops that take the settled case outside the sample loop: with a step
+// of zero, previous + i x step is previous + step for every i (signed zeros
+// included).
+struct SteadyRamp
+{
+    explicit SteadyRamp(const BlockRamp& r)
+        : value(r.previous + r.step)
+    {
+    }
+    double at(int) const { return value; }
+
+    double value;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace kpm::dsp
 {
@@ -61,17 +62,30 @@ lfoSin::lfoSin(double cutoffHz, double phase0, double rate)
 void lfoSin::Excute(double rate, double gainPos, double gainNeg, int frames, double* out, int)
 {
     const double step = rateStep(rate, frames);
-    // Phase and step in registers over the block (out may not alias them).
+    // Phase and step in registers over the block (out may not alias them);
+    // a rate that does not glide leaves one step for the whole block.
     const double start = prevRate, period = samplePeriod;
+    const double upperGain = gainPos * 10.0, lowerGain = gainNeg * 10.0;
     double p = phase;
     double inc = increment;
-    for (int i = 0; i < frames; ++i)
+    const auto run = [&](auto glide)
     {
-        inc = 2.0 * (start + i * step) * period;
-        const double u = (std::fabs(p) - 0.5) * 2.0;
-        out[i] = shaped(kpm::dsp::lfoSine(u), gainPos, gainNeg) * 0.5 + 0.5;
-        p = wrapUp(p, inc, -1.0);
-    }
+        if (!decltype(glide)::value && frames > 0)
+            inc = 2.0 * start * period;
+        for (int i = 0; i < frames; ++i)
+        {
+            if constexpr (decltype(glide)::value)
+                inc = 2.0 * (start + i * step) * period;
+            const double u = (std::fabs(p) - 0.5) * 2.0;
+            const double s = kpm::dsp::lfoSine(u);
+            out[i] = std::clamp((s > 0.0 ? upperGain : lowerGain) * s, -1.0, 1.0) * 0.5 + 0.5;
+            p = wrapUp(p, inc, -1.0);
+        }
+    };
+    if (step != 0.0)
+        run(std::true_type{});
+    else
+        run(std::false_type{});
     phase = p;
     increment = inc;
     if (frames > 0)
@@ -147,34 +161,74 @@ void lfoTriangle::Excute(double rate, double gainPos, double gainNeg, int frames
     const int size = historySize();
     // Phase, direction and step in registers over the block; the output
     // low-pass then runs over the block's wave, which it does not feed.
+    // The branches settled for the whole block (whether the rate glides,
+    // whether every sample lands in the records, whether both half-waves
+    // take one gain) are taken once, outside the loop.
     const double start = prevRate, period = samplePeriod;
+    const bool glides = step != 0.0;
+    const bool recordsAll = offset >= 0 && offset <= size - frames;
+    const bool symmetric = gainPos == gainNeg;
+    // (g x 10) x v as shaped() rounds it, and x + (-i) is x - i exactly.
+    const double upperGain = gainPos * 10.0, lowerGain = gainNeg * 10.0;
     double* phases = phaseHistory.data();
     uint8_t* directions = dirHistory.data();
     double p = phase;
     uint8_t down = descending;
     double inc = increment;
-    for (int i = 0; i < frames; ++i)
+    const auto run = [&](auto glide, auto recordAll, auto oneGain)
     {
-        const int at = offset + i;
-        if (at >= 0 && at < size)
+        if (!decltype(glide)::value && frames > 0)
+            inc = 2.0 * start * period;
+        double delta = down != 0 ? -inc : inc;
+        for (int i = 0; i < frames; ++i)
         {
-            phases[at] = p;
-            directions[at] = down;
+            if constexpr (decltype(recordAll)::value)
+            {
+                phases[offset + i] = p;
+                directions[offset + i] = down;
+            }
+            else
+            {
+                const int at = offset + i;
+                if (at >= 0 && at < size)
+                {
+                    phases[at] = p;
+                    directions[at] = down;
+                }
+            }
+            if constexpr (decltype(glide)::value)
+            {
+                inc = 2.0 * (start + i * step) * period;
+                delta = down != 0 ? -inc : inc;
+            }
+            const double v = (p - 0.5) * 2.0;
+            const double g = decltype(oneGain)::value ? upperGain * v : (v > 0.0 ? upperGain : lowerGain) * v;
+            out[i] = std::clamp(g, -1.0, 1.0) * 0.5 + 0.5;
+            p += delta;
+            if (p >= 1.0)
+            {
+                p = 1.0;
+                down = 1;
+                delta = -inc;
+            }
+            else if (p <= 0.0)
+            {
+                p = 0.0;
+                down = 0;
+                delta = inc;
+            }
         }
-        inc = 2.0 * (start + i * step) * period;
-        out[i] = shaped((p - 0.5) * 2.0, gainPos, gainNeg) * 0.5 + 0.5;
-        p += down != 0 ? -inc : inc;
-        if (p >= 1.0)
-        {
-            p = 1.0;
-            down = 1;
-        }
-        else if (p <= 0.0)
-        {
-            p = 0.0;
-            down = 0;
-        }
-    }
+    };
+    using yes = std::true_type;
+    using no = std::false_type;
+    if (glides)
+        run(yes{}, no{}, no{});
+    else if (!recordsAll)
+        run(no{}, no{}, no{});
+    else if (symmetric)
+        run(no{}, yes{}, yes{});
+    else
+        run(no{}, yes{}, no{});
     phase = p;
     descending = down;
     increment = inc;

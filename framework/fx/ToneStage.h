@@ -35,11 +35,14 @@ struct ToneStage
             r->end();
     }
     // Sample i of the block.
-    double process(double y, int i)
+    double process(double y, int i) { return process(y, i, lowPole, highPole, lowMix, highMix); }
+    // The same on copies of the ramps (BlockRamp or SteadyRamp).
+    template <typename Pole, typename HighPole, typename Mix, typename HighMix>
+    double process(double y, int i, const Pole& low, const HighPole& high, const Mix& lowGain, const HighMix& highGain)
     {
-        const double newLow = y + lowPole.at(i) * (lowState - y);
-        const double newHigh = y + highPole.at(i) * (highState + y);
-        const double out = lowMix.at(i) * (lowState + newLow) + highMix.at(i) * (newHigh - highState);
+        const double newLow = y + low.at(i) * (lowState - y);
+        const double newHigh = y + high.at(i) * (highState + y);
+        const double out = lowGain.at(i) * (lowState + newLow) + highGain.at(i) * (newHigh - highState);
         lowState = newLow;
         highState = newHigh;
         return out;

@@ -465,6 +465,49 @@ TEST(IIRFilterProcessing, RunsGiveTheSamplesOfOneSampleAtATime)
             }
 }
 
+// The working copies give iirProcessing's samples bit for bit, through runs
+// that hand the state back and take it up again, exact zeros included.
+TEST(IIRFilterProcessing, WorkingCopiesGiveTheSamplesOfTheFilter)
+{
+    const int types[] = {0, 1, 2, 6, 7, 10, 12, 13};
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> unit(-0.5, 0.5);
+    for (int type : types)
+    {
+        filterPrm_tag prm = request(type, 700.0, 44100.0, 0.8, 5.0, 300.0, 2000.0);
+        IIRFilter one(&prm), copied(&prm);
+        for (int run = 0; run < 4; ++run)
+        {
+            std::vector<double> x(37);
+            for (size_t i = 0; i < x.size(); ++i)
+                x[i] = run == 2 && i < 9 ? (i % 2 == 0 ? 0.0 : -0.0) : unit(rng);
+            std::vector<double> y(x.size());
+            if (copied.getForm() == 0)
+            {
+                kpm::dsp::SmootherCopy c(copied);
+                for (size_t i = 0; i < x.size(); ++i)
+                    y[i] = c.process(x[i]);
+                c.keepIn(copied);
+            }
+            else
+            {
+                kpm::dsp::SectionCopy c(copied);
+                for (size_t i = 0; i < x.size(); ++i)
+                    y[i] = c.process(x[i]);
+                c.keepIn(copied);
+            }
+            for (size_t i = 0; i < x.size(); ++i)
+            {
+                one.iirProcessing(&x[i]);
+                ASSERT_EQ(std::signbit(x[i]), std::signbit(y[i])) << "type " << type << " run " << run << " " << i;
+                ASSERT_EQ(x[i], y[i]) << "type " << type << " run " << run << " " << i;
+            }
+        }
+        EXPECT_EQ(one.state[0], copied.state[0]) << "type " << type;
+        EXPECT_EQ(one.state[1], copied.state[1]) << "type " << type;
+    }
+}
+
 // A chain of sections run together (lanes, first-order pairs, splits beyond
 // ten, short runs, a smoother in between) gives the samples and states of
 // running the sections one after the other. Letters: F first-order, B

@@ -224,3 +224,52 @@ TEST(lfoTriangle, SteppedRestartsGiveTheSamplesOfRestartsFromTheRecords)
         EXPECT_EQ(stepped.prevRate, reference.prevRate);
     }
 }
+
+// Excute takes the branches that hold for a whole block (a rate that does not
+// glide, a block inside the records, one gain for both half-waves) outside
+// its loop: every such block gives the samples, records and end state of
+// the stepping form, which decides them sample by sample.
+TEST(lfoTriangle, BlockFormsGiveTheSamplesOfTheSteppingForm)
+{
+    struct Case
+    {
+        const char* name;
+        double gainPos, gainNeg;
+        double rates[3]; // one per block; equal neighbours do not glide
+        int offset;
+    };
+    const Case cases[] = {
+        {"steady, one gain", 0.1, 0.1, {40.0, 40.0, 40.0}, 0},
+        {"steady, two gains", 0.1, 0.35, {40.0, 40.0, 40.0}, 0},
+        {"steady, clipped", 1.0, 1.0, {300.0, 300.0, 300.0}, 0},
+        {"gliding", 0.1, 0.125, {20.0, 260.0, 35.0}, 0},
+        {"past the records' end", 0.1, 0.1, {90.0, 90.0, 90.0}, 47950},
+        {"before the records", 0.2, 0.1, {90.0, 90.0, 150.0}, -40},
+    };
+    const int n = 160;
+    for (const Case& c : cases)
+    {
+        lfoTriangle block(0.0, 0.3, 48000.0);
+        lfoTriangle stepped(0.0, 0.3, 48000.0);
+        for (double rate : c.rates)
+        {
+            const std::vector<double> out = run(block, rate, c.gainPos, c.gainNeg, n, c.offset);
+            stepped.begin(rate, n);
+            for (int i = 0; i < n; ++i)
+            {
+                const double phase = stepped.phase;
+                const uint8_t down = stepped.descending;
+                ASSERT_EQ(out[static_cast<size_t>(i)], stepped.next(c.gainPos, c.gainNeg)) << c.name << " " << i;
+                const int at = c.offset + i;
+                if (at >= 0 && at < block.historySize())
+                {
+                    ASSERT_EQ(block.phaseHistory[static_cast<size_t>(at)], phase) << c.name << " " << i;
+                    ASSERT_EQ(block.dirHistory[static_cast<size_t>(at)], down) << c.name << " " << i;
+                }
+            }
+            EXPECT_EQ(block.phase, stepped.phase) << c.name;
+            EXPECT_EQ(block.descending, stepped.descending) << c.name;
+            EXPECT_EQ(block.increment, stepped.increment) << c.name;
+        }
+    }
+}

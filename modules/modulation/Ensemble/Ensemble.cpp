@@ -74,27 +74,41 @@ void Ensemble::render(double** out, int n)
 
     triangleLfo->Excute(lfoRate, 0.1, 0.1, n, lfoBuffer.data(), 0);
     const double* in = fxIn[0];
-    for (int i = 0; i < n; ++i)
+    const double* sweep = lfoBuffer.data();
+    double* const left = out[0];
+    double* const right = out[1];
+    // Working copies: the ramps and offsets stay in registers across the
+    // loop (the outputs may not alias them). Ramps that do not move this
+    // block (no knob turned) are constants of the loop.
+    const double offset = baseOffset, spacing = tapSpacing;
+    const auto run = [&](auto depth, auto base, auto back, auto wetMix)
     {
-        const double x = in[i];
-        const double pos1 = baseOffset + baseDelay.at(i) + modDepth.at(i) * lfoBuffer[static_cast<size_t>(i)];
-        const double wet1 = line.read(pos1);
-        const double wet2 = line.read(pos1 + tapSpacing);
-        const double m = mix.at(i);
-        const double g = blockGain[i];
-        if (effectPath(i))
+        for (int i = 0; i < n; ++i)
         {
-            out[0][i] = (x + m * wet1) * g;
-            out[1][i] = (x - m * wet2) * g;
+            const double x = in[i];
+            const double pos1 = offset + base.at(i) + depth.at(i) * sweep[i];
+            const double wet1 = line.read(pos1);
+            const double wet2 = line.read(pos1 + spacing);
+            const double m = wetMix.at(i);
+            const double g = blockGain[i];
+            if (effectPath(i))
+            {
+                left[i] = (x + m * wet1) * g;
+                right[i] = (x - m * wet2) * g;
+            }
+            else
+            {
+                left[i] = x * g;
+                right[i] = x * g;
+            }
+            line.write(x + back.at(i) * wet1);
+            line.advance();
         }
-        else
-        {
-            out[0][i] = x * g;
-            out[1][i] = x * g;
-        }
-        line.write(x + feedback.at(i) * wet1);
-        line.advance();
-    }
+    };
+    if (!modDepth.moving() && !baseDelay.moving() && !feedback.moving() && !mix.moving())
+        run(SteadyRamp(modDepth), SteadyRamp(baseDelay), SteadyRamp(feedback), SteadyRamp(mix));
+    else
+        run(modDepth, baseDelay, feedback, mix);
     for (BlockRamp* r : {&modDepth, &baseDelay, &feedback, &mix})
         r->end();
 }

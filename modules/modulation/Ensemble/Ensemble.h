@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dsp/lfo.h"
-#include "fx/EchoParts.h"
 #include "fx/K_FxFrame.h"
+#include "fx/SweptLine.h"
 
 #include <memory>
 #include <vector>
@@ -35,7 +35,7 @@ private:
     void setDepthTargets();
 
     double fs = 44100.0;
-    kpm::fx::DelayLine line;
+    kpm::fx::SweptLine line;
     std::unique_ptr<lfoTriangle> triangleLfo;
     std::vector<double> lfoBuffer;
     edit<double> rateCurve{0, 10.0, 0.1, 1.0f, 0.0f, 0.0f, 2.0f};

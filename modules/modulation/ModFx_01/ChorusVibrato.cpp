@@ -53,9 +53,9 @@ void BOSS_CE1::resizeBlockBuffers(int capacity)
 void BOSS_CE1::prepare(double rate)
 {
     fs = rate;
-    gateLength = std::floor(fs * 0.105418812 + 0.5);
-    gateInvLengthSq = 1.0 / (gateLength * gateLength);
-    gatePrevious = gateCounter = gateStart = gateGain = 0.0;
+    gate = Gate{};
+    gate.length = std::floor(fs * 0.105418812 + 0.5);
+    gate.invLengthSq = 1.0 / (gate.length * gate.length);
     line.prepare(static_cast<int>(fs * 0.02));
     baseDelayCurve.valueAt1 = baseAtFastCurve.editProcessing(0.5f);
     baseDelayCurve.valueAt0 = baseAtSlowCurve.editProcessing(0.5f);
@@ -123,31 +123,28 @@ void BOSS_CE1::runLfo(int frames, int offset)
     }
 }
 
-// The gate over the swept signal: while the detector does not fall it
-// climbs back to 1 along a parabola over gateLength samples; each falling
-// sample pulls it down. y is the detector's sample (the high-passed input).
-double BOSS_CE1::gate(double y)
+double BOSS_CE1::Gate::next(double y)
 {
-    const double d = y - gatePrevious;
+    const double d = y - previous;
     if (d < 0.0)
     {
-        gateGain *= kGateDecay + 0.18 * d;
-        gateStart = gateGain;
-        gateCounter = 0.0;
+        gain *= kGateDecay + 0.18 * d;
+        start = gain;
+        counter = 0.0;
     }
-    else if (gateCounter > gateLength)
+    else if (counter > length)
     {
-        gateStart = 1.0;
-        gateCounter = 0.0;
+        start = 1.0;
+        counter = 0.0;
     }
     else
     {
-        const double t = gateCounter - gateLength;
-        gateGain = 1.0 - (1.0 - gateStart) * t * t * gateInvLengthSq;
-        gateCounter += 1.0;
+        const double t = counter - length;
+        gain = 1.0 - (1.0 - start) * t * t * invLengthSq;
+        counter += 1.0;
     }
-    gatePrevious = y;
-    return gateGain;
+    previous = y;
+    return gain;
 }
 
 void BOSS_CE1::render(double** out, int n)
@@ -190,54 +187,56 @@ void BOSS_CE1::render(double** out, int n)
     // those of running everything frame by frame.
     constexpr int kChunk = 64;
     const double* in = fxIn[0];
-    for (int start = 0; start < n; start += kChunk)
+    double* const o = out[0];
+    const double* const mode = modeGain.data();
+    // Working copies: the ramps and the gate stay in registers across the
+    // loops (the output may not alias them). Ramps that do not move this
+    // block (no knob turned) are constants of the loops.
+    Gate opening = gate;
+    const auto run = [&](auto gain, auto base, auto depth)
     {
-        const int length = std::min(kChunk, n - start);
-        double x[kChunk];
-        for (int i = 0; i < length; ++i)
-            x[i] = level.at(start + i) * in[start + i];
-        inputChain.run(x, length);
-        // One frame at a time from here: the gate, the line's write
-        // filters and the swept signal's tone filters are recursions of
-        // their own, and running them side by side lets them overlap. The
-        // filters run on working copies whose states stay in registers.
-        IIRFilter gateFilter = *gateHighPass;
-        IIRFilter writeLow = *writeLowPass, writeBoost = *writePeak;
-        IIRFilter wetLow = *wetLowPass, wetCut = *wetPeak;
-        const double* sweep = lfoBuffer.data() + start;
-        for (int i = 0; i < length; ++i)
+        for (int start = 0; start < n; start += kChunk)
         {
-            const int k = start + i;
-            double d = x[i];
-            gateFilter.iirProcessing(&d);
-            const double g = gate(d);
-            // The sweep may reach less than a frame back: each frame reads
-            // before it writes.
-            double wet = line.read(baseDelay.at(k) + modDepth.at(k) * sweep[i]);
-            double w = x[i];
-            writeLow.iirProcessing(&w);
-            writeBoost.iirProcessing(&w);
-            line.write(w);
-            line.advance();
-            wetLow.iirProcessing(&wet);
-            wetCut.iirProcessing(&wet);
-            if (effectPath(k))
-                out[0][k] =
-                    modeGain[static_cast<size_t>(k)] * blockGain[k] * (kDryGain * x[i] + (1.0 - g) * kWetGain * wet);
-            else
-                out[0][k] = blockGain[k] * in[k] * level.at(k);
+            const int length = std::min(kChunk, n - start);
+            double x[kChunk];
+            for (int i = 0; i < length; ++i)
+                x[i] = gain.at(start + i) * in[start + i];
+            inputChain.run(x, length);
+            // One frame at a time from here: the gate, the line's write
+            // filters and the swept signal's tone filters are recursions of
+            // their own, and running them side by side lets them overlap. The
+            // filters run on working copies whose states stay in registers.
+            kpm::dsp::SectionCopy gateFilter(*gateHighPass);
+            kpm::dsp::SectionCopy writeLow(*writeLowPass), writeBoost(*writePeak);
+            kpm::dsp::SectionCopy wetLow(*wetLowPass), wetCut(*wetPeak);
+            const double* sweep = lfoBuffer.data() + start;
+            for (int i = 0; i < length; ++i)
+            {
+                const int k = start + i;
+                const double g = opening.next(gateFilter.process(x[i]));
+                // The sweep may reach less than a frame back: each frame reads
+                // before it writes.
+                const double swept = line.read(base.at(k) + depth.at(k) * sweep[i]);
+                line.write(writeBoost.process(writeLow.process(x[i])));
+                line.advance();
+                const double wet = wetCut.process(wetLow.process(swept));
+                if (effectPath(k))
+                    o[k] = mode[k] * blockGain[k] * (kDryGain * x[i] + (1.0 - g) * kWetGain * wet);
+                else
+                    o[k] = blockGain[k] * in[k] * gain.at(k);
+            }
+            gateFilter.keepIn(*gateHighPass);
+            writeLow.keepIn(*writeLowPass);
+            writeBoost.keepIn(*writePeak);
+            wetLow.keepIn(*wetLowPass);
+            wetCut.keepIn(*wetPeak);
         }
-        const auto keepState = [](const IIRFilter& copy, IIRFilter& filter)
-        {
-            filter.state[0] = copy.state[0];
-            filter.state[1] = copy.state[1];
-        };
-        keepState(gateFilter, *gateHighPass);
-        keepState(writeLow, *writeLowPass);
-        keepState(writeBoost, *writePeak);
-        keepState(wetLow, *wetLowPass);
-        keepState(wetCut, *wetPeak);
-    }
+    };
+    if (!level.moving() && !baseDelay.moving() && !modDepth.moving())
+        run(SteadyRamp(level), SteadyRamp(baseDelay), SteadyRamp(modDepth));
+    else
+        run(level, baseDelay, modDepth);
+    gate = opening;
     for (BlockRamp* r : {&level, &baseDelay, &modDepth})
         r->end();
 }

@@ -3,8 +3,8 @@
 #include "dsp/IIRFilter.h"
 #include "dsp/StageCascade.h"
 #include "dsp/lfo.h"
-#include "fx/EchoParts.h"
 #include "fx/K_FxFrame.h"
+#include "fx/SweptLine.h"
 
 #include <memory>
 #include <vector>
@@ -41,7 +41,22 @@ private:
     void setType();
     void setVibratoTargets();
     void runLfo(int frames, int offset);
-    double gate(double y);
+    // The gate over the swept signal: while the detector does not fall it
+    // climbs back to 1 along a parabola over `length` samples; each falling
+    // sample pulls it down. A plain value, so a loop can run a copy of it
+    // in registers.
+    struct Gate
+    {
+        double previous = 0.0;
+        double length = 0.0;
+        double counter = 0.0;
+        double start = 0.0;
+        double gain = 0.0;
+        double invLengthSq = 0.0;
+
+        // The gain for y, the detector's sample (the high-passed input).
+        double next(double y);
+    };
 
     double fs = 44100.0;
     std::unique_ptr<lfoTriangle> chorusLfo;
@@ -62,17 +77,12 @@ private:
     OnOffFade modeFader;
     std::vector<double> modeGain;
     std::vector<double> lfoBuffer;
-    kpm::fx::DelayLine line;
+    kpm::fx::SweptLine line;
     float appliedMode = 1.0f;
     double lfoRate = 0.4;
     BlockRamp level;
     BlockRamp baseDelay;
     BlockRamp modDepth;
-    double gatePrevious = 0.0;
-    double gateLength = 0.0;
-    double gateCounter = 0.0;
-    double gateStart = 0.0;
-    double gateGain = 0.0;
-    double gateInvLengthSq = 0.0;
+    Gate gate;
     bool isFirstBlock = true;
 };

@@ -1,5 +1,7 @@
 #include "RingModulator.h"
 
+#include <algorithm>
+
 namespace
 {
 void freqText(float value, char* text)
@@ -73,17 +75,29 @@ void RingModulator::render(double** out, int n)
     // Gains of 1.0 clip the triangle into a trapezoid resting at 0 and 1.
     carrierLfo->Excute(carrierFrequency, 1.0, 1.0, n, carrier.data(), 0);
     const double* in = fxIn[0];
+    double* const o = out[0];
+    const double* const wave = carrier.data();
     // Working copies: the ramps and the tone's states stay in registers
-    // across the loop (the output may not alias them).
-    const BlockRamp wet = wetGain, dry = dryGain, gain = level;
+    // across the loop (the output may not alias them). Ramps that do not
+    // move this block (no knob turned) are constants of the loop.
     ToneStage colour = tone;
-    for (int i = 0; i < n; ++i)
+    const auto run = [&](auto wet, auto dry, auto gain, auto lowPole, auto highPole, auto lowMix, auto highMix)
     {
-        const double x = in[i];
-        const double y = (wet.at(i) * (carrier[static_cast<size_t>(i)] - 0.5) * 2.0 + dry.at(i)) * x * gain.at(i) * 0.5;
-        const double effect = colour.process(y, i);
-        out[0][i] = (effectPath(i) ? effect : x) * blockGain[i];
-    }
+        for (int i = 0; i < n; ++i)
+        {
+            const double x = in[i];
+            const double y = (wet.at(i) * (wave[i] - 0.5) * 2.0 + dry.at(i)) * x * gain.at(i) * 0.5;
+            const double effect = colour.process(y, i, lowPole, highPole, lowMix, highMix);
+            o[i] = (effectPath(i) ? effect : x) * blockGain[i];
+        }
+    };
+    const BlockRamp* ramps[] = {&wetGain, &dryGain, &level, &tone.lowPole, &tone.highPole, &tone.lowMix, &tone.highMix};
+    if (std::none_of(std::begin(ramps), std::end(ramps), [](const BlockRamp* r) { return r->moving(); }))
+        run(SteadyRamp(wetGain), SteadyRamp(dryGain), SteadyRamp(level), SteadyRamp(tone.lowPole),
+            SteadyRamp(tone.highPole), SteadyRamp(tone.lowMix), SteadyRamp(tone.highMix));
+    else
+        run(BlockRamp(wetGain), BlockRamp(dryGain), BlockRamp(level), BlockRamp(tone.lowPole), BlockRamp(tone.highPole),
+            BlockRamp(tone.lowMix), BlockRamp(tone.highMix));
     tone = colour;
     for (BlockRamp* r : {&wetGain, &dryGain, &level})
         r->end();

@@ -137,34 +137,41 @@ void Step::render(double** out, int n)
         r->begin(n);
 
     const double* in = fxIn[0];
+    double* const o = out[0];
     // Working copies: the ramps, the step state and the smoothers stay in
-    // registers across the loop (the output may not alias them).
-    const BlockRamp amount = depth, back = feedback, wetMix = mix;
-    IIRFilter held = *heldSmoother, smoothedTap = *tapSmoother;
+    // registers across the loop (the output may not alias them). Ramps
+    // that do not move this block (no knob turned) are constants of the
+    // loop.
+    kpm::dsp::SmootherCopy held(*heldSmoother), smoothedTap(*tapSmoother);
     double phase = stepPhase, level = heldLevel;
     const double increment = stepIncrement;
-    for (int i = 0; i < n; ++i)
+    const auto run = [&](auto amount, auto back, auto wetMix)
     {
-        const double x = in[i];
-        if (phase < 1.0)
-            phase += increment;
-        else
+        for (int i = 0; i < n; ++i)
         {
-            level = std::min(std::fabs(4.0 * x), 1.0);
-            phase = 0.0;
+            const double x = in[i];
+            if (phase < 1.0)
+                phase += increment;
+            else
+            {
+                level = std::min(std::fabs(4.0 * x), 1.0);
+                phase = 0.0;
+            }
+            const double h = held.process(level);
+            const double tap = smoothedTap.process(line.read(amount.at(i) * h + 1.0));
+            o[i] = blockGain[i] * (effectPath(i) ? x - wetMix.at(i) * kMixScale * tap : x);
+            line.write(x - back.at(i) * tap);
+            line.advance();
         }
-        double h = level;
-        held.iirProcessing(&h);
-        double tap = line.read(amount.at(i) * h + 1.0);
-        smoothedTap.iirProcessing(&tap);
-        out[0][i] = blockGain[i] * (effectPath(i) ? x - wetMix.at(i) * kMixScale * tap : x);
-        line.write(x - back.at(i) * tap);
-        line.advance();
-    }
+    };
+    if (!depth.moving() && !feedback.moving() && !mix.moving())
+        run(SteadyRamp(depth), SteadyRamp(feedback), SteadyRamp(mix));
+    else
+        run(depth, feedback, mix);
     stepPhase = phase;
     heldLevel = level;
-    std::copy_n(held.state, 2, heldSmoother->state);
-    std::copy_n(smoothedTap.state, 2, tapSmoother->state);
+    held.keepIn(*heldSmoother);
+    smoothedTap.keepIn(*tapSmoother);
     for (BlockRamp* r : {&depth, &feedback, &mix})
         r->end();
 }

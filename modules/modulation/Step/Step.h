@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dsp/IIRFilter.h"
-#include "fx/EchoParts.h"
 #include "fx/K_FxFrame.h"
+#include "fx/SweptLine.h"
 
 #include <memory>
 
@@ -52,7 +52,7 @@ private:
     static double folded(double rate);
 
     double fs = 44100.0;
-    kpm::fx::DelayLine line;
+    kpm::fx::SweptLine line;
     std::unique_ptr<IIRFilter> heldSmoother;
     std::unique_ptr<IIRFilter> tapSmoother;
     edit<double> rateCurve{0, 20.0, 0.4, 1.0f, 0.0f, 0.0f, 1.0f};
