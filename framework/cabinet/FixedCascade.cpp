@@ -3,11 +3,29 @@
 #include <algorithm>
 #include <cassert>
 
+namespace
+{
+void runAlone(IIRFilter* const* f, int, double* x, int count) { f[0]->runBlock(x, count); }
+} // namespace
+
 void FixedChain::gather(FixedCascade& cascade)
 {
-    chainCount = 1;
-    chains[0].clear();
+    stepCount = 0;
     const int size = cascade.size();
+    assert(size <= SectionChain::kMaxFilters);
+    for (int i = 0; i < size; ++i)
+        list[i] = &cascade[i];
+    const auto add = [this](int first, int count)
+    {
+        kpm::dsp::SectionRunner runner = &runAlone;
+        if (count > 1)
+        {
+            runner = kpm::dsp::sectionRunner(list + first, count);
+            if (runner == nullptr)
+                runner = &kpm::dsp::runSections;
+        }
+        steps[stepCount++] = Step{runner, first, count};
+    };
     for (int i = 0; i < size;)
     {
         int run = 0;
@@ -15,22 +33,34 @@ void FixedChain::gather(FixedCascade& cascade)
             ++run;
         if (run == 0)
         {
-            // A smoother runs between its neighbours' runs in the same chain.
-            chains[chainCount - 1].add(cascade[i++]);
+            // A smoother runs alone between its neighbours' runs.
+            add(i++, 1);
             continue;
         }
         // Runs of kMaxRun and the rest: a run of an even count fills
-        // both lanes of each register it takes.
-        for (int p = 0; p < run; p += kMaxRun)
+        // both lanes of each register it takes. The rest goes first where
+        // that gives it more first-order sections (5 operations against 9,
+        // and a lone first-order section runs without its zero products).
+        const int rest = run % kMaxRun;
+        const auto firstOrder = [&cascade](int from, int count)
         {
-            if (p > 0)
-            {
-                assert(chainCount < kMaxChains);
-                chains[chainCount++].clear();
-            }
-            const int length = std::min(kMaxRun, run - p);
-            for (int k = 0; k < length; ++k)
-                chains[chainCount - 1].add(cascade[i++]);
+            int k = 0;
+            for (int j = from; j < from + count; ++j)
+                k += cascade[j].coef[1] == 0.0 && cascade[j].coef[4] == 0.0 ? 1 : 0;
+            return k;
+        };
+        const bool restFirst = rest > 0 && firstOrder(i, rest) > firstOrder(i + run - rest, rest);
+        const int end = i + run;
+        if (restFirst)
+        {
+            add(i, rest);
+            i += rest;
+        }
+        while (i < end)
+        {
+            const int length = std::min(kMaxRun, end - i);
+            add(i, length);
+            i += length;
         }
     }
 }

@@ -30,18 +30,30 @@ class FixedChain
 {
 public:
     static constexpr int kMaxRun = 8;
-    static constexpr int kMaxChains = 4;
+    static constexpr int kMaxSteps = SectionChain::kMaxFilters;
 
-    // At most SectionChain::kMaxFilters stages; the cascade must not be
-    // rebuilt while this chain runs it.
+    // At most SectionChain::kMaxFilters stages, gathered before they first
+    // run (the runners are chosen here for every later run); the cascade
+    // must not be rebuilt while this chain runs it.
     void gather(FixedCascade& cascade);
     void run(double* x, int count) const
     {
-        for (int i = 0; i < chainCount; ++i)
-            chains[i].run(x, count);
+        if (count <= 0)
+            return;
+        for (int i = 0; i < stepCount; ++i)
+            steps[i].run(list + steps[i].first, steps[i].count, x, count);
     }
 
 private:
-    SectionChain chains[kMaxChains];
-    int chainCount = 0;
+    // A run of sections through one runner, or a lone stage's own run.
+    struct Step
+    {
+        kpm::dsp::SectionRunner run;
+        int first;
+        int count;
+    };
+
+    IIRFilter* list[SectionChain::kMaxFilters];
+    Step steps[kMaxSteps];
+    int stepCount = 0;
 };

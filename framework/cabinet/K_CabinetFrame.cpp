@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
+#include <emmintrin.h>
 #include <utility>
 
 namespace
@@ -18,25 +20,71 @@ constexpr double kReflectionQ[] = {1.0};
 constexpr double kReflectionGain[] = {0.0};
 constexpr CascadeTable kReflection = cascadeTable(kReflectionNum, kReflectionFrq, kReflectionQ, kReflectionGain);
 
-// Each frame's sum starts at zero and adds the taps in table order; with
-// the count fixed the compiler keeps the sums in registers and runs frames
-// side by side.
-template <int Taps> void sumTapsOf(const double* const* read, const double* gain, double* r, int n)
+// The reflections of n frames (n >= 1) mixed with the cascade output x into
+// y: each frame's tap sum starts at zero and adds the taps in table order,
+// runs through the first-order low-pass, and y = (mix v + x) level. Two
+// frames per turn: their sums and mixes side by side in one register, the
+// low-pass's recursion one frame after the other, its state in registers.
+// The samples are those of summing, filtering and mixing one after another.
+template <int Taps>
+void mixReflectionsOf(const double* const* read, const double* gain, IIRFilter& lowPass, const double* x, double* y,
+                      int n, double mix, double level)
 {
-    for (int i = 0; i < n; ++i)
+    const double c0 = lowPass.coef[0], c1 = lowPass.coef[1], c2 = lowPass.coef[2], c3 = lowPass.coef[3],
+                 c4 = lowPass.coef[4];
+    double s0 = lowPass.state[0];
+    double in = 0.0, v = 0.0;
+    const auto sumAt = [&](int i) __attribute__((always_inline))
     {
         double sum = 0.0;
         for (int k = 0; k < Taps; ++k)
             sum += gain[k] * read[k][i];
-        r[i] = sum;
+        return sum;
+    };
+    const auto filter = [&](double sum) __attribute__((always_inline))
+    {
+        in = sum;
+        v = c2 * in + s0;
+        s0 = c3 * in + c0 * v;
+        return v;
+    };
+    // As in the section's own first-order run, the first frame adds the s1
+    // its last run left.
+    in = sumAt(0);
+    v = c2 * in + s0;
+    s0 = c3 * in + c0 * v + lowPass.state[1];
+    y[0] = (mix * v + x[0]) * level;
+    // Local copies: the stores to y cannot move them.
+    const double* tap[Taps];
+    __m128d g[Taps];
+    for (int k = 0; k < Taps; ++k)
+    {
+        tap[k] = read[k];
+        g[k] = _mm_set1_pd(gain[k]);
     }
+    const __m128d mix2 = _mm_set1_pd(mix), level2 = _mm_set1_pd(level);
+    int i = 1;
+    for (; i + 1 < n; i += 2)
+    {
+        __m128d sum = _mm_setzero_pd();
+        for (int k = 0; k < Taps; ++k)
+            sum = _mm_add_pd(sum, _mm_mul_pd(g[k], _mm_loadu_pd(tap[k] + i)));
+        const double v0 = filter(_mm_cvtsd_f64(sum));
+        const double v1 = filter(_mm_cvtsd_f64(_mm_unpackhi_pd(sum, sum)));
+        const __m128d wet = _mm_mul_pd(mix2, _mm_set_pd(v1, v0));
+        _mm_storeu_pd(y + i, _mm_mul_pd(_mm_add_pd(wet, _mm_loadu_pd(x + i)), level2));
+    }
+    for (; i < n; ++i)
+        y[i] = (mix * filter(sumAt(i)) + x[i]) * level;
+    lowPass.state[0] = s0;
+    lowPass.state[1] = c4 * in + c1 * v;
 }
 
-template <int... T> constexpr auto tapSums(std::integer_sequence<int, T...>)
+template <int... T> constexpr auto reflectionMixes(std::integer_sequence<int, T...>)
 {
-    return std::array<void (*)(const double* const*, const double*, double*, int), sizeof...(T)>{&sumTapsOf<T + 1>...};
+    return std::array<K_CabinetFrame::MixReflections, sizeof...(T)>{&mixReflectionsOf<T + 1>...};
 }
-constexpr auto kTapSums = tapSums(std::make_integer_sequence<int, CabinetTaps::kMax>{});
+constexpr auto kReflectionMixes = reflectionMixes(std::make_integer_sequence<int, CabinetTaps::kMax>{});
 } // namespace
 
 K_CabinetFrame::K_CabinetFrame(audioMasterCallback audioMaster, const CabinetVoicing& cabinetVoicing)
@@ -76,12 +124,14 @@ void K_CabinetFrame::design(double fs)
     }
     writePos = delayLength;
     delayLine.assign(static_cast<size_t>(delayLength + kLineSpan), 0.0);
-    sumTaps = kTapSums[static_cast<size_t>(taps.count - 1)];
+    mixReflections = kReflectionMixes[static_cast<size_t>(taps.count - 1)];
     cabiFilters.build(voicing.cabinet, fs);
     reflectionFilter.build(kReflection, fs);
+    // mixReflections runs it as the first-order section it is.
+    assert(reflectionFilter.size() == 1 && reflectionFilter[0].getForm() != 0 && reflectionFilter[0].coef[1] == 0.0 &&
+           reflectionFilter[0].coef[4] == 0.0);
     reviseFilters.build(voicing.revise, fs);
     cabinetChain.gather(cabiFilters);
-    reflectionChain.gather(reflectionFilter);
     reviseChain.gather(reviseFilters);
     resume();
 }
@@ -128,12 +178,8 @@ void K_CabinetFrame::processDoubleReplacing(double** inputs, double** outputs, V
         const double* read[CabinetTaps::kMax];
         for (int k = 0; k < voicing.taps.count; ++k)
             read[k] = x - tapBack[k];
-        double r[kChunk];
-        sumTaps(read, tapGain, r, n);
-        reflectionChain.run(r, n);
         double* y = out + start;
-        for (int i = 0; i < n; ++i)
-            y[i] = (mix * r[i] + x[i]) * gain;
+        mixReflections(read, tapGain, reflectionFilter[0], x, y, n, mix, gain);
         reviseChain.run(y, n);
     }
 }

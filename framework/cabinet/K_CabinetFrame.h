@@ -60,6 +60,12 @@ public:
 
     int getNumOfInSig(int) override { return 1; }
 
+    // Writes n frames (1 to kChunk) of the low-passed sum of the taps, times
+    // mix, plus the cascade output x, times level, to y; read[k] points at
+    // tap k's frame for the first of them.
+    using MixReflections = void (*)(const double* const* read, const double* gain, IIRFilter& lowPass, const double* x,
+                                    double* y, int n, double mix, double level);
+
 private:
     // Frames run in chunks, each step over the whole chunk before the next.
     static constexpr int kChunk = 64;
@@ -77,16 +83,13 @@ private:
     FixedCascade reflectionFilter;
     FixedCascade reviseFilters;
     // The cascades' sections as the chunks run them, gathered once per design.
-    FixedChain cabinetChain, reflectionChain, reviseChain;
-    // Sums the taps of n frames into r; read[k] points at tap k's frame for
-    // the first of them.
-    using TapSum = void (*)(const double* const* read, const double* gain, double* r, int n);
+    FixedChain cabinetChain, reviseChain;
 
     // The cascade output in one run of memory: each chunk runs the cascade
     // in place at writePos, where its taps read delayLength frames back at
     // most (writePos stays at delayLength or more).
     std::vector<double> delayLine;
-    TapSum sumTaps = nullptr;
+    MixReflections mixReflections = nullptr;
     int delayLength = 0;
     int writePos = 0;
     // How many frames back each tap reads, 1 to delayLength.

@@ -375,6 +375,14 @@ namespace kpm::dsp
 // to the sign of an exact zero, as runSectionPair). Up to ten sections go
 // through one loop.
 void runSections(IIRFilter* const* f, int n, double* x, int count);
+
+using SectionRunner = void (*)(IIRFilter* const* f, int n, double* x, int count);
+// The runner runSections would run the n sections through in one call, for
+// callers that run the same sections on fixed coefficients many times:
+// nullptr where it would take more than one runner or a lane map. Holds as
+// long as the coefficients stay and the first-order sections' s1 stays zero,
+// as their runs leave it.
+SectionRunner sectionRunner(IIRFilter* const* f, int n);
 } // namespace kpm::dsp
 
 namespace kpm::dsp

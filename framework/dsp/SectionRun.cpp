@@ -282,7 +282,7 @@ template <int P, unsigned First, bool Odd> void runNatural(IIRFilter* const* f, 
     });
 }
 
-using NaturalRunner = void (*)(IIRFilter* const*, int, double*, int);
+using NaturalRunner = SectionRunner;
 // The runners of P registers, by First mask and Odd.
 template <int P, unsigned... M> constexpr auto naturalRunnersFor(std::integer_sequence<unsigned, M...>)
 {
@@ -328,6 +328,59 @@ template <int... B> constexpr auto runnerTable(std::integer_sequence<int, B...>)
 }
 } // namespace lanes
 
+namespace
+{
+// The first-order sections of a run of k (no c1, c4 and no s1 left), and how many are full.
+int firstOrderOf(IIRFilter* const* f, int k, bool* first)
+{
+    int full = 0;
+    for (int i = 0; i < k; ++i)
+    {
+        first[i] = f[i]->coef[1] == 0.0 && f[i]->coef[4] == 0.0 && f[i]->state[1] == 0.0;
+        full += first[i] ? 0 : 1;
+    }
+    return full;
+}
+
+// The runner that keeps the k sections in their order (lane l runs section
+// l, the lanes handing their outputs on in registers, where a lane map
+// passes them through memory), or nullptr where the map saves more products
+// than that costs (a step of a register: 9 operations with full sections, 5
+// with first-order ones; one shuffle in order, a store and two loads through
+// the map).
+SectionRunner inOrderRunner(const bool* first, int k, int full)
+{
+    if (k > lanes::kMaxNatural)
+        return nullptr;
+    const int B = (full + 1) / 2;
+    const int firstLeft = k - full - (full % 2);
+    const int F = firstLeft > 0 ? (firstLeft + 1) / 2 : 0;
+    const int registers = (k + 1) / 2;
+    unsigned mask = 0;
+    int firstRegisters = 0;
+    for (int p = 0; 2 * p < k; ++p)
+        if (first[2 * p] && (2 * p + 1 >= k || first[2 * p + 1]))
+        {
+            mask |= 1u << p;
+            ++firstRegisters;
+        }
+    const int inOrder = 9 * (registers - firstRegisters) + 5 * firstRegisters + registers;
+    const int mapped = 9 * B + 5 * F + 3 * (B + F);
+    if (k <= 4 || inOrder <= mapped)
+        return lanes::naturalRunner(registers, mask, k % 2 == 1);
+    return nullptr;
+}
+} // namespace
+
+SectionRunner sectionRunner(IIRFilter* const* f, int n)
+{
+    if (n < 2 || n > lanes::LaneMap::kMaxLanes)
+        return nullptr;
+    bool first[lanes::LaneMap::kMaxLanes];
+    const int full = firstOrderOf(f, n, first);
+    return inOrderRunner(first, n, full);
+}
+
 void runSections(IIRFilter* const* f, int n, double* x, int count)
 {
     if (count <= 0)
@@ -335,13 +388,14 @@ void runSections(IIRFilter* const* f, int n, double* x, int count)
     while (n > 0)
     {
         const int k = n < lanes::LaneMap::kMaxLanes ? n : lanes::LaneMap::kMaxLanes;
-        // First-order sections (no c1, c4 and no s1 left) pair among themselves.
         bool first[lanes::LaneMap::kMaxLanes];
-        int full = 0;
-        for (int i = 0; i < k; ++i)
+        const int full = firstOrderOf(f, k, first);
+        if (const SectionRunner inOrder = inOrderRunner(first, k, full))
         {
-            first[i] = f[i]->coef[1] == 0.0 && f[i]->coef[4] == 0.0 && f[i]->state[1] == 0.0;
-            full += first[i] ? 0 : 1;
+            inOrder(f, k, x, count);
+            f += k;
+            n -= k;
+            continue;
         }
         // Full sections fill the first registers of a lane map, an odd count
         // sharing its last one with a first-order section; the other
@@ -349,33 +403,6 @@ void runSections(IIRFilter* const* f, int n, double* x, int count)
         const int B = (full + 1) / 2;
         const int firstLeft = k - full - (full % 2);
         const int F = firstLeft > 0 ? (firstLeft + 1) / 2 : 0;
-        if (k <= lanes::kMaxNatural)
-        {
-            // In their order (lane l runs section l) the lanes hand their
-            // outputs on in registers, where a lane map passes them through
-            // memory; the order is kept unless the map saves more products
-            // than that costs (a step of a register: 9 operations with full
-            // sections, 5 with first-order ones; one shuffle in order, a
-            // store and two loads through the map).
-            const int registers = (k + 1) / 2;
-            unsigned mask = 0;
-            int firstRegisters = 0;
-            for (int p = 0; 2 * p < k; ++p)
-                if (first[2 * p] && (2 * p + 1 >= k || first[2 * p + 1]))
-                {
-                    mask |= 1u << p;
-                    ++firstRegisters;
-                }
-            const int inOrder = 9 * (registers - firstRegisters) + 5 * firstRegisters + registers;
-            const int mapped = 9 * B + 5 * F + 3 * (B + F);
-            if (k <= 4 || inOrder <= mapped)
-            {
-                lanes::naturalRunner(registers, mask, k % 2 == 1)(f, k, x, count);
-                f += k;
-                n -= k;
-                continue;
-            }
-        }
         lanes::LaneMap map{};
         for (int l = 0; l < lanes::LaneMap::kMaxLanes; ++l)
             map.section[l] = -1;

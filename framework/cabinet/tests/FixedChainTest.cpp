@@ -61,6 +61,10 @@ const ChainCase kCases[] = {
     {"EightSections", {7, 10, 10, 10, 10, 10, 10, 6}},
     {"NineSections", {7, 10, 10, 10, 10, 10, 10, 10, 6}},
     {"ElevenWithFirstOrder", {7, 10, 10, 0, 10, 10, 10, 1, 10, 10, 10}},
+    // The rest of a cut run ahead of its part of eight.
+    {"NineFirstOrderAhead", {1, 10, 0, 10, 10, 10, 10, 10, 10}},
+    {"ElevenFirstOrderAhead", {0, 1, 10, 10, 10, 10, 10, 10, 10, 10, 10}},
+    {"SeventeenFirstOrderAhead", {1, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10}},
     {"SmootherBetweenLongRuns", {7, 10, 10, 10, 10, 10, 10, 10, 0, 10, 13, 10, 10, 10, 10, 10, 10, 10, 10, 10}},
     {"SmootherFirstAndLast", {13, 10, 10, 13}},
     {"FifteenSections", {7, 10, 10, 10, 10, 10, 10, 10, 0, 10, 10, 10, 10, 10, 10}},
