@@ -219,7 +219,17 @@ TEST_P(UserFileTest, XmlDocumentHasNoRoot)
 TEST_P(UserFileTest, KpmcheckPrintsTheMessageAndExitsWithOne)
 {
     const auto file = makeHostile(folder, GetParam().kind, ".kpb");
-    const auto command = juce::String(KPM_KPMCHECK_PATH) + " " + file.getFullPathName() + " > " +
+    // Another user may not reach the build tree (a checkout under a private
+    // folder): that user runs a copy beside the hostile file.
+    auto tool = juce::File(KPM_KPMCHECK_PATH);
+    if (needsOtherUser(GetParam().kind))
+    {
+        const auto copy = folder.getChildFile("kpmcheck");
+        ASSERT_TRUE(tool.copyFileTo(copy));
+        chmod(copy.getFullPathName().toRawUTF8(), 0755);
+        tool = copy;
+    }
+    const auto command = tool.getFullPathName() + " " + file.getFullPathName() + " > " +
                          folder.getChildFile("out.txt").getFullPathName();
     const auto expected = KFileAccess::describe(GetParam().status, file);
 
