@@ -41,6 +41,8 @@ void PedalMonoPitch::render(double** out, int n)
     const double* in = fxIn[0];
     // The Tone stage in locals: the output's stores could alias its members.
     ToneStage toneRun = tone;
+    auto resetDelay = [&] { return shiftUp ? period.window + taps.minDelay : taps.minDelay; };
+    TapPair::Run tapRun(taps, resetDelay());
     // The tracker's periods come a chunk ahead: they depend on the input alone.
     constexpr int kChunk = 64;
     float periods[kChunk];
@@ -64,14 +66,16 @@ void PedalMonoPitch::render(double** out, int n)
             // cuts the stream.
             shiftLfo->prevRate = shift.lfoRate;
             shiftLfo->begin(shift.lfoRate, n - i);
+            tapRun.setReset(resetDelay());
         }
         const double p = shiftLfo->next(0.1, 0.1);
         double s1 = 0.0, s2 = 0.0;
-        taps.step(x, p, shiftUp ? period.window + taps.minDelay : taps.minDelay, shift.ratio, s1, s2);
+        tapRun.step(x, p, shift.ratio, s1, s2);
         const double shifted = toneRun.process(0.5 * (p * s1 + (1.0 - p) * s2), i);
         const double g = blockGain[i];
         out[0][i] = effectPath(i) ? cg * g * (shift.directLevel * x + shift.effectLevel * shifted) : g * x;
     }
+    tapRun.store(taps);
     tone = toneRun;
     endBlock();
 }

@@ -106,6 +106,8 @@ void MonoPitch::render(double** out, int n)
     const BlockRamp dry = mix.dryGain;
     const BlockRamp wet = mix.wetGain;
     SectionInRegisters lowPass(*wetLowPass);
+    auto resetDelay = [&] { return shiftUp ? period.window + taps.minDelay : taps.minDelay; };
+    TapPair::Run tapRun(taps, resetDelay());
     // The tracker's periods come a chunk ahead: they depend on the input alone.
     constexpr int kChunk = 64;
     float periods[kChunk];
@@ -124,15 +126,17 @@ void MonoPitch::render(double** out, int n)
             // cuts the stream.
             shiftLfo->prevRate = lfoRate;
             shiftLfo->begin(lfoRate, n - i);
+            tapRun.setReset(resetDelay());
         }
         const double p = shiftLfo->next(0.1, 0.1);
         double s1 = 0.0, s2 = 0.0;
-        taps.step(x, p, shiftUp ? period.window + taps.minDelay : taps.minDelay, ratio, s1, s2);
+        tapRun.step(x, p, ratio, s1, s2);
         const double mixed = p * s1 + (1.0 - p) * s2;
         const double shifted = tone.process(0.5 * lowPass(mixed), i);
         const double g = blockGain[i];
         out[0][i] = effectPath(i) ? g * (dry.at(i) * x + wet.at(i) * shifted) : g * x;
     }
+    tapRun.store(taps);
     mix.tone = tone;
     lowPass.store(*wetLowPass);
     mix.end();

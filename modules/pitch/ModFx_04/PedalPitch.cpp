@@ -47,6 +47,7 @@ void PedalPitch::render(double** out, int n)
     // The Tone stage in locals: the output's stores could alias its members.
     ToneStage toneRun = tone;
     SectionInRegisters lowPass(*wetLowPass);
+    TapPair::Run tapRun(taps, shiftUp ? window + taps.minDelay : taps.minDelay);
     for (int i = 0; i < n; ++i)
     {
         const double x = in[i];
@@ -67,12 +68,13 @@ void PedalPitch::render(double** out, int n)
         lastSmoothedPedal = u;
         const double p = shiftLfo->next(0.1, 0.1);
         double s1 = 0.0, s2 = 0.0;
-        taps.step(x, p, shiftUp ? window + taps.minDelay : taps.minDelay, shift.ratio, s1, s2);
+        tapRun.step(x, p, shift.ratio, s1, s2);
         const double mixed = windowGain(p) * s1 + windowGain(1.0 - p) * s2;
         const double shifted = toneRun.process(0.5 * lowPass(mixed), i);
         const double g = blockGain[i];
         out[0][i] = effectPath(i) ? cg * g * (shift.directLevel * x + shift.effectLevel * shifted) : g * x;
     }
+    tapRun.store(taps);
     tone = toneRun;
     lowPass.store(*wetLowPass);
     endBlock();

@@ -136,16 +136,18 @@ void PitchShifter::render(double** out, int n)
     ToneStage tone = mix.tone;
     const BlockRamp dry = mix.dryGain;
     const BlockRamp wet = mix.wetGain;
+    TapPair::Run tapRun(taps, resetDelay);
     for (int i = 0; i < n; ++i)
     {
         const double x = in[i];
         const double p = shiftLfo->next(0.1, 0.1);
         double s1 = 0.0, s2 = 0.0;
-        taps.step(x, p, resetDelay, ratio, s1, s2);
+        tapRun.step(x, p, ratio, s1, s2);
         const double shifted = tone.process(0.5 * (windowGain(p) * s1 + windowGain(1.0 - p) * s2), i);
         const double g = blockGain[i];
         out[0][i] = effectPath(i) ? g * (dry.at(i) * x + wet.at(i) * shifted) : g * x;
     }
+    tapRun.store(taps);
     mix.tone = tone;
     mix.end();
 }

@@ -6,7 +6,7 @@
 // cents into a reading speed.
 
 #include "dsp/BlockRamp.h"
-#include "fx/EchoParts.h"
+#include "fx/SweptLine.h"
 #include "fx/ToneStage.h"
 #include "module/ModulePolicy.h"
 #include "module/edit.h"
@@ -48,7 +48,7 @@ inline double windowGain(double u)
 // otherwise carry a tap past the oldest sample.
 struct TapPair
 {
-    kpm::fx::DelayLine line;
+    kpm::fx::SweptLine line;
     double tap1 = 0.0;
     double tap2 = 0.0;
     double minDelay = 0.0;
@@ -56,29 +56,55 @@ struct TapPair
     void prepare(int length) { line.prepare(length); }
     double longest() const { return static_cast<double>(line.length() - 2); }
 
-    // One sample: restarts, write x, read both taps into s1 and s2, move.
-    void step(double x, double p, double resetDelay, double ratio, double& s1, double& s2)
+    // The taps in locals over a block, the restart delay and the limits
+    // worked out once: the line's stores could alias the members.
+    struct Run
     {
-        const double reset = std::min(resetDelay, longest());
-        if (p == 0.0)
-            tap1 = reset;
-        if (1.0 - p == 0.0)
-            tap2 = reset;
-        line.write(x);
-        s1 = line.read(tap1);
-        s2 = line.read(tap2);
-        move(tap1, ratio);
-        move(tap2, ratio);
-        line.advance();
-    }
+        Run(TapPair& pair, double resetDelay)
+            : line(pair.line)
+            , tap1(pair.tap1)
+            , tap2(pair.tap2)
+            , low(pair.minDelay)
+            , high(pair.longest())
+            , reset(std::min(resetDelay, high))
+        {
+        }
+        // One sample: restarts, write x, read both taps into s1 and s2, move.
+        void step(double x, double p, double ratio, double& s1, double& s2)
+        {
+            if (p == 0.0)
+                tap1 = reset;
+            if (1.0 - p == 0.0)
+                tap2 = reset;
+            line.write(x);
+            s1 = line.read(tap1);
+            s2 = line.read(tap2);
+            move(tap1, ratio);
+            move(tap2, ratio);
+            line.advance();
+        }
+        void setReset(double resetDelay) { reset = std::min(resetDelay, high); }
+        void store(TapPair& pair) const
+        {
+            pair.tap1 = tap1;
+            pair.tap2 = tap2;
+        }
 
-private:
-    void move(double& d, double ratio) const
-    {
-        const double next = d + 1.0 - ratio;
-        if (next >= minDelay)
-            d = std::min(next, longest());
-    }
+    private:
+        void move(double& d, double ratio) const
+        {
+            const double next = d + 1.0 - ratio;
+            if (next >= low)
+                d = std::min(next, high);
+        }
+
+        kpm::fx::SweptLine& line;
+        double tap1;
+        double tap2;
+        const double low;
+        const double high;
+        double reset;
+    };
 };
 
 // The pitch shifters' Tone curves: limits that depend on the rate.
