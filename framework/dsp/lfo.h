@@ -105,6 +105,9 @@ public:
         ++runIndex;
         return advance(gainPos, gainNeg);
     }
+    // next() for `frames` samples into out, with the run in registers (out
+    // may not alias the members).
+    void nextBlock(double gainPos, double gainNeg, int frames, double* out);
     int historySize() const { return static_cast<int>(phaseHistory.size()); }
 
     std::vector<double> phaseHistory;

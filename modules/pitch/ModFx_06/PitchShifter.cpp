@@ -137,10 +137,15 @@ void PitchShifter::render(double** out, int n)
     const BlockRamp dry = mix.dryGain;
     const BlockRamp wet = mix.wetGain;
     TapPair::Run tapRun(taps, resetDelay);
+    // The sweep a chunk ahead: it does not depend on the signal.
+    constexpr int kChunk = 64;
+    double sweep[kChunk];
     for (int i = 0; i < n; ++i)
     {
+        if (i % kChunk == 0)
+            shiftLfo->nextBlock(0.1, 0.1, std::min(kChunk, n - i), sweep);
         const double x = in[i];
-        const double p = shiftLfo->next(0.1, 0.1);
+        const double p = sweep[i % kChunk];
         double s1 = 0.0, s2 = 0.0;
         tapRun.step(x, p, ratio, s1, s2);
         const double shifted = tone.process(0.5 * (windowGain(p) * s1 + windowGain(1.0 - p) * s2), i);
