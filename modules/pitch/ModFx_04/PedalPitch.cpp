@@ -44,36 +44,74 @@ void PedalPitch::render(double** out, int n)
     const double pedalStep = beginBlock(n);
     const bool shiftUp = shift.cents > 0.0;
     const double* in = fxIn[0];
-    // The Tone stage in locals: the output's stores could alias its members.
+    double* const o = out[0];
+    // Working copies: the taps, the Tone stage and the low-pass stay in
+    // registers across the loop (the output may not alias them).
     ToneStage toneRun = tone;
     SectionInRegisters lowPass(*wetLowPass);
     TapPair::Run tapRun(taps, shiftUp ? window + taps.minDelay : taps.minDelay);
-    for (int i = 0; i < n; ++i)
+    constexpr int kChunk = ShiftRuns::kChunk;
+    double pedal[kChunk];
+    double sweep[kChunk];
+    ShiftRuns held;
+    const auto run = [&](auto lowPole, auto highPole, auto lowMix, auto highMix)
     {
-        const double x = in[i];
-        const double cg = shift.colorGain[static_cast<size_t>(i)];
-        if (!(cg > 0.0))
+        for (int c = 0; c < n; c += kChunk)
         {
-            setColor();
-            setPitch(param(kPedalPos));
+            const int m = std::min(kChunk, n - c);
+            // The smoothed pedal, the shift and the sweep a chunk ahead.
+            for (int k = 0; k < m; ++k)
+                pedal[k] = shift.lastPedal + (c + k) * pedalStep;
+            shift.smoother->runBlock(pedal, m);
+            held.begin(shift);
+            int swept = 0;
+            for (int k = 0; k < m; ++k)
+            {
+                const bool atSilence = !(shift.colorGain[static_cast<size_t>(c + k)] > 0.0);
+                const double u = pedal[k];
+                if (atSilence || u != lastSmoothedPedal)
+                {
+                    // The sweep up to here ran on the old shift.
+                    shiftLfo->nextBlock(0.1, 0.1, k - swept, sweep + swept);
+                    swept = k;
+                    if (atSilence)
+                    {
+                        setColor();
+                        setPitch(param(kPedalPos));
+                    }
+                    if (u != lastSmoothedPedal)
+                    {
+                        // The sweep follows the new rate from this sample on.
+                        setPitch(static_cast<float>(u));
+                        shiftLfo->begin(shift.lfoRate, n - c - k);
+                    }
+                    held.mark(k, shift);
+                }
+                lastSmoothedPedal = u;
+            }
+            shiftLfo->nextBlock(0.1, 0.1, m - swept, sweep + swept);
+            held.end(m);
+
+            for (int r = 0; r < held.count; ++r)
+            {
+                const ShiftRuns::Run h = held.runs[r];
+                for (int k = h.from; k < held.runs[r + 1].from; ++k)
+                {
+                    const int i = c + k;
+                    const double x = in[i];
+                    const double p = sweep[k];
+                    double s1 = 0.0, s2 = 0.0;
+                    tapRun.step(x, p, h.ratio, s1, s2);
+                    const double mixed = windowGain(p) * s1 + windowGain(1.0 - p) * s2;
+                    const double shifted = toneRun.process(0.5 * lowPass(mixed), i, lowPole, highPole, lowMix, highMix);
+                    const double cg = shift.colorGain[static_cast<size_t>(i)];
+                    const double g = blockGain[i];
+                    o[i] = effectPath(i) ? cg * g * (h.direct * x + h.effect * shifted) : g * x;
+                }
+            }
         }
-        double u = shift.lastPedal + i * pedalStep;
-        shift.smoother->iirProcessing(&u);
-        if (u != lastSmoothedPedal)
-        {
-            // The sweep follows the new rate from this sample on.
-            setPitch(static_cast<float>(u));
-            shiftLfo->begin(shift.lfoRate, n - i);
-        }
-        lastSmoothedPedal = u;
-        const double p = shiftLfo->next(0.1, 0.1);
-        double s1 = 0.0, s2 = 0.0;
-        tapRun.step(x, p, shift.ratio, s1, s2);
-        const double mixed = windowGain(p) * s1 + windowGain(1.0 - p) * s2;
-        const double shifted = toneRun.process(0.5 * lowPass(mixed), i);
-        const double g = blockGain[i];
-        out[0][i] = effectPath(i) ? cg * g * (shift.directLevel * x + shift.effectLevel * shifted) : g * x;
-    }
+    };
+    runOnRamps(run, toneRun.lowPole, toneRun.highPole, toneRun.lowMix, toneRun.highMix);
     tapRun.store(taps);
     tone = toneRun;
     lowPass.store(*wetLowPass);
