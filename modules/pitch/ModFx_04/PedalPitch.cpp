@@ -49,11 +49,12 @@ void PedalPitch::render(double** out, int n)
     // registers across the loop (the output may not alias them).
     ToneStage toneRun = tone;
     SectionInRegisters lowPass(*wetLowPass);
-    TapPair::Run tapRun(taps, shiftUp ? window + taps.minDelay : taps.minDelay);
-    constexpr int kChunk = ShiftRuns::kChunk;
+    const double resetDelay = shiftUp ? window + taps.minDelay : taps.minDelay;
+    TapPair::Run tapRun(taps, resetDelay);
+    constexpr int kChunk = HeldRuns::kChunk;
     double pedal[kChunk];
     double sweep[kChunk];
-    ShiftRuns held;
+    HeldRuns held;
     const auto run = [&](auto lowPole, auto highPole, auto lowMix, auto highMix)
     {
         for (int c = 0; c < n; c += kChunk)
@@ -63,7 +64,10 @@ void PedalPitch::render(double** out, int n)
             for (int k = 0; k < m; ++k)
                 pedal[k] = shift.lastPedal + (c + k) * pedalStep;
             shift.smoother->runBlock(pedal, m);
-            held.begin(shift);
+            const auto values = [&] {
+                return HeldRuns::Values{shift.ratio, resetDelay, shift.directLevel, shift.effectLevel};
+            };
+            held.begin(values());
             int swept = 0;
             for (int k = 0; k < m; ++k)
             {
@@ -85,7 +89,7 @@ void PedalPitch::render(double** out, int n)
                         setPitch(static_cast<float>(u));
                         shiftLfo->begin(shift.lfoRate, n - c - k);
                     }
-                    held.mark(k, shift);
+                    held.mark(k, values());
                 }
                 lastSmoothedPedal = u;
             }
@@ -94,8 +98,8 @@ void PedalPitch::render(double** out, int n)
 
             for (int r = 0; r < held.count; ++r)
             {
-                const ShiftRuns::Run h = held.runs[r];
-                for (int k = h.from; k < held.runs[r + 1].from; ++k)
+                const HeldRuns::Values h = held.runs[r].values;
+                for (int k = held.runs[r].from; k < held.runs[r + 1].from; ++k)
                 {
                     const int i = c + k;
                     const double x = in[i];

@@ -97,39 +97,6 @@ struct PedalShift
     }
 };
 
-// The controls of a chunk of samples worked out ahead of the signal (they
-// do not depend on it), as runs over which the shift's values hold: the
-// signal's loop then takes them as constants of each run.
-struct ShiftRuns
-{
-    static constexpr int kChunk = 64;
-
-    struct Run
-    {
-        int from;
-        double ratio;
-        double direct;
-        double effect;
-    };
-    Run runs[kChunk + 1];
-    int count = 0;
-
-    void begin(const PedalShift& s)
-    {
-        count = 0;
-        mark(0, s);
-    }
-    // The shift's present values hold from sample k of the chunk on.
-    void mark(int k, const PedalShift& s)
-    {
-        if (count > 0 && runs[count - 1].from == k)
-            --count;
-        runs[count++] = Run{k, s.ratio, s.directLevel, s.effectLevel};
-    }
-    // Closes the last run at the chunk's end m; then for each run r < count,
-    // samples runs[r].from .. runs[r + 1].from - 1.
-    void end(int m) { runs[count].from = m; }
-};
 } // namespace kpm::pitch
 
 namespace kpm::pitch

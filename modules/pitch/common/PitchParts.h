@@ -107,6 +107,56 @@ struct TapPair
     };
 };
 
+// The controls of a chunk of samples worked out ahead of the signal (they
+// do not depend on it), as runs over which they hold: the signal's loop
+// then takes them as constants of each run.
+struct HeldRuns
+{
+    static constexpr int kChunk = 64;
+
+    struct Values
+    {
+        double ratio;
+        double resetDelay;
+        double direct;
+        double effect;
+
+        bool operator==(const Values& o) const
+        {
+            return ratio == o.ratio && resetDelay == o.resetDelay && direct == o.direct && effect == o.effect;
+        }
+    };
+    struct Run
+    {
+        int from;
+        Values values;
+    };
+    Run runs[kChunk + 1];
+    int count = 0;
+
+    void begin(const Values& v)
+    {
+        count = 0;
+        mark(0, v);
+    }
+    // v holds from sample k of the chunk on.
+    void mark(int k, const Values& v)
+    {
+        if (count > 0 && runs[count - 1].from == k)
+            --count;
+        runs[count++] = Run{k, v};
+    }
+    // mark where v differs from the values that hold.
+    void follow(int k, const Values& v)
+    {
+        if (!(v == runs[count - 1].values))
+            mark(k, v);
+    }
+    // Closes the last run at the chunk's end m; then for each run r < count,
+    // samples runs[r].from .. runs[r + 1].from - 1.
+    void end(int m) { runs[count].from = m; }
+};
+
 // The pitch shifters' Tone curves: limits that depend on the rate.
 struct ToneCurves
 {
