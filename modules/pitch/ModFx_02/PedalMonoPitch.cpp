@@ -108,24 +108,15 @@ void PedalMonoPitch::render(double** out, int n)
             sweepTo(m);
             held.end(m);
 
-            for (int r = 0; r < held.count; ++r)
-            {
-                const HeldRuns::Values h = held.runs[r].values;
-                tapRun.setReset(h.resetDelay);
-                for (int k = held.runs[r].from; k < held.runs[r + 1].from; ++k)
-                {
-                    const int i = c + k;
-                    const double x = in[i];
-                    const double p = sweep[k];
-                    double s1 = 0.0, s2 = 0.0;
-                    tapRun.step(x, p, h.ratio, s1, s2);
-                    const double shifted =
-                        toneRun.process(0.5 * (p * s1 + (1.0 - p) * s2), i, lowPole, highPole, lowMix, highMix);
-                    const double cg = shift.colorGain[static_cast<size_t>(i)];
-                    const double g = blockGain[i];
-                    o[i] = effectPath(i) ? cg * g * (h.direct * x + h.effect * shifted) : g * x;
-                }
-            }
+            held.runTaps(tapRun, in, sweep, c,
+                         [&](int i, double p, double s1, double s2, const HeldRuns::Values& h)
+                         {
+                             const double shifted = toneRun.process(0.5 * (p * s1 + (1.0 - p) * s2), i, lowPole,
+                                                                    highPole, lowMix, highMix);
+                             const double cg = shift.colorGain[static_cast<size_t>(i)];
+                             const double g = blockGain[i];
+                             o[i] = effectPath(i) ? cg * g * (h.direct * in[i] + h.effect * shifted) : g * in[i];
+                         });
         }
     };
     runOnRamps(run, toneRun.lowPole, toneRun.highPole, toneRun.lowMix, toneRun.highMix);

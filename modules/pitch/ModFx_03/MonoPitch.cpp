@@ -141,22 +141,15 @@ void MonoPitch::render(double** out, int n)
             shiftLfo->nextBlock(0.1, 0.1, m - swept, sweep + swept);
             held.end(m);
 
-            for (int r = 0; r < held.count; ++r)
-            {
-                tapRun.setReset(held.runs[r].values.resetDelay);
-                for (int k = held.runs[r].from; k < held.runs[r + 1].from; ++k)
-                {
-                    const int i = c + k;
-                    const double x = in[i];
-                    const double p = sweep[k];
-                    double s1 = 0.0, s2 = 0.0;
-                    tapRun.step(x, p, ratio, s1, s2);
-                    const double mixed = p * s1 + (1.0 - p) * s2;
-                    const double shifted = tone.process(0.5 * lowPass(mixed), i, lowPole, highPole, lowMix, highMix);
-                    const double g = blockGain[i];
-                    o[i] = effectPath(i) ? g * (dry.at(i) * x + wet.at(i) * shifted) : g * x;
-                }
-            }
+            held.runTaps(tapRun, in, sweep, c,
+                         [&](int i, double p, double s1, double s2, const HeldRuns::Values&)
+                         {
+                             const double mixed = p * s1 + (1.0 - p) * s2;
+                             const double shifted =
+                                 tone.process(0.5 * lowPass(mixed), i, lowPole, highPole, lowMix, highMix);
+                             const double g = blockGain[i];
+                             o[i] = effectPath(i) ? g * (dry.at(i) * in[i] + wet.at(i) * shifted) : g * in[i];
+                         });
         }
     };
     runOnRamps(run, mix.dryGain, mix.wetGain, tone.lowPole, tone.highPole, tone.lowMix, tone.highMix);

@@ -152,9 +152,28 @@ struct HeldRuns
         if (!(v == runs[count - 1].values))
             mark(k, v);
     }
-    // Closes the last run at the chunk's end m; then for each run r < count,
-    // samples runs[r].from .. runs[r + 1].from - 1.
+    // Closes the last run at the chunk's end m.
     void end(int m) { runs[count].from = m; }
+
+    // Each sample of the chunk that starts at sample c of the block through
+    // the taps, on the values that hold for it: f(i, p, s1, s2, values) for
+    // sample i = c + k of the input, sweep[k] = p and the taps' reads.
+    template <typename F> void runTaps(TapPair::Run& taps, const double* in, const double* sweep, int c, F&& f) const
+    {
+        for (int r = 0; r < count; ++r)
+        {
+            const Values v = runs[r].values;
+            taps.setReset(v.resetDelay);
+            for (int k = runs[r].from; k < runs[r + 1].from; ++k)
+            {
+                const int i = c + k;
+                const double p = sweep[k];
+                double s1 = 0.0, s2 = 0.0;
+                taps.step(in[i], p, v.ratio, s1, s2);
+                f(i, p, s1, s2, v);
+            }
+        }
+    }
 };
 
 // The pitch shifters' Tone curves: limits that depend on the rate.
