@@ -185,17 +185,7 @@ void lfoTriangle::nextBlock(double gainPos, double gainNeg, int frames, double* 
                 out[i] = upperGain * v * 0.5 + 0.5;
             else
                 out[i] = std::clamp((v > 0.0 ? upperGain : lowerGain) * v, -1.0, 1.0) * 0.5 + 0.5;
-            p += down != 0 ? -inc : inc;
-            if (p >= 1.0)
-            {
-                p = 1.0;
-                down = 1;
-            }
-            else if (p <= 0.0)
-            {
-                p = 0.0;
-                down = 0;
-            }
+            move(p, down, inc);
         }
     };
     if (unclipped)
