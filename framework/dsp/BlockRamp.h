@@ -47,3 +47,13 @@ struct SteadyRamp
 
     double value;
 };
+
+// run(copies of the ramps): SteadyRamps when none of them moves this block,
+// else BlockRamps, so that a loop written once gets both cases.
+template <typename Run, typename... Ramps> void runOnRamps(Run&& run, const Ramps&... ramps)
+{
+    if ((!ramps.moving() && ...))
+        run(SteadyRamp(ramps)...);
+    else
+        run(BlockRamp(ramps)...);
+}

@@ -154,6 +154,51 @@ void lfoTriangle::begin(double rate, int frames)
     prevRate = rate;
 }
 
+void lfoTriangle::nextBlock(double gainPos, double gainNeg, int frames, double* out)
+{
+    if (frames <= 0)
+        return;
+    if (cutoff > 0.0 && outFilter != nullptr)
+    {
+        for (int i = 0; i < frames; ++i)
+            out[i] = next(gainPos, gainNeg);
+        return;
+    }
+    // (g x 10) x v as shaped() rounds it.
+    const double upperGain = gainPos * 10.0, lowerGain = gainNeg * 10.0;
+    const double start = runStart, step = runStep, period = samplePeriod;
+    const int first = runIndex;
+    double p = phase;
+    uint8_t down = descending;
+    double inc = increment;
+    // The phase stays in 0..1, so v does in -1..+1: with one gain of at most
+    // 1 the clip never acts. After the clip the wave is never below 0 (NaN
+    // passes both), so the floor never acts either.
+    const bool unclipped = upperGain == lowerGain && std::fabs(upperGain) <= 1.0 && p >= 0.0 && p <= 1.0;
+    const auto run = [&](auto oneGain)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            inc = 2.0 * (start + (first + i) * step) * period;
+            const double v = (p - 0.5) * 2.0;
+            if constexpr (decltype(oneGain)::value)
+                out[i] = upperGain * v * 0.5 + 0.5;
+            else
+                out[i] = std::clamp((v > 0.0 ? upperGain : lowerGain) * v, -1.0, 1.0) * 0.5 + 0.5;
+            move(p, down, inc);
+        }
+    };
+    if (unclipped)
+        run(std::true_type{});
+    else
+        run(std::false_type{});
+    runIndex = first + frames;
+    phase = p;
+    descending = down;
+    increment = inc;
+    output = out[frames - 1];
+}
+
 void lfoTriangle::Excute(double rate, double gainPos, double gainNeg, int frames, double* out, int offset)
 {
     startRun(rate);

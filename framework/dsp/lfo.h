@@ -105,6 +105,9 @@ public:
         ++runIndex;
         return advance(gainPos, gainNeg);
     }
+    // next() for `frames` samples into out, with the run in registers (out
+    // may not alias the members).
+    void nextBlock(double gainPos, double gainNeg, int frames, double* out);
     int historySize() const { return static_cast<int>(phaseHistory.size()); }
 
     std::vector<double> phaseHistory;
@@ -118,18 +121,23 @@ private:
     double advance(double gainPos, double gainNeg)
     {
         output = finish(shaped((phase - 0.5) * 2.0, gainPos, gainNeg) * 0.5 + 0.5);
-        phase += descending != 0 ? -increment : increment;
-        if (phase >= 1.0)
-        {
-            phase = 1.0;
-            descending = 1;
-        }
-        else if (phase <= 0.0)
-        {
-            phase = 0.0;
-            descending = 0;
-        }
+        move(phase, descending, increment);
         return output;
+    }
+    // Phase p one step of inc on in direction down, turning at 0 and 1.
+    static void move(double& p, uint8_t& down, double inc)
+    {
+        p += down != 0 ? -inc : inc;
+        if (p >= 1.0)
+        {
+            p = 1.0;
+            down = 1;
+        }
+        else if (p <= 0.0)
+        {
+            p = 0.0;
+            down = 0;
+        }
     }
 
     IIRFilter* rateFilter = nullptr;

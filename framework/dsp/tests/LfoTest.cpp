@@ -92,6 +92,42 @@ TEST(lfoTriangle, TurnsAtTheTopAndFalls)
     EXPECT_EQ(lfo.descending, 0);
 }
 
+TEST(lfoTriangle, NextBlockMakesWhatNextMakes)
+{
+    // Runs cut into pieces, with a glide, gains that clip or differ between
+    // the half-waves, an output low-pass and a start phase outside 0..1.
+    struct Case
+    {
+        double cutoff, startPhase, fromRate, toRate, gainPos, gainNeg;
+    };
+    const Case cases[] = {
+        {0.0, 0.0, 40.0, 40.0, 0.1, 0.1},    {0.0, 0.3, 40.0, 900.0, 0.1, 0.1},  {0.0, 0.6, 300.0, 5.0, 0.5, 0.5},
+        {0.0, 0.2, 200.0, 200.0, 0.1, 0.04}, {50.0, 0.0, 80.0, 120.0, 0.1, 0.1}, {0.0, 1.5, 100.0, 100.0, 0.1, 0.1},
+    };
+    const int pieces[] = {0, 1, 7, 64, 33, 95};
+    for (const Case& c : cases)
+    {
+        lfoTriangle one(c.cutoff, c.startPhase, 8000.0);
+        lfoTriangle block(c.cutoff, c.startPhase, 8000.0);
+        for (lfoTriangle* lfo : {&one, &block})
+        {
+            lfo->begin(c.fromRate, 4);
+            lfo->begin(c.toRate, 200);
+        }
+        for (int count : pieces)
+        {
+            std::vector<double> out(static_cast<size_t>(count) + 1, -7.0);
+            block.nextBlock(c.gainPos, c.gainNeg, count, out.data());
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ(out[static_cast<size_t>(i)], one.next(c.gainPos, c.gainNeg)) << c.startPhase << " " << i;
+            EXPECT_EQ(out[static_cast<size_t>(count)], -7.0);
+            EXPECT_EQ(block.phase, one.phase);
+            EXPECT_EQ(block.descending, one.descending);
+            EXPECT_EQ(block.output, one.output);
+        }
+    }
+}
+
 TEST(lfoTriangle, RecordsPhaseAndDirectionAtTheGivenOffset)
 {
     lfoTriangle lfo(0.0, 0.0, 1000.0);

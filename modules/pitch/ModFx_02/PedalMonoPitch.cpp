@@ -39,39 +39,88 @@ void PedalMonoPitch::render(double** out, int n)
     const double pedalStep = beginBlock(n);
     const bool shiftUp = shift.cents > 0.0;
     const double* in = fxIn[0];
-    // The Tone stage in locals: the output's stores could alias its members.
+    double* const o = out[0];
+    // Working copies: the taps and the Tone stage stay in registers across
+    // the loop (the output may not alias them).
     ToneStage toneRun = tone;
-    // The tracker's periods come a chunk ahead: they depend on the input alone.
-    constexpr int kChunk = 64;
-    float periods[kChunk];
-    for (int i = 0; i < n; ++i)
+    const auto values = [&]
     {
-        if (i % kChunk == 0)
-            pitchDetector->proceesTune(in + i, periods, std::min(kChunk, n - i));
-        const double x = in[i];
-        const double cg = shift.colorGain[static_cast<size_t>(i)];
-        if (!(cg > 0.0))
-            setColor();
-        double u = shift.lastPedal + i * pedalStep;
-        shift.smoother->iirProcessing(&u);
-        setPitch(u);
-        if (period.adapt(periods[i % kChunk], true))
+        return HeldRuns::Values{shift.ratio, shiftUp ? period.window + taps.minDelay : taps.minDelay, shift.directLevel,
+                                shift.effectLevel};
+    };
+    TapPair::Run tapRun(taps, values().resetDelay);
+    constexpr int kChunk = HeldRuns::kChunk;
+    float periods[kChunk];
+    double pedal[kChunk];
+    double sweep[kChunk];
+    HeldRuns held;
+    double lastPedal = 0.0;
+    const auto run = [&](auto lowPole, auto highPole, auto lowMix, auto highMix)
+    {
+        for (int c = 0; c < n; c += kChunk)
         {
-            windowInverse = 1.0 / period.window;
-            shift.lfoRate = sweepRate(shift.ratio, fs, windowInverse);
-            // The new rate holds at once rather than gliding over the rest
-            // of the block, so the sound does not depend on how the host
-            // cuts the stream.
-            shiftLfo->prevRate = shift.lfoRate;
-            shiftLfo->begin(shift.lfoRate, n - i);
+            const int m = std::min(kChunk, n - c);
+            // The tracker's periods, the smoothed pedal, the shift, the
+            // window and the sweep a chunk ahead: they do not depend on the
+            // signal's path.
+            pitchDetector->proceesTune(in + c, periods, m);
+            for (int k = 0; k < m; ++k)
+                pedal[k] = shift.lastPedal + (c + k) * pedalStep;
+            shift.smoother->runBlock(pedal, m);
+            held.begin(values());
+            int swept = 0;
+            // The sweep up to sample k ran on the shift before it.
+            const auto sweepTo = [&](int k)
+            {
+                shiftLfo->nextBlock(0.1, 0.1, k - swept, sweep + swept);
+                swept = k;
+            };
+            for (int k = 0; k < m; ++k)
+            {
+                const bool atSilence = !(shift.colorGain[static_cast<size_t>(c + k)] > 0.0);
+                const double u = pedal[k];
+                // The shift of a pedal that has not moved since the last
+                // sample is the one it has.
+                const bool pitchMoves = atSilence || u != lastPedal || c + k == 0;
+                lastPedal = u;
+                if (pitchMoves)
+                {
+                    sweepTo(k);
+                    if (atSilence)
+                        setColor();
+                    setPitch(u);
+                }
+                const bool adapted = period.adapt(periods[k], true);
+                if (adapted)
+                {
+                    sweepTo(k);
+                    windowInverse = 1.0 / period.window;
+                    shift.lfoRate = sweepRate(shift.ratio, fs, windowInverse);
+                    // The new rate holds at once rather than gliding over the
+                    // rest of the block, so the sound does not depend on how
+                    // the host cuts the stream.
+                    shiftLfo->prevRate = shift.lfoRate;
+                    shiftLfo->begin(shift.lfoRate, n - c - k);
+                }
+                if (pitchMoves || adapted)
+                    held.follow(k, values());
+            }
+            sweepTo(m);
+            held.end(m);
+
+            held.runTaps(tapRun, in, sweep, c,
+                         [&](int i, double p, double s1, double s2, const HeldRuns::Values& h)
+                         {
+                             const double shifted = toneRun.process(0.5 * (p * s1 + (1.0 - p) * s2), i, lowPole,
+                                                                    highPole, lowMix, highMix);
+                             const double cg = shift.colorGain[static_cast<size_t>(i)];
+                             const double g = blockGain[i];
+                             o[i] = effectPath(i) ? cg * g * (h.direct * in[i] + h.effect * shifted) : g * in[i];
+                         });
         }
-        const double p = shiftLfo->next(0.1, 0.1);
-        double s1 = 0.0, s2 = 0.0;
-        taps.step(x, p, shiftUp ? period.window + taps.minDelay : taps.minDelay, shift.ratio, s1, s2);
-        const double shifted = toneRun.process(0.5 * (p * s1 + (1.0 - p) * s2), i);
-        const double g = blockGain[i];
-        out[0][i] = effectPath(i) ? cg * g * (shift.directLevel * x + shift.effectLevel * shifted) : g * x;
-    }
+    };
+    runOnRamps(run, toneRun.lowPole, toneRun.highPole, toneRun.lowMix, toneRun.highMix);
+    tapRun.store(taps);
     tone = toneRun;
     endBlock();
 }

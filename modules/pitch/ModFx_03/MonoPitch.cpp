@@ -100,39 +100,60 @@ void MonoPitch::render(double** out, int n)
     shiftLfo->begin(lfoRate, n);
     const bool shiftUp = semitones * 100 + fine > 0;
     const double* in = fxIn[0];
-    // The Tone stage and the Balance in locals: the output's stores could
-    // alias their members.
+    double* const o = out[0];
+    // Working copies: the taps, the Tone stage, the Balance and the low-pass
+    // stay in registers across the loop (the output may not alias them).
     ToneStage tone = mix.tone;
-    const BlockRamp dry = mix.dryGain;
-    const BlockRamp wet = mix.wetGain;
     SectionInRegisters lowPass(*wetLowPass);
-    // The tracker's periods come a chunk ahead: they depend on the input alone.
-    constexpr int kChunk = 64;
+    const auto values = [&] {
+        return HeldRuns::Values{ratio, shiftUp ? period.window + taps.minDelay : taps.minDelay, 0.0, 0.0};
+    };
+    TapPair::Run tapRun(taps, values().resetDelay);
+    constexpr int kChunk = HeldRuns::kChunk;
     float periods[kChunk];
-    for (int i = 0; i < n; ++i)
+    double sweep[kChunk];
+    HeldRuns held;
+    const auto run = [&](auto dry, auto wet, auto lowPole, auto highPole, auto lowMix, auto highMix)
     {
-        if (i % kChunk == 0)
-            pitchDetector->proceesTune(in + i, periods, std::min(kChunk, n - i));
-        const double x = in[i];
-        if (period.adapt(periods[i % kChunk], false))
+        for (int c = 0; c < n; c += kChunk)
         {
-            // A new window: the sweep restarts here at its matching rate.
-            windowInverse = 1.0 / period.window;
-            lfoRate = sweepRate(ratio, fs, windowInverse);
-            // The new rate holds at once rather than gliding over the rest
-            // of the block, so the sound does not depend on how the host
-            // cuts the stream.
-            shiftLfo->prevRate = lfoRate;
-            shiftLfo->begin(lfoRate, n - i);
+            const int m = std::min(kChunk, n - c);
+            // The tracker's periods, the window and the sweep a chunk ahead:
+            // they depend on the input alone.
+            pitchDetector->proceesTune(in + c, periods, m);
+            held.begin(values());
+            int swept = 0;
+            for (int k = 0; k < m; ++k)
+                if (period.adapt(periods[k], false))
+                {
+                    // A new window: the sweep restarts here at its matching
+                    // rate, which holds at once rather than gliding over the
+                    // rest of the block, so the sound does not depend on how
+                    // the host cuts the stream.
+                    shiftLfo->nextBlock(0.1, 0.1, k - swept, sweep + swept);
+                    swept = k;
+                    windowInverse = 1.0 / period.window;
+                    lfoRate = sweepRate(ratio, fs, windowInverse);
+                    shiftLfo->prevRate = lfoRate;
+                    shiftLfo->begin(lfoRate, n - c - k);
+                    held.mark(k, values());
+                }
+            shiftLfo->nextBlock(0.1, 0.1, m - swept, sweep + swept);
+            held.end(m);
+
+            held.runTaps(tapRun, in, sweep, c,
+                         [&](int i, double p, double s1, double s2, const HeldRuns::Values&)
+                         {
+                             const double mixed = p * s1 + (1.0 - p) * s2;
+                             const double shifted =
+                                 tone.process(0.5 * lowPass(mixed), i, lowPole, highPole, lowMix, highMix);
+                             const double g = blockGain[i];
+                             o[i] = effectPath(i) ? g * (dry.at(i) * in[i] + wet.at(i) * shifted) : g * in[i];
+                         });
         }
-        const double p = shiftLfo->next(0.1, 0.1);
-        double s1 = 0.0, s2 = 0.0;
-        taps.step(x, p, shiftUp ? period.window + taps.minDelay : taps.minDelay, ratio, s1, s2);
-        const double mixed = p * s1 + (1.0 - p) * s2;
-        const double shifted = tone.process(0.5 * lowPass(mixed), i);
-        const double g = blockGain[i];
-        out[0][i] = effectPath(i) ? g * (dry.at(i) * x + wet.at(i) * shifted) : g * x;
-    }
+    };
+    runOnRamps(run, mix.dryGain, mix.wetGain, tone.lowPole, tone.highPole, tone.lowMix, tone.highMix);
+    tapRun.store(taps);
     mix.tone = tone;
     lowPass.store(*wetLowPass);
     mix.end();

@@ -44,35 +44,72 @@ void PedalPitch::render(double** out, int n)
     const double pedalStep = beginBlock(n);
     const bool shiftUp = shift.cents > 0.0;
     const double* in = fxIn[0];
-    // The Tone stage in locals: the output's stores could alias its members.
+    double* const o = out[0];
+    // Working copies: the taps, the Tone stage and the low-pass stay in
+    // registers across the loop (the output may not alias them).
     ToneStage toneRun = tone;
     SectionInRegisters lowPass(*wetLowPass);
-    for (int i = 0; i < n; ++i)
+    const double resetDelay = shiftUp ? window + taps.minDelay : taps.minDelay;
+    TapPair::Run tapRun(taps, resetDelay);
+    constexpr int kChunk = HeldRuns::kChunk;
+    double pedal[kChunk];
+    double sweep[kChunk];
+    HeldRuns held;
+    const auto run = [&](auto lowPole, auto highPole, auto lowMix, auto highMix)
     {
-        const double x = in[i];
-        const double cg = shift.colorGain[static_cast<size_t>(i)];
-        if (!(cg > 0.0))
+        for (int c = 0; c < n; c += kChunk)
         {
-            setColor();
-            setPitch(param(kPedalPos));
+            const int m = std::min(kChunk, n - c);
+            // The smoothed pedal, the shift and the sweep a chunk ahead.
+            for (int k = 0; k < m; ++k)
+                pedal[k] = shift.lastPedal + (c + k) * pedalStep;
+            shift.smoother->runBlock(pedal, m);
+            const auto values = [&] {
+                return HeldRuns::Values{shift.ratio, resetDelay, shift.directLevel, shift.effectLevel};
+            };
+            held.begin(values());
+            int swept = 0;
+            for (int k = 0; k < m; ++k)
+            {
+                const bool atSilence = !(shift.colorGain[static_cast<size_t>(c + k)] > 0.0);
+                const double u = pedal[k];
+                if (atSilence || u != lastSmoothedPedal)
+                {
+                    // The sweep up to here ran on the old shift.
+                    shiftLfo->nextBlock(0.1, 0.1, k - swept, sweep + swept);
+                    swept = k;
+                    if (atSilence)
+                    {
+                        setColor();
+                        setPitch(param(kPedalPos));
+                    }
+                    if (u != lastSmoothedPedal)
+                    {
+                        // The sweep follows the new rate from this sample on.
+                        setPitch(static_cast<float>(u));
+                        shiftLfo->begin(shift.lfoRate, n - c - k);
+                    }
+                    held.mark(k, values());
+                }
+                lastSmoothedPedal = u;
+            }
+            shiftLfo->nextBlock(0.1, 0.1, m - swept, sweep + swept);
+            held.end(m);
+
+            held.runTaps(tapRun, in, sweep, c,
+                         [&](int i, double p, double s1, double s2, const HeldRuns::Values& h)
+                         {
+                             const double mixed = windowGain(p) * s1 + windowGain(1.0 - p) * s2;
+                             const double shifted =
+                                 toneRun.process(0.5 * lowPass(mixed), i, lowPole, highPole, lowMix, highMix);
+                             const double cg = shift.colorGain[static_cast<size_t>(i)];
+                             const double g = blockGain[i];
+                             o[i] = effectPath(i) ? cg * g * (h.direct * in[i] + h.effect * shifted) : g * in[i];
+                         });
         }
-        double u = shift.lastPedal + i * pedalStep;
-        shift.smoother->iirProcessing(&u);
-        if (u != lastSmoothedPedal)
-        {
-            // The sweep follows the new rate from this sample on.
-            setPitch(static_cast<float>(u));
-            shiftLfo->begin(shift.lfoRate, n - i);
-        }
-        lastSmoothedPedal = u;
-        const double p = shiftLfo->next(0.1, 0.1);
-        double s1 = 0.0, s2 = 0.0;
-        taps.step(x, p, shiftUp ? window + taps.minDelay : taps.minDelay, shift.ratio, s1, s2);
-        const double mixed = windowGain(p) * s1 + windowGain(1.0 - p) * s2;
-        const double shifted = toneRun.process(0.5 * lowPass(mixed), i);
-        const double g = blockGain[i];
-        out[0][i] = effectPath(i) ? cg * g * (shift.directLevel * x + shift.effectLevel * shifted) : g * x;
-    }
+    };
+    runOnRamps(run, toneRun.lowPole, toneRun.highPole, toneRun.lowMix, toneRun.highMix);
+    tapRun.store(taps);
     tone = toneRun;
     lowPass.store(*wetLowPass);
     endBlock();

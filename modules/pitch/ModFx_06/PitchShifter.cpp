@@ -131,21 +131,37 @@ void PitchShifter::render(double** out, int n)
     const bool shiftUp = semitones * 100 + fineCents > 0;
     const double resetDelay = shiftUp ? window + taps.minDelay : taps.minDelay;
     const double* in = fxIn[0];
-    // The Tone stage and the Balance in locals: the output's stores could
-    // alias their members.
+    double* const o = out[0];
+    // Working copies: the taps, the Tone stage and the Balance stay in
+    // registers across the loop (the output may not alias them). Ramps that
+    // do not move this block are constants of the loop.
     ToneStage tone = mix.tone;
-    const BlockRamp dry = mix.dryGain;
-    const BlockRamp wet = mix.wetGain;
-    for (int i = 0; i < n; ++i)
+    TapPair::Run tapRun(taps, resetDelay);
+    // The sweep a chunk ahead: it does not depend on the signal.
+    constexpr int kChunk = 64;
+    double sweep[kChunk];
+    const auto run = [&](auto dry, auto wet, auto lowPole, auto highPole, auto lowMix, auto highMix)
     {
-        const double x = in[i];
-        const double p = shiftLfo->next(0.1, 0.1);
-        double s1 = 0.0, s2 = 0.0;
-        taps.step(x, p, resetDelay, ratio, s1, s2);
-        const double shifted = tone.process(0.5 * (windowGain(p) * s1 + windowGain(1.0 - p) * s2), i);
-        const double g = blockGain[i];
-        out[0][i] = effectPath(i) ? g * (dry.at(i) * x + wet.at(i) * shifted) : g * x;
-    }
+        for (int c = 0; c < n; c += kChunk)
+        {
+            const int m = std::min(kChunk, n - c);
+            shiftLfo->nextBlock(0.1, 0.1, m, sweep);
+            for (int k = 0; k < m; ++k)
+            {
+                const int i = c + k;
+                const double x = in[i];
+                const double p = sweep[k];
+                double s1 = 0.0, s2 = 0.0;
+                tapRun.step(x, p, ratio, s1, s2);
+                const double mixed = 0.5 * (windowGain(p) * s1 + windowGain(1.0 - p) * s2);
+                const double shifted = tone.process(mixed, i, lowPole, highPole, lowMix, highMix);
+                const double g = blockGain[i];
+                o[i] = effectPath(i) ? g * (dry.at(i) * x + wet.at(i) * shifted) : g * x;
+            }
+        }
+    };
+    runOnRamps(run, mix.dryGain, mix.wetGain, tone.lowPole, tone.highPole, tone.lowMix, tone.highMix);
+    tapRun.store(taps);
     mix.tone = tone;
     mix.end();
 }

@@ -96,6 +96,7 @@ struct PedalShift
         return n >= 2 ? (pedal - lastPedal) / (n - 1) : 0.0;
     }
 };
+
 } // namespace kpm::pitch
 
 namespace kpm::pitch

@@ -6,7 +6,7 @@
 // cents into a reading speed.
 
 #include "dsp/BlockRamp.h"
-#include "fx/EchoParts.h"
+#include "fx/SweptLine.h"
 #include "fx/ToneStage.h"
 #include "module/ModulePolicy.h"
 #include "module/edit.h"
@@ -48,7 +48,7 @@ inline double windowGain(double u)
 // otherwise carry a tap past the oldest sample.
 struct TapPair
 {
-    kpm::fx::DelayLine line;
+    kpm::fx::SweptLine line;
     double tap1 = 0.0;
     double tap2 = 0.0;
     double minDelay = 0.0;
@@ -56,28 +56,123 @@ struct TapPair
     void prepare(int length) { line.prepare(length); }
     double longest() const { return static_cast<double>(line.length() - 2); }
 
-    // One sample: restarts, write x, read both taps into s1 and s2, move.
-    void step(double x, double p, double resetDelay, double ratio, double& s1, double& s2)
+    // The taps in locals over a block, the restart delay and the limits
+    // worked out once: the line's stores could alias the members.
+    struct Run
     {
-        const double reset = std::min(resetDelay, longest());
-        if (p == 0.0)
-            tap1 = reset;
-        if (1.0 - p == 0.0)
-            tap2 = reset;
-        line.write(x);
-        s1 = line.read(tap1);
-        s2 = line.read(tap2);
-        move(tap1, ratio);
-        move(tap2, ratio);
-        line.advance();
-    }
+        Run(TapPair& pair, double resetDelay)
+            : line(pair.line)
+            , tap1(pair.tap1)
+            , tap2(pair.tap2)
+            , low(pair.minDelay)
+            , high(pair.longest())
+            , reset(std::min(resetDelay, high))
+        {
+        }
+        // One sample: restarts, write x, read both taps into s1 and s2, move.
+        void step(double x, double p, double ratio, double& s1, double& s2)
+        {
+            if (p == 0.0)
+                tap1 = reset;
+            if (1.0 - p == 0.0)
+                tap2 = reset;
+            line.write(x);
+            s1 = line.read(tap1);
+            s2 = line.read(tap2);
+            move(tap1, ratio);
+            move(tap2, ratio);
+            line.advance();
+        }
+        void setReset(double resetDelay) { reset = std::min(resetDelay, high); }
+        void store(TapPair& pair) const
+        {
+            pair.tap1 = tap1;
+            pair.tap2 = tap2;
+        }
 
-private:
-    void move(double& d, double ratio) const
+    private:
+        void move(double& d, double ratio) const
+        {
+            const double next = d + 1.0 - ratio;
+            if (next >= low)
+                d = std::min(next, high);
+        }
+
+        kpm::fx::SweptLine& line;
+        double tap1;
+        double tap2;
+        const double low;
+        const double high;
+        double reset;
+    };
+};
+
+// The controls of a chunk of samples worked out ahead of the signal (they
+// do not depend on it), as runs over which they hold: the signal's loop
+// then takes them as constants of each run.
+struct HeldRuns
+{
+    static constexpr int kChunk = 64;
+
+    struct Values
     {
-        const double next = d + 1.0 - ratio;
-        if (next >= minDelay)
-            d = std::min(next, longest());
+        double ratio;
+        double resetDelay;
+        double direct;
+        double effect;
+
+        bool operator==(const Values& o) const
+        {
+            return ratio == o.ratio && resetDelay == o.resetDelay && direct == o.direct && effect == o.effect;
+        }
+    };
+    struct Run
+    {
+        int from;
+        Values values;
+    };
+    Run runs[kChunk + 1];
+    int count = 0;
+
+    void begin(const Values& v)
+    {
+        count = 0;
+        mark(0, v);
+    }
+    // v holds from sample k of the chunk on.
+    void mark(int k, const Values& v)
+    {
+        if (count > 0 && runs[count - 1].from == k)
+            --count;
+        runs[count++] = Run{k, v};
+    }
+    // mark where v differs from the values that hold.
+    void follow(int k, const Values& v)
+    {
+        if (!(v == runs[count - 1].values))
+            mark(k, v);
+    }
+    // Closes the last run at the chunk's end m.
+    void end(int m) { runs[count].from = m; }
+
+    // Each sample of the chunk that starts at sample c of the block through
+    // the taps, on the values that hold for it: f(i, p, s1, s2, values) for
+    // sample i = c + k of the input, sweep[k] = p and the taps' reads.
+    template <typename F> void runTaps(TapPair::Run& taps, const double* in, const double* sweep, int c, F&& f) const
+    {
+        for (int r = 0; r < count; ++r)
+        {
+            const Values v = runs[r].values;
+            taps.setReset(v.resetDelay);
+            for (int k = runs[r].from; k < runs[r + 1].from; ++k)
+            {
+                const int i = c + k;
+                const double p = sweep[k];
+                double s1 = 0.0, s2 = 0.0;
+                taps.step(in[i], p, v.ratio, s1, s2);
+                f(i, p, s1, s2, v);
+            }
+        }
     }
 };
 
