@@ -154,6 +154,52 @@ void lfoTriangle::begin(double rate, int frames)
     prevRate = rate;
 }
 
+void lfoTriangle::nextRun(double gainPos, double gainNeg, int count, double* out)
+{
+    if (count <= 0)
+        return;
+    if (cutoff > 0.0 && outFilter != nullptr)
+    {
+        for (int k = 0; k < count; ++k)
+            out[k] = next(gainPos, gainNeg);
+        return;
+    }
+    // next()'s operations in their order; without an output low-pass
+    // finish() only floors at 0.
+    const double start = runStart, step = runStep, period = samplePeriod;
+    const double upperGain = gainPos * 10.0, lowerGain = gainNeg * 10.0;
+    int index = runIndex;
+    double p = phase;
+    uint8_t down = descending;
+    double inc = increment;
+    double o = output;
+    for (int k = 0; k < count; ++k)
+    {
+        inc = 2.0 * (start + index * step) * period;
+        ++index;
+        const double v = (p - 0.5) * 2.0;
+        const double g = (v > 0.0 ? upperGain : lowerGain) * v;
+        o = std::max(std::clamp(g, -1.0, 1.0) * 0.5 + 0.5, 0.0);
+        out[k] = o;
+        p += down != 0 ? -inc : inc;
+        if (p >= 1.0)
+        {
+            p = 1.0;
+            down = 1;
+        }
+        else if (p <= 0.0)
+        {
+            p = 0.0;
+            down = 0;
+        }
+    }
+    runIndex = index;
+    phase = p;
+    descending = down;
+    increment = inc;
+    output = o;
+}
+
 void lfoTriangle::Excute(double rate, double gainPos, double gainNeg, int frames, double* out, int offset)
 {
     startRun(rate);

@@ -105,6 +105,8 @@ public:
         ++runIndex;
         return advance(gainPos, gainNeg);
     }
+    // next() `count` times into out, the run's state in registers.
+    void nextRun(double gainPos, double gainNeg, int count, double* out);
     int historySize() const { return static_cast<int>(phaseHistory.size()); }
 
     std::vector<double> phaseHistory;

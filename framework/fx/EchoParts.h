@@ -166,13 +166,72 @@ struct TapFadeIn
         return g;
     }
 };
-// The echoes' line over the block samples from .. from + m - 1, sample by
-// sample. After a refill both taps (d and d / 2 behind the write position)
-// fade in and the first, through the damping shelf and `filter`, feeds back
-// by `feedback` onto the input `mono`. While refilling the line takes the
-// input alone, the taps are silent and the shelf and filter run on silence,
-// until the count reaches `refillEnd`. A sample on the dry path (its state
-// not 1.0) starts a refill.
+namespace detail
+{
+// runEchoLine over samples j .. end - 1 of the chunk, none of them on the dry
+// path except perhaps the last. Each stretch of one kind (refilling, fading
+// in, steady) runs in its own loop; a steady stretch takes the taps as they
+// are (the fade's gain of 1 changes no value).
+template <class Filter, class Feedback, class Damp>
+void runEchoSpan(DelayLine& line, DampingShelf& damping, TapFadeIn& fade, bool& warmUp, int& warmUpCount,
+                 double refillEnd, Filter& filter, const Feedback& feedback, const Damp& damp, const double* d,
+                 const double* mono, int from, int j, int end, double* tap, double* halfTap)
+{
+    while (j < end)
+    {
+        if (warmUp)
+        {
+            for (; j < end; ++j)
+            {
+                filter(damping.process(0.0, damp.at(from + j)));
+                tap[j] = 0.0;
+                halfTap[j] = 0.0;
+                line.write(mono[j]);
+                line.advance();
+                // The count is whole, the end need not be: "at or above".
+                if (++warmUpCount >= refillEnd)
+                {
+                    warmUpCount = 0;
+                    warmUp = false;
+                    ++j;
+                    break;
+                }
+            }
+        }
+        else if (fade.active)
+        {
+            for (; j < end && fade.active; ++j)
+            {
+                const double gain = fade.next();
+                tap[j] = line.read(d[j]) * gain;
+                halfTap[j] = line.read(d[j] * 0.5) * gain;
+                const double fb = filter(damping.process(tap[j] * 0.5, damp.at(from + j)));
+                line.write(feedback.at(from + j) * fb + mono[j]);
+                line.advance();
+            }
+        }
+        else
+        {
+            for (; j < end; ++j)
+            {
+                tap[j] = line.read(d[j]);
+                halfTap[j] = line.read(d[j] * 0.5);
+                const double fb = filter(damping.process(tap[j] * 0.5, damp.at(from + j)));
+                line.write(feedback.at(from + j) * fb + mono[j]);
+                line.advance();
+            }
+        }
+    }
+}
+} // namespace detail
+
+// The echoes' line over the block samples from .. from + m - 1. After a
+// refill both taps (d and d / 2 behind the write position) fade in and the
+// first, through the damping shelf and `filter`, feeds back by `feedback`
+// onto the input `mono`. While refilling the line takes the input alone, the
+// taps are silent and the shelf and filter run on silence, until the count
+// reaches `refillEnd`. A sample on the dry path (its state not 1.0) starts a
+// refill after it. Ramps that do not move this block run as constants.
 template <class Filter>
 void runEchoLine(DelayLine& line, DampingShelf& shelf, TapFadeIn& fadeIn, bool& warmUp, int& warmUpCount,
                  double refillEnd, Filter& filter, const BlockRamp& feedback, const BlockRamp& damp, const double* d,
@@ -181,37 +240,36 @@ void runEchoLine(DelayLine& line, DampingShelf& shelf, TapFadeIn& fadeIn, bool& 
     // The shelf and the fade in locals: the line's stores could alias them.
     DampingShelf damping = shelf;
     TapFadeIn fade = fadeIn;
-    for (int j = 0; j < m; ++j)
+    auto span = [&](const auto& feedbackAt, const auto& dampAt, int j, int end)
     {
-        const int i = from + j;
-        if (!warmUp)
+        detail::runEchoSpan(line, damping, fade, warmUp, warmUpCount, refillEnd, filter, feedbackAt, dampAt, d, mono,
+                            from, j, end, tap, halfTap);
+    };
+    for (int j = 0; j < m;)
+    {
+        int end = j;
+        while (end < m && state[end] == 1.0f)
+            ++end;
+        const bool dry = end < m;
+        const int stop = dry ? end + 1 : m;
+        if (feedback.moving())
         {
-            const double gain = fade.next();
-            tap[j] = line.read(d[j]) * gain;
-            halfTap[j] = line.read(d[j] * 0.5) * gain;
-            const double fb = filter(damping.process(tap[j] * 0.5, damp.at(i)));
-            line.write(feedback.at(i) * fb + mono[j]);
+            if (damp.moving())
+                span(feedback, damp, j, stop);
+            else
+                span(feedback, SteadyRamp(damp), j, stop);
         }
+        else if (damp.moving())
+            span(SteadyRamp(feedback), damp, j, stop);
         else
-        {
-            filter(damping.process(0.0, damp.at(i)));
-            tap[j] = 0.0;
-            halfTap[j] = 0.0;
-            line.write(mono[j]);
-            // The count is whole, the end need not be: "at or above".
-            if (++warmUpCount >= refillEnd)
-            {
-                warmUpCount = 0;
-                warmUp = false;
-            }
-        }
-        if (state[j] != 1.0f)
+            span(SteadyRamp(feedback), SteadyRamp(damp), j, stop);
+        if (dry)
         {
             fade.restart();
             warmUpCount = 0;
             warmUp = true;
         }
-        line.advance();
+        j = stop;
     }
     shelf = damping;
     fadeIn = fade;

@@ -91,12 +91,14 @@ void TapeEcho::renderChunk(double** out, int from, int m)
     double d[kChunk];
     double xL[kChunk];
     double xR[kChunk];
+    double wow[kChunk];
+    wowLfo->nextRun(0.1, 0.1, m, wow);
     SmootherInRegisters glide(*timeSmoother);
     SmootherInRegisters softL(*inputSmoother[0]);
     SmootherInRegisters softR(*inputSmoother[1]);
     for (int j = 0; j < m; ++j)
     {
-        d[j] = glide(delay.at(from + j) + lfoDepth * wowLfo->next(0.1, 0.1));
+        d[j] = glide(delay.at(from + j) + lfoDepth * wow[j]);
         xL[j] = softL(fxIn[0][from + j]);
         xR[j] = softR(fxIn[1][from + j]);
     }
@@ -129,6 +131,26 @@ void TapeEcho::renderChunk(double** out, int from, int m)
     // Outside a switch's crossfade the right output takes one tap as it is.
     const bool settled = pingPong.settled(pingPongOn);
     const double* rightTap = pingPongOn ? halfTap : tap;
+    const float* state = blockState + from;
+    if (settled && std::all_of(state, state + m, [](float s) { return s == 1.0f; }))
+    {
+        // The common chunk: every sample on the effect path, no crossfade.
+        const auto mixInto = [&](const auto& wet)
+        {
+            for (int j = 0; j < m; ++j)
+            {
+                const int i = from + j;
+                const double g = blockGain[i];
+                out[0][i] = (xL[j] + wet.at(i) * tap[j]) * g;
+                out[1][i] = (xR[j] + wet.at(i) * rightTap[j]) * g;
+            }
+        };
+        if (mix.moving())
+            mixInto(mix);
+        else
+            mixInto(SteadyRamp(mix));
+        return;
+    }
     for (int j = 0; j < m; ++j)
     {
         const int i = from + j;
