@@ -166,6 +166,17 @@ struct TapFadeIn
         return g;
     }
 };
+// True when all m states are 1.0 (every sample on the effect path). It
+// counts instead of stopping at the first other state, so that the compiler
+// packs the comparisons.
+inline bool allOnEffectPath(const float* state, int m)
+{
+    int others = 0;
+    for (int j = 0; j < m; ++j)
+        others += state[j] != 1.0f ? 1 : 0;
+    return others == 0;
+}
+
 namespace detail
 {
 // runEchoLine over samples j .. end - 1 of the chunk, none of them on the dry
@@ -174,9 +185,14 @@ namespace detail
 // are (the fade's gain of 1 changes no value).
 template <class Filter, class Feedback, class Damp>
 void runEchoSpan(DelayLine& line, DampingShelf& damping, TapFadeIn& fade, bool& warmUp, int& warmUpCount,
-                 double refillEnd, Filter& filter, const Feedback& feedback, const Damp& damp, const double* d,
-                 const double* mono, int from, int j, int end, double* tap, double* halfTap)
+                 double refillEnd, Filter& filterState, const Feedback& feedbackRamp, const Damp& dampRamp,
+                 const double* d, const double* mono, int from, int j, int end, double* tap, double* halfTap)
 {
+    // Copies in locals: the line's and the taps' stores could alias the
+    // originals, which would then be stored and reloaded on every sample.
+    Filter filter = filterState;
+    const Feedback feedback = feedbackRamp;
+    const Damp damp = dampRamp;
     while (j < end)
     {
         if (warmUp)
@@ -222,6 +238,7 @@ void runEchoSpan(DelayLine& line, DampingShelf& damping, TapFadeIn& fade, bool& 
             }
         }
     }
+    filterState = filter;
 }
 } // namespace detail
 
@@ -245,9 +262,10 @@ void runEchoLine(DelayLine& line, DampingShelf& shelf, TapFadeIn& fadeIn, bool& 
         detail::runEchoSpan(line, damping, fade, warmUp, warmUpCount, refillEnd, filter, feedbackAt, dampAt, d, mono,
                             from, j, end, tap, halfTap);
     };
+    const bool steady = allOnEffectPath(state, m);
     for (int j = 0; j < m;)
     {
-        int end = j;
+        int end = steady ? m : j;
         while (end < m && state[end] == 1.0f)
             ++end;
         const bool dry = end < m;
@@ -273,5 +291,54 @@ void runEchoLine(DelayLine& line, DampingShelf& shelf, TapFadeIn& fadeIn, bool& 
     }
     shelf = damping;
     fadeIn = fade;
+}
+
+// The outputs of an echo chunk (samples from .. from + m - 1): the dry
+// signals (dryL/dryR, by chunk sample) plus `mix` times the tap on the left
+// and, on the right, the tap (ping-pong off) or the half tap (on), through
+// the ping-pong crossfade; samples on the dry path take the inputs `in`.
+// Each by its sample's gain.
+inline void mixEchoChunk(double** out, const double* const* in, const double* gain, const float* state,
+                         const BlockRamp& mix, PingPongFade& pingPong, bool pingPongOn, const double* dryL,
+                         const double* dryR, const double* tap, const double* halfTap, int from, int m)
+{
+    // Outside a switch's crossfade the right output takes one tap as it is.
+    const bool settled = pingPong.settled(pingPongOn);
+    const double* rightTap = pingPongOn ? halfTap : tap;
+    if (settled && allOnEffectPath(state + from, m))
+    {
+        // The common chunk: every sample on the effect path, no crossfade.
+        const auto mixInto = [&](const auto& wet)
+        {
+            for (int j = 0; j < m; ++j)
+            {
+                const int i = from + j;
+                const double g = gain[i];
+                out[0][i] = (dryL[j] + wet.at(i) * tap[j]) * g;
+                out[1][i] = (dryR[j] + wet.at(i) * rightTap[j]) * g;
+            }
+        };
+        if (mix.moving())
+            mixInto(mix);
+        else
+            mixInto(SteadyRamp(mix));
+        return;
+    }
+    for (int j = 0; j < m; ++j)
+    {
+        const int i = from + j;
+        const double g = gain[i];
+        if (state[i] == 1.0f)
+        {
+            const double wet = mix.at(i);
+            out[0][i] = (dryL[j] + wet * tap[j]) * g;
+            out[1][i] = (dryR[j] + wet * (settled ? rightTap[j] : pingPong.right(pingPongOn, tap[j], halfTap[j]))) * g;
+        }
+        else
+        {
+            out[0][i] = g * in[0][i];
+            out[1][i] = g * in[1][i];
+        }
+    }
 }
 } // namespace kpm::fx

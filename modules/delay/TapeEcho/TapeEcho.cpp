@@ -127,46 +127,8 @@ void TapeEcho::renderChunk(double** out, int from, int m)
     }
     tapLow.store(*tapLowPass[0]);
     halfTapLow.store(*tapLowPass[1]);
-    const bool pingPongOn = param(kPingPong) == 1.0f;
-    // Outside a switch's crossfade the right output takes one tap as it is.
-    const bool settled = pingPong.settled(pingPongOn);
-    const double* rightTap = pingPongOn ? halfTap : tap;
-    const float* state = blockState + from;
-    if (settled && std::all_of(state, state + m, [](float s) { return s == 1.0f; }))
-    {
-        // The common chunk: every sample on the effect path, no crossfade.
-        const auto mixInto = [&](const auto& wet)
-        {
-            for (int j = 0; j < m; ++j)
-            {
-                const int i = from + j;
-                const double g = blockGain[i];
-                out[0][i] = (xL[j] + wet.at(i) * tap[j]) * g;
-                out[1][i] = (xR[j] + wet.at(i) * rightTap[j]) * g;
-            }
-        };
-        if (mix.moving())
-            mixInto(mix);
-        else
-            mixInto(SteadyRamp(mix));
-        return;
-    }
-    for (int j = 0; j < m; ++j)
-    {
-        const int i = from + j;
-        const double g = blockGain[i];
-        if (effectPath(i))
-        {
-            const double wet = mix.at(i);
-            out[0][i] = (xL[j] + wet * tap[j]) * g;
-            out[1][i] = (xR[j] + wet * (settled ? rightTap[j] : pingPong.right(pingPongOn, tap[j], halfTap[j]))) * g;
-        }
-        else
-        {
-            out[0][i] = g * fxIn[0][i];
-            out[1][i] = g * fxIn[1][i];
-        }
-    }
+    kpm::fx::mixEchoChunk(out, fxIn, blockGain, blockState, mix, pingPong, param(kPingPong) == 1.0f, xL, xR, tap,
+                          halfTap, from, m);
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) TapeEcho(audioMaster); }
