@@ -165,7 +165,9 @@ void lfoTriangle::nextRun(double gainPos, double gainNeg, int count, double* out
         return;
     }
     // next()'s operations in their order; without an output low-pass
-    // finish() only floors at 0.
+    // finish() only floors at 0. A run that does not glide moves by one
+    // increment, 2 (start + i x 0) T = 2 start T; with one gain for both
+    // half-waves the gain needs no choice.
     const double start = runStart, step = runStep, period = samplePeriod;
     const double upperGain = gainPos * 10.0, lowerGain = gainNeg * 10.0;
     int index = runIndex;
@@ -173,26 +175,39 @@ void lfoTriangle::nextRun(double gainPos, double gainNeg, int count, double* out
     uint8_t down = descending;
     double inc = increment;
     double o = output;
-    for (int k = 0; k < count; ++k)
+    const auto run = [&](auto glide, auto oneGain)
     {
-        inc = 2.0 * (start + index * step) * period;
-        ++index;
-        const double v = (p - 0.5) * 2.0;
-        const double g = (v > 0.0 ? upperGain : lowerGain) * v;
-        o = std::max(std::clamp(g, -1.0, 1.0) * 0.5 + 0.5, 0.0);
-        out[k] = o;
-        p += down != 0 ? -inc : inc;
-        if (p >= 1.0)
+        if (!decltype(glide)::value)
+            inc = 2.0 * start * period;
+        for (int k = 0; k < count; ++k)
         {
-            p = 1.0;
-            down = 1;
+            if constexpr (decltype(glide)::value)
+                inc = 2.0 * (start + index * step) * period;
+            ++index;
+            const double v = (p - 0.5) * 2.0;
+            const double g = decltype(oneGain)::value ? upperGain * v : (v > 0.0 ? upperGain : lowerGain) * v;
+            o = std::max(std::clamp(g, -1.0, 1.0) * 0.5 + 0.5, 0.0);
+            out[k] = o;
+            p += down != 0 ? -inc : inc;
+            if (p >= 1.0)
+            {
+                p = 1.0;
+                down = 1;
+            }
+            else if (p <= 0.0)
+            {
+                p = 0.0;
+                down = 0;
+            }
         }
-        else if (p <= 0.0)
-        {
-            p = 0.0;
-            down = 0;
-        }
-    }
+    };
+    using yes = std::true_type;
+    using no = std::false_type;
+    const bool oneGain = gainPos == gainNeg;
+    if (step != 0.0)
+        oneGain ? run(yes{}, yes{}) : run(yes{}, no{});
+    else
+        oneGain ? run(no{}, yes{}) : run(no{}, no{});
     runIndex = index;
     phase = p;
     descending = down;
