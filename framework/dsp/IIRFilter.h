@@ -367,6 +367,35 @@ inline void runSectionPair(IIRFilter& a, IIRFilter& b, double* x, int count)
     _mm_storeh_pd(&b.state[1], s1);
 }
 
+// Runs section a over xa and section b over xb (both transposed direct
+// form, on their fixed coefficients; count samples each, in place) side by
+// side in the two lanes of packed doubles. Each lane does its section's
+// scalar operations in their order, every product kept: the samples of
+// iirProcessing on each.
+inline void runSectionsSideBySide(IIRFilter& a, double* xa, IIRFilter& b, double* xb, int count)
+{
+    const __m128d c0 = _mm_set_pd(b.coef[0], a.coef[0]);
+    const __m128d c1 = _mm_set_pd(b.coef[1], a.coef[1]);
+    const __m128d c2 = _mm_set_pd(b.coef[2], a.coef[2]);
+    const __m128d c3 = _mm_set_pd(b.coef[3], a.coef[3]);
+    const __m128d c4 = _mm_set_pd(b.coef[4], a.coef[4]);
+    __m128d s0 = _mm_set_pd(b.state[0], a.state[0]);
+    __m128d s1 = _mm_set_pd(b.state[1], a.state[1]);
+    for (int r = 0; r < count; ++r)
+    {
+        const __m128d in = _mm_loadh_pd(_mm_load_sd(xa + r), xb + r);
+        const __m128d y = _mm_add_pd(_mm_mul_pd(c2, in), s0);
+        s0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c3, in), _mm_mul_pd(c0, y)), s1);
+        s1 = _mm_add_pd(_mm_mul_pd(c4, in), _mm_mul_pd(c1, y));
+        _mm_storel_pd(xa + r, y);
+        _mm_storeh_pd(xb + r, y);
+    }
+    _mm_storel_pd(&a.state[0], s0);
+    _mm_storeh_pd(&b.state[0], s0);
+    _mm_storel_pd(&a.state[1], s1);
+    _mm_storeh_pd(&b.state[1], s1);
+}
+
 namespace kpm::dsp
 {
 // Runs n sections in transposed direct form (form != 0, on their fixed

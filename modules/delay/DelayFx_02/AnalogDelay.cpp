@@ -72,20 +72,17 @@ void AnalogDelay::render(double** out, int n)
 void AnalogDelay::renderChunk(double** out, int from, int m)
 {
     // The delay's glide and the input filters need nothing of the line;
-    // one pass runs their recursions side by side.
+    // the filters run one behind the other in the lanes of packed doubles.
     double d[kChunk];
     double mono[kChunk];
     SmootherInRegisters glide(*timeSmoother);
-    SectionInRegisters shelfIn(*inputShelf);
-    SectionInRegisters highPassIn(*inputHighPass);
     for (int j = 0; j < m; ++j)
     {
         d[j] = glide(delay.at(from + j));
-        mono[j] = highPassIn(shelfIn((fxIn[0][from + j] + fxIn[1][from + j]) * 0.5));
+        mono[j] = (fxIn[0][from + j] + fxIn[1][from + j]) * 0.5;
     }
     glide.store(*timeSmoother);
-    shelfIn.store(*inputShelf);
-    highPassIn.store(*inputHighPass);
+    runSectionPair(*inputShelf, *inputHighPass, mono, m);
 
     // The line, sample by sample: taps, feedback and the refill.
     double tap[kChunk];

@@ -117,16 +117,8 @@ void TapeEcho::renderChunk(double** out, int from, int m)
                          d, mono, blockState + from, from, m, tap, halfTap);
     highPass.store(*feedbackHighPass);
 
-    // The echoes' low-pass and the outputs.
-    SectionInRegisters tapLow(*tapLowPass[0]);
-    SectionInRegisters halfTapLow(*tapLowPass[1]);
-    for (int j = 0; j < m; ++j)
-    {
-        tap[j] = tapLow(tap[j]);
-        halfTap[j] = halfTapLow(halfTap[j]);
-    }
-    tapLow.store(*tapLowPass[0]);
-    halfTapLow.store(*tapLowPass[1]);
+    // The echoes' low-passes side by side, then the outputs.
+    runSectionsSideBySide(*tapLowPass[0], tap, *tapLowPass[1], halfTap, m);
     kpm::fx::mixEchoChunk(out, fxIn, blockGain, blockState, mix, pingPong, param(kPingPong) == 1.0f, xL, xR, tap,
                           halfTap, from, m);
 }
