@@ -1,6 +1,7 @@
 #include "ReversDelay.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace
 {
@@ -81,48 +82,68 @@ void ReversDelay::render(double** out, int n)
     // their members.
     kpm::fx::DampingShelf damping = shelf;
     kpm::fx::PingPongFade crossfade = pingPong;
-    for (int i = 0; i < n; ++i)
+    // A block all on the effect path outside a ping-pong crossfade (the
+    // common block) runs without their branches, and with settled ramps as
+    // constants.
+    const auto run = [&](const auto& feedbackAt, const auto& dampAt, const auto& dryAt, const auto& wetAt, auto plain)
     {
-        const double g = blockGain[i];
-        const double left = fxIn[0][i];
-        const double right = fxIn[1][i];
-        const double m = (left + right) * 0.5;
-        double x = 0.0;
-        double t = 0.0;
-        double& slot = record[static_cast<size_t>(recordIndex)];
-        if (!warmUp)
+        constexpr bool steady = decltype(plain)::value;
+        for (int i = 0; i < n; ++i)
         {
-            x = record[static_cast<size_t>(segment - 1 - reverseIndex)];
-            t = reversed[static_cast<size_t>(kpm::fx::wrapIndex(ringIndex - half, ring))];
-            slot = m + feedback.at(i) * damping.process(slot * 0.5, damp.at(i));
+            const double g = blockGain[i];
+            const double left = fxIn[0][i];
+            const double right = fxIn[1][i];
+            const double m = (left + right) * 0.5;
+            double x = 0.0;
+            double t = 0.0;
+            double& slot = record[static_cast<size_t>(recordIndex)];
+            if (!warmUp)
+            {
+                x = record[static_cast<size_t>(segment - 1 - reverseIndex)];
+                t = reversed[static_cast<size_t>(kpm::fx::wrapIndex(ringIndex - half, ring))];
+                slot = m + feedbackAt.at(i) * damping.process(slot * 0.5, dampAt.at(i));
+            }
+            else
+                slot = m;
+            if (++recordIndex >= segment)
+            {
+                recordIndex = 0;
+                warmUp = false;
+            }
+            const double wx = reverse::window(reverseIndex, segment, windowEdge) * x;
+            if (steady)
+            {
+                out[0][i] = (dryAt.at(i) * left + wetAt.at(i) * wx) * g;
+                out[1][i] = (dryAt.at(i) * right + wetAt.at(i) * (pingPongOn ? t : wx)) * g;
+            }
+            else if (effectPath(i))
+            {
+                out[0][i] = (dryAt.at(i) * left + wetAt.at(i) * wx) * g;
+                out[1][i] = (dryAt.at(i) * right + wetAt.at(i) * crossfade.right(pingPongOn, wx, t)) * g;
+            }
+            else
+            {
+                out[0][i] = g * left;
+                out[1][i] = g * right;
+                warmUp = true;
+                recordIndex = 0;
+                reverseIndex = 0;
+            }
+            reversed[static_cast<size_t>(ringIndex)] = wx;
+            if (++reverseIndex >= segment)
+                reverseIndex = 0;
+            if (++ringIndex >= ring)
+                ringIndex = 0;
         }
-        else
-            slot = m;
-        if (++recordIndex >= segment)
-        {
-            recordIndex = 0;
-            warmUp = false;
-        }
-        const double wx = reverse::window(reverseIndex, segment, windowEdge) * x;
-        if (effectPath(i))
-        {
-            out[0][i] = (dry.at(i) * left + wet.at(i) * wx) * g;
-            out[1][i] = (dry.at(i) * right + wet.at(i) * crossfade.right(pingPongOn, wx, t)) * g;
-        }
-        else
-        {
-            out[0][i] = g * left;
-            out[1][i] = g * right;
-            warmUp = true;
-            recordIndex = 0;
-            reverseIndex = 0;
-        }
-        reversed[static_cast<size_t>(ringIndex)] = wx;
-        if (++reverseIndex >= segment)
-            reverseIndex = 0;
-        if (++ringIndex >= ring)
-            ringIndex = 0;
-    }
+    };
+    using yes = std::true_type;
+    using no = std::false_type;
+    if (!kpm::fx::allOnEffectPath(blockState, n) || !crossfade.settled(pingPongOn))
+        run(feedback, damp, dry, wet, no{});
+    else if (feedback.moving() || damp.moving() || dry.moving() || wet.moving())
+        run(feedback, damp, dry, wet, yes{});
+    else
+        run(SteadyRamp(feedback), SteadyRamp(damp), SteadyRamp(dry), SteadyRamp(wet), yes{});
     shelf = damping;
     pingPong = crossfade;
     for (BlockRamp* r : {&feedback, &damp, &dry, &wet})
