@@ -88,53 +88,67 @@ void ReversDelay::render(double** out, int n)
     const auto run = [&](const auto& feedbackAt, const auto& dampAt, const auto& dryAt, const auto& wetAt, auto plain)
     {
         constexpr bool steady = decltype(plain)::value;
+        // The positions and the buffers in locals as well, for the same reason.
+        int recordAt = recordIndex, reverseAt = reverseIndex, ringAt = ringIndex;
+        bool filling = warmUp;
+        const int length = segment, halfLength = half, edgeLength = windowEdge;
+        double* const rec = record.data();
+        double* const rev = reversed.data();
+        double* const outL = out[0];
+        double* const outR = out[1];
+        const double* const inL = fxIn[0];
+        const double* const inR = fxIn[1];
         for (int i = 0; i < n; ++i)
         {
             const double g = blockGain[i];
-            const double left = fxIn[0][i];
-            const double right = fxIn[1][i];
+            const double left = inL[i];
+            const double right = inR[i];
             const double m = (left + right) * 0.5;
             double x = 0.0;
             double t = 0.0;
-            double& slot = record[static_cast<size_t>(recordIndex)];
-            if (!warmUp)
+            double& slot = rec[static_cast<size_t>(recordAt)];
+            if (!filling)
             {
-                x = record[static_cast<size_t>(segment - 1 - reverseIndex)];
-                t = reversed[static_cast<size_t>(kpm::fx::wrapIndex(ringIndex - half, ring))];
+                x = rec[static_cast<size_t>(length - 1 - reverseAt)];
+                t = rev[static_cast<size_t>(kpm::fx::wrapIndex(ringAt - halfLength, ring))];
                 slot = m + feedbackAt.at(i) * damping.process(slot * 0.5, dampAt.at(i));
             }
             else
                 slot = m;
-            if (++recordIndex >= segment)
+            if (++recordAt >= length)
             {
-                recordIndex = 0;
-                warmUp = false;
+                recordAt = 0;
+                filling = false;
             }
-            const double wx = reverse::window(reverseIndex, segment, windowEdge) * x;
+            const double wx = reverse::window(reverseAt, length, edgeLength) * x;
             if (steady)
             {
-                out[0][i] = (dryAt.at(i) * left + wetAt.at(i) * wx) * g;
-                out[1][i] = (dryAt.at(i) * right + wetAt.at(i) * (pingPongOn ? t : wx)) * g;
+                outL[i] = (dryAt.at(i) * left + wetAt.at(i) * wx) * g;
+                outR[i] = (dryAt.at(i) * right + wetAt.at(i) * (pingPongOn ? t : wx)) * g;
             }
             else if (effectPath(i))
             {
-                out[0][i] = (dryAt.at(i) * left + wetAt.at(i) * wx) * g;
-                out[1][i] = (dryAt.at(i) * right + wetAt.at(i) * crossfade.right(pingPongOn, wx, t)) * g;
+                outL[i] = (dryAt.at(i) * left + wetAt.at(i) * wx) * g;
+                outR[i] = (dryAt.at(i) * right + wetAt.at(i) * crossfade.right(pingPongOn, wx, t)) * g;
             }
             else
             {
-                out[0][i] = g * left;
-                out[1][i] = g * right;
-                warmUp = true;
-                recordIndex = 0;
-                reverseIndex = 0;
+                outL[i] = g * left;
+                outR[i] = g * right;
+                filling = true;
+                recordAt = 0;
+                reverseAt = 0;
             }
-            reversed[static_cast<size_t>(ringIndex)] = wx;
-            if (++reverseIndex >= segment)
-                reverseIndex = 0;
-            if (++ringIndex >= ring)
-                ringIndex = 0;
+            rev[static_cast<size_t>(ringAt)] = wx;
+            if (++reverseAt >= length)
+                reverseAt = 0;
+            if (++ringAt >= ring)
+                ringAt = 0;
         }
+        recordIndex = recordAt;
+        reverseIndex = reverseAt;
+        ringIndex = ringAt;
+        warmUp = filling;
     };
     using yes = std::true_type;
     using no = std::false_type;
