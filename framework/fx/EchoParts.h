@@ -2,6 +2,8 @@
 
 #include "dsp/BlockRamp.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -54,6 +56,20 @@ public:
     }
     double at(int index) const { return data[static_cast<std::size_t>(wrapIndex(index, size))]; }
     void write(double v) { data[static_cast<std::size_t>(position)] = v; }
+    // write and advance for each of count samples.
+    void writeRun(const double* x, int count)
+    {
+        while (count > 0)
+        {
+            const int k = std::min(count, size - position);
+            std::copy(x, x + k, data.begin() + position);
+            position += k;
+            if (position >= size)
+                position = 0;
+            x += k;
+            count -= k;
+        }
+    }
     void advance()
     {
         if (++position >= size)
@@ -197,21 +213,22 @@ void runEchoSpan(DelayLine& line, DampingShelf& damping, TapFadeIn& fade, bool& 
     {
         if (warmUp)
         {
-            for (; j < end; ++j)
+            // The samples left until the count is at or above the end (a
+            // whole count reaches an end e when it reaches ceil(e)).
+            const double need = std::ceil(refillEnd) - warmUpCount;
+            const int span = end - j;
+            const int k = need < span ? std::max(1, static_cast<int>(need)) : span;
+            for (int r = j; r < j + k; ++r)
+                filter(damping.process(0.0, damp.at(from + r)));
+            std::fill(tap + j, tap + j + k, 0.0);
+            std::fill(halfTap + j, halfTap + j + k, 0.0);
+            line.writeRun(mono + j, k);
+            j += k;
+            warmUpCount += k;
+            if (need <= k)
             {
-                filter(damping.process(0.0, damp.at(from + j)));
-                tap[j] = 0.0;
-                halfTap[j] = 0.0;
-                line.write(mono[j]);
-                line.advance();
-                // The count is whole, the end need not be: "at or above".
-                if (++warmUpCount >= refillEnd)
-                {
-                    warmUpCount = 0;
-                    warmUp = false;
-                    ++j;
-                    break;
-                }
+                warmUpCount = 0;
+                warmUp = false;
             }
         }
         else if (fade.active)
