@@ -165,39 +165,43 @@ void lfoTriangle::nextRun(double gainPos, double gainNeg, int count, double* out
         return;
     }
     // next()'s operations in their order; without an output low-pass
-    // finish() only floors at 0. A run that does not glide moves by one
-    // increment, 2 (start + i x 0) T = 2 start T; with one gain for both
-    // half-waves the gain needs no choice.
+    // finish() only floors at 0, which changes no value of the wave (0 ..
+    // 1). A run that does not glide moves by one increment, 2 (start + i x
+    // 0) T = 2 start T, its step signed afresh only where the phase turns;
+    // with one gain for both half-waves the gain needs no choice.
     const double start = runStart, step = runStep, period = samplePeriod;
     const double upperGain = gainPos * 10.0, lowerGain = gainNeg * 10.0;
-    int index = runIndex;
+    const int first = runIndex;
     double p = phase;
     uint8_t down = descending;
-    double inc = increment;
+    double inc = step == 0.0 ? 2.0 * start * period : increment;
     double o = output;
     const auto run = [&](auto glide, auto oneGain)
     {
-        if (!decltype(glide)::value)
-            inc = 2.0 * start * period;
+        double delta = down != 0 ? -inc : inc;
         for (int k = 0; k < count; ++k)
         {
             if constexpr (decltype(glide)::value)
-                inc = 2.0 * (start + index * step) * period;
-            ++index;
+            {
+                inc = 2.0 * (start + (first + k) * step) * period;
+                delta = down != 0 ? -inc : inc;
+            }
             const double v = (p - 0.5) * 2.0;
             const double g = decltype(oneGain)::value ? upperGain * v : (v > 0.0 ? upperGain : lowerGain) * v;
-            o = std::max(std::clamp(g, -1.0, 1.0) * 0.5 + 0.5, 0.0);
+            o = std::clamp(g, -1.0, 1.0) * 0.5 + 0.5;
             out[k] = o;
-            p += down != 0 ? -inc : inc;
+            p += delta;
             if (p >= 1.0)
             {
                 p = 1.0;
                 down = 1;
+                delta = -inc;
             }
             else if (p <= 0.0)
             {
                 p = 0.0;
                 down = 0;
+                delta = inc;
             }
         }
     };
@@ -208,7 +212,7 @@ void lfoTriangle::nextRun(double gainPos, double gainNeg, int count, double* out
         oneGain ? run(yes{}, yes{}) : run(yes{}, no{});
     else
         oneGain ? run(no{}, yes{}) : run(no{}, no{});
-    runIndex = index;
+    runIndex = first + count;
     phase = p;
     descending = down;
     increment = inc;
