@@ -154,6 +154,35 @@ void lfoTriangle::begin(double rate, int frames)
     prevRate = rate;
 }
 
+namespace
+{
+// One sample of a triangle run in registers: the shaped wave at phase p (0
+// .. 1, before any output low-pass; the gains are ten times the
+// half-waves'), then the phase moved by delta, turning at 0 and 1 with its
+// direction and signed step.
+template <bool oneGain>
+double triangleStep(double& p, uint8_t& down, double& delta, double inc, double upperGain, double lowerGain)
+{
+    const double v = (p - 0.5) * 2.0;
+    const double g = oneGain ? upperGain * v : (v > 0.0 ? upperGain : lowerGain) * v;
+    const double y = std::clamp(g, -1.0, 1.0) * 0.5 + 0.5;
+    p += delta;
+    if (p >= 1.0)
+    {
+        p = 1.0;
+        down = 1;
+        delta = -inc;
+    }
+    else if (p <= 0.0)
+    {
+        p = 0.0;
+        down = 0;
+        delta = inc;
+    }
+    return y;
+}
+} // namespace
+
 void lfoTriangle::nextRun(double gainPos, double gainNeg, int count, double* out)
 {
     if (count <= 0)
@@ -186,23 +215,8 @@ void lfoTriangle::nextRun(double gainPos, double gainNeg, int count, double* out
                 inc = 2.0 * (start + (first + k) * step) * period;
                 delta = down != 0 ? -inc : inc;
             }
-            const double v = (p - 0.5) * 2.0;
-            const double g = decltype(oneGain)::value ? upperGain * v : (v > 0.0 ? upperGain : lowerGain) * v;
-            o = std::clamp(g, -1.0, 1.0) * 0.5 + 0.5;
+            o = triangleStep<decltype(oneGain)::value>(p, down, delta, inc, upperGain, lowerGain);
             out[k] = o;
-            p += delta;
-            if (p >= 1.0)
-            {
-                p = 1.0;
-                down = 1;
-                delta = -inc;
-            }
-            else if (p <= 0.0)
-            {
-                p = 0.0;
-                down = 0;
-                delta = inc;
-            }
         }
     };
     using yes = std::true_type;
@@ -266,22 +280,7 @@ void lfoTriangle::Excute(double rate, double gainPos, double gainNeg, int frames
                 inc = 2.0 * (start + i * step) * period;
                 delta = down != 0 ? -inc : inc;
             }
-            const double v = (p - 0.5) * 2.0;
-            const double g = decltype(oneGain)::value ? upperGain * v : (v > 0.0 ? upperGain : lowerGain) * v;
-            out[i] = std::clamp(g, -1.0, 1.0) * 0.5 + 0.5;
-            p += delta;
-            if (p >= 1.0)
-            {
-                p = 1.0;
-                down = 1;
-                delta = -inc;
-            }
-            else if (p <= 0.0)
-            {
-                p = 0.0;
-                down = 0;
-                delta = inc;
-            }
+            out[i] = triangleStep<decltype(oneGain)::value>(p, down, delta, inc, upperGain, lowerGain);
         }
     };
     using yes = std::true_type;
