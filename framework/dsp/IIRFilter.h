@@ -320,6 +320,17 @@ struct SmootherInRegisters
     double s0;
 };
 
+// a's value in the low lane, b's in the high one.
+inline __m128d packedPair(double a, double b) { return _mm_set_pd(b, a); }
+// The lanes' states back into sections a (low lane) and b (high lane).
+inline void keepPackedStates(__m128d s0, __m128d s1, IIRFilter& a, IIRFilter& b)
+{
+    _mm_storel_pd(&a.state[0], s0);
+    _mm_storeh_pd(&b.state[0], s0);
+    _mm_storel_pd(&a.state[1], s1);
+    _mm_storeh_pd(&b.state[1], s1);
+}
+
 // Runs section a and then section b (both transposed direct form, on their
 // fixed coefficients) over count consecutive samples in place, the two in
 // the lanes of the baseline instruction set's packed doubles: b runs one
@@ -330,13 +341,10 @@ inline void runSectionPair(IIRFilter& a, IIRFilter& b, double* x, int count)
 {
     if (count <= 0)
         return;
-    const __m128d c0 = _mm_set_pd(b.coef[0], a.coef[0]);
-    const __m128d c1 = _mm_set_pd(b.coef[1], a.coef[1]);
-    const __m128d c2 = _mm_set_pd(b.coef[2], a.coef[2]);
-    const __m128d c3 = _mm_set_pd(b.coef[3], a.coef[3]);
-    const __m128d c4 = _mm_set_pd(b.coef[4], a.coef[4]);
-    __m128d s0 = _mm_set_pd(b.state[0], a.state[0]);
-    __m128d s1 = _mm_set_pd(b.state[1], a.state[1]);
+    const __m128d c0 = packedPair(a.coef[0], b.coef[0]), c1 = packedPair(a.coef[1], b.coef[1]);
+    const __m128d c2 = packedPair(a.coef[2], b.coef[2]), c3 = packedPair(a.coef[3], b.coef[3]);
+    const __m128d c4 = packedPair(a.coef[4], b.coef[4]);
+    __m128d s0 = packedPair(a.state[0], b.state[0]), s1 = packedPair(a.state[1], b.state[1]);
     // First sample: a alone; b's lane keeps its state.
     __m128d in = _mm_set_sd(x[0]);
     __m128d y = _mm_add_pd(_mm_mul_pd(c2, in), s0);
@@ -361,10 +369,30 @@ inline void runSectionPair(IIRFilter& a, IIRFilter& b, double* x, int count)
     s0 = _mm_move_sd(n0, s0);
     s1 = _mm_move_sd(n1, s1);
     _mm_storeh_pd(x + count - 1, y);
-    _mm_storel_pd(&a.state[0], s0);
-    _mm_storeh_pd(&b.state[0], s0);
-    _mm_storel_pd(&a.state[1], s1);
-    _mm_storeh_pd(&b.state[1], s1);
+    keepPackedStates(s0, s1, a, b);
+}
+
+// Runs section a over xa and section b over xb (both transposed direct
+// form, on their fixed coefficients; count samples each, in place) side by
+// side in the two lanes of packed doubles. Each lane does its section's
+// scalar operations in their order, every product kept: the samples of
+// iirProcessing on each.
+inline void runSectionsSideBySide(IIRFilter& a, double* xa, IIRFilter& b, double* xb, int count)
+{
+    const __m128d c0 = packedPair(a.coef[0], b.coef[0]), c1 = packedPair(a.coef[1], b.coef[1]);
+    const __m128d c2 = packedPair(a.coef[2], b.coef[2]), c3 = packedPair(a.coef[3], b.coef[3]);
+    const __m128d c4 = packedPair(a.coef[4], b.coef[4]);
+    __m128d s0 = packedPair(a.state[0], b.state[0]), s1 = packedPair(a.state[1], b.state[1]);
+    for (int r = 0; r < count; ++r)
+    {
+        const __m128d in = _mm_loadh_pd(_mm_load_sd(xa + r), xb + r);
+        const __m128d y = _mm_add_pd(_mm_mul_pd(c2, in), s0);
+        s0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c3, in), _mm_mul_pd(c0, y)), s1);
+        s1 = _mm_add_pd(_mm_mul_pd(c4, in), _mm_mul_pd(c1, y));
+        _mm_storel_pd(xa + r, y);
+        _mm_storeh_pd(xb + r, y);
+    }
+    keepPackedStates(s0, s1, a, b);
 }
 
 namespace kpm::dsp

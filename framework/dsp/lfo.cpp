@@ -199,6 +199,85 @@ void lfoTriangle::nextBlock(double gainPos, double gainNeg, int frames, double* 
     output = out[frames - 1];
 }
 
+namespace
+{
+// One sample of a triangle run in registers: the shaped wave at phase p (0
+// .. 1, before any output low-pass; the gains are ten times the
+// half-waves'), then the phase moved by delta, turning at 0 and 1 with its
+// direction and signed step.
+template <bool oneGain>
+double triangleStep(double& p, uint8_t& down, double& delta, double inc, double upperGain, double lowerGain)
+{
+    const double v = (p - 0.5) * 2.0;
+    const double g = oneGain ? upperGain * v : (v > 0.0 ? upperGain : lowerGain) * v;
+    const double y = std::clamp(g, -1.0, 1.0) * 0.5 + 0.5;
+    p += delta;
+    if (p >= 1.0)
+    {
+        p = 1.0;
+        down = 1;
+        delta = -inc;
+    }
+    else if (p <= 0.0)
+    {
+        p = 0.0;
+        down = 0;
+        delta = inc;
+    }
+    return y;
+}
+} // namespace
+
+void lfoTriangle::nextRun(double gainPos, double gainNeg, int count, double* out)
+{
+    if (count <= 0)
+        return;
+    if (cutoff > 0.0 && outFilter != nullptr)
+    {
+        for (int k = 0; k < count; ++k)
+            out[k] = next(gainPos, gainNeg);
+        return;
+    }
+    // next()'s operations in their order; without an output low-pass
+    // finish() only floors at 0, which changes no value of the wave (0 ..
+    // 1). A run that does not glide moves by one increment, 2 (start + i x
+    // 0) T = 2 start T, its step signed afresh only where the phase turns;
+    // with one gain for both half-waves the gain needs no choice.
+    const double start = runStart, step = runStep, period = samplePeriod;
+    const double upperGain = gainPos * 10.0, lowerGain = gainNeg * 10.0;
+    const int first = runIndex;
+    double p = phase;
+    uint8_t down = descending;
+    double inc = step == 0.0 ? 2.0 * start * period : increment;
+    double o = output;
+    const auto run = [&](auto glide, auto oneGain)
+    {
+        double delta = down != 0 ? -inc : inc;
+        for (int k = 0; k < count; ++k)
+        {
+            if constexpr (decltype(glide)::value)
+            {
+                inc = 2.0 * (start + (first + k) * step) * period;
+                delta = down != 0 ? -inc : inc;
+            }
+            o = triangleStep<decltype(oneGain)::value>(p, down, delta, inc, upperGain, lowerGain);
+            out[k] = o;
+        }
+    };
+    using yes = std::true_type;
+    using no = std::false_type;
+    const bool oneGain = gainPos == gainNeg;
+    if (step != 0.0)
+        oneGain ? run(yes{}, yes{}) : run(yes{}, no{});
+    else
+        oneGain ? run(no{}, yes{}) : run(no{}, no{});
+    runIndex = first + count;
+    phase = p;
+    descending = down;
+    increment = inc;
+    output = o;
+}
+
 void lfoTriangle::Excute(double rate, double gainPos, double gainNeg, int frames, double* out, int offset)
 {
     startRun(rate);
@@ -246,22 +325,7 @@ void lfoTriangle::Excute(double rate, double gainPos, double gainNeg, int frames
                 inc = 2.0 * (start + i * step) * period;
                 delta = down != 0 ? -inc : inc;
             }
-            const double v = (p - 0.5) * 2.0;
-            const double g = decltype(oneGain)::value ? upperGain * v : (v > 0.0 ? upperGain : lowerGain) * v;
-            out[i] = std::clamp(g, -1.0, 1.0) * 0.5 + 0.5;
-            p += delta;
-            if (p >= 1.0)
-            {
-                p = 1.0;
-                down = 1;
-                delta = -inc;
-            }
-            else if (p <= 0.0)
-            {
-                p = 0.0;
-                down = 0;
-                delta = inc;
-            }
+            out[i] = triangleStep<decltype(oneGain)::value>(p, down, delta, inc, upperGain, lowerGain);
         }
     };
     using yes = std::true_type;

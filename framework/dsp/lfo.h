@@ -108,6 +108,8 @@ public:
     // next() for `frames` samples into out, with the run in registers (out
     // may not alias the members).
     void nextBlock(double gainPos, double gainNeg, int frames, double* out);
+    // next() `count` times into out, the run's state in registers.
+    void nextRun(double gainPos, double gainNeg, int count, double* out);
     int historySize() const { return static_cast<int>(phaseHistory.size()); }
 
     std::vector<double> phaseHistory;

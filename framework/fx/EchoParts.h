@@ -2,6 +2,8 @@
 
 #include "dsp/BlockRamp.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -54,6 +56,20 @@ public:
     }
     double at(int index) const { return data[static_cast<std::size_t>(wrapIndex(index, size))]; }
     void write(double v) { data[static_cast<std::size_t>(position)] = v; }
+    // write and advance for each of count samples.
+    void writeRun(const double* x, int count)
+    {
+        while (count > 0)
+        {
+            const int k = std::min(count, size - position);
+            std::copy(x, x + k, data.begin() + position);
+            position += k;
+            if (position >= size)
+                position = 0;
+            x += k;
+            count -= k;
+        }
+    }
     void advance()
     {
         if (++position >= size)
@@ -166,13 +182,90 @@ struct TapFadeIn
         return g;
     }
 };
-// The echoes' line over the block samples from .. from + m - 1, sample by
-// sample. After a refill both taps (d and d / 2 behind the write position)
-// fade in and the first, through the damping shelf and `filter`, feeds back
-// by `feedback` onto the input `mono`. While refilling the line takes the
-// input alone, the taps are silent and the shelf and filter run on silence,
-// until the count reaches `refillEnd`. A sample on the dry path (its state
-// not 1.0) starts a refill.
+// True when all m states are 1.0 (every sample on the effect path). It
+// counts instead of stopping at the first other state, so that the compiler
+// packs the comparisons.
+inline bool allOnEffectPath(const float* state, int m)
+{
+    int others = 0;
+    for (int j = 0; j < m; ++j)
+        others += state[j] != 1.0f ? 1 : 0;
+    return others == 0;
+}
+
+namespace detail
+{
+// runEchoLine over samples j .. end - 1 of the chunk, none of them on the dry
+// path except perhaps the last. Each stretch of one kind (refilling, fading
+// in, steady) runs in its own loop; a steady stretch takes the taps as they
+// are (the fade's gain of 1 changes no value).
+template <class Filter, class Feedback, class Damp>
+void runEchoSpan(DelayLine& line, DampingShelf& damping, TapFadeIn& fade, bool& warmUp, int& warmUpCount,
+                 double refillEnd, Filter& filterState, const Feedback& feedbackRamp, const Damp& dampRamp,
+                 const double* d, const double* mono, int from, int j, int end, double* tap, double* halfTap)
+{
+    // Copies in locals: the line's and the taps' stores could alias the
+    // originals, which would then be stored and reloaded on every sample.
+    Filter filter = filterState;
+    const Feedback feedback = feedbackRamp;
+    const Damp damp = dampRamp;
+    while (j < end)
+    {
+        if (warmUp)
+        {
+            // The samples left until the count is at or above the end (a
+            // whole count reaches an end e when it reaches ceil(e)).
+            const double need = std::ceil(refillEnd) - warmUpCount;
+            const int span = end - j;
+            const int k = need < span ? std::max(1, static_cast<int>(need)) : span;
+            for (int r = j; r < j + k; ++r)
+                filter(damping.process(0.0, damp.at(from + r)));
+            std::fill(tap + j, tap + j + k, 0.0);
+            std::fill(halfTap + j, halfTap + j + k, 0.0);
+            line.writeRun(mono + j, k);
+            j += k;
+            warmUpCount += k;
+            if (need <= k)
+            {
+                warmUpCount = 0;
+                warmUp = false;
+            }
+        }
+        else if (fade.active)
+        {
+            for (; j < end && fade.active; ++j)
+            {
+                const double gain = fade.next();
+                tap[j] = line.read(d[j]) * gain;
+                halfTap[j] = line.read(d[j] * 0.5) * gain;
+                const double fb = filter(damping.process(tap[j] * 0.5, damp.at(from + j)));
+                line.write(feedback.at(from + j) * fb + mono[j]);
+                line.advance();
+            }
+        }
+        else
+        {
+            for (; j < end; ++j)
+            {
+                tap[j] = line.read(d[j]);
+                halfTap[j] = line.read(d[j] * 0.5);
+                const double fb = filter(damping.process(tap[j] * 0.5, damp.at(from + j)));
+                line.write(feedback.at(from + j) * fb + mono[j]);
+                line.advance();
+            }
+        }
+    }
+    filterState = filter;
+}
+} // namespace detail
+
+// The echoes' line over the block samples from .. from + m - 1. After a
+// refill both taps (d and d / 2 behind the write position) fade in and the
+// first, through the damping shelf and `filter`, feeds back by `feedback`
+// onto the input `mono`. While refilling the line takes the input alone, the
+// taps are silent and the shelf and filter run on silence, until the count
+// reaches `refillEnd`. A sample on the dry path (its state not 1.0) starts a
+// refill after it. Ramps that do not move this block run as constants.
 template <class Filter>
 void runEchoLine(DelayLine& line, DampingShelf& shelf, TapFadeIn& fadeIn, bool& warmUp, int& warmUpCount,
                  double refillEnd, Filter& filter, const BlockRamp& feedback, const BlockRamp& damp, const double* d,
@@ -181,39 +274,88 @@ void runEchoLine(DelayLine& line, DampingShelf& shelf, TapFadeIn& fadeIn, bool& 
     // The shelf and the fade in locals: the line's stores could alias them.
     DampingShelf damping = shelf;
     TapFadeIn fade = fadeIn;
-    for (int j = 0; j < m; ++j)
+    auto span = [&](const auto& feedbackAt, const auto& dampAt, int j, int end)
     {
-        const int i = from + j;
-        if (!warmUp)
+        detail::runEchoSpan(line, damping, fade, warmUp, warmUpCount, refillEnd, filter, feedbackAt, dampAt, d, mono,
+                            from, j, end, tap, halfTap);
+    };
+    const bool steady = allOnEffectPath(state, m);
+    for (int j = 0; j < m;)
+    {
+        int end = steady ? m : j;
+        while (end < m && state[end] == 1.0f)
+            ++end;
+        const bool dry = end < m;
+        const int stop = dry ? end + 1 : m;
+        if (feedback.moving())
         {
-            const double gain = fade.next();
-            tap[j] = line.read(d[j]) * gain;
-            halfTap[j] = line.read(d[j] * 0.5) * gain;
-            const double fb = filter(damping.process(tap[j] * 0.5, damp.at(i)));
-            line.write(feedback.at(i) * fb + mono[j]);
+            if (damp.moving())
+                span(feedback, damp, j, stop);
+            else
+                span(feedback, SteadyRamp(damp), j, stop);
         }
+        else if (damp.moving())
+            span(SteadyRamp(feedback), damp, j, stop);
         else
-        {
-            filter(damping.process(0.0, damp.at(i)));
-            tap[j] = 0.0;
-            halfTap[j] = 0.0;
-            line.write(mono[j]);
-            // The count is whole, the end need not be: "at or above".
-            if (++warmUpCount >= refillEnd)
-            {
-                warmUpCount = 0;
-                warmUp = false;
-            }
-        }
-        if (state[j] != 1.0f)
+            span(SteadyRamp(feedback), SteadyRamp(damp), j, stop);
+        if (dry)
         {
             fade.restart();
             warmUpCount = 0;
             warmUp = true;
         }
-        line.advance();
+        j = stop;
     }
     shelf = damping;
     fadeIn = fade;
+}
+
+// The outputs of an echo chunk (samples from .. from + m - 1): the dry
+// signals (dryL/dryR, by chunk sample) plus `mix` times the tap on the left
+// and, on the right, the tap (ping-pong off) or the half tap (on), through
+// the ping-pong crossfade; samples on the dry path take the inputs `in`.
+// Each by its sample's gain.
+inline void mixEchoChunk(double** out, const double* const* in, const double* gain, const float* state,
+                         const BlockRamp& mix, PingPongFade& pingPong, bool pingPongOn, const double* dryL,
+                         const double* dryR, const double* tap, const double* halfTap, int from, int m)
+{
+    // Outside a switch's crossfade the right output takes one tap as it is.
+    const bool settled = pingPong.settled(pingPongOn);
+    const double* rightTap = pingPongOn ? halfTap : tap;
+    if (settled && allOnEffectPath(state + from, m))
+    {
+        // The common chunk: every sample on the effect path, no crossfade.
+        const auto mixInto = [&](const auto& wet)
+        {
+            for (int j = 0; j < m; ++j)
+            {
+                const int i = from + j;
+                const double g = gain[i];
+                out[0][i] = (dryL[j] + wet.at(i) * tap[j]) * g;
+                out[1][i] = (dryR[j] + wet.at(i) * rightTap[j]) * g;
+            }
+        };
+        if (mix.moving())
+            mixInto(mix);
+        else
+            mixInto(SteadyRamp(mix));
+        return;
+    }
+    for (int j = 0; j < m; ++j)
+    {
+        const int i = from + j;
+        const double g = gain[i];
+        if (state[i] == 1.0f)
+        {
+            const double wet = mix.at(i);
+            out[0][i] = (dryL[j] + wet * tap[j]) * g;
+            out[1][i] = (dryR[j] + wet * (settled ? rightTap[j] : pingPong.right(pingPongOn, tap[j], halfTap[j]))) * g;
+        }
+        else
+        {
+            out[0][i] = g * in[0][i];
+            out[1][i] = g * in[1][i];
+        }
+    }
 }
 } // namespace kpm::fx

@@ -508,6 +508,46 @@ TEST(IIRFilterProcessing, WorkingCopiesGiveTheSamplesOfTheFilter)
     }
 }
 
+// Two sections on two signals side by side give each section's samples and
+// states bit for bit, through runs of several lengths that hand the states
+// back: the lanes must not swap or share a state.
+TEST(IIRFilterProcessing, SectionsSideBySideGiveTheSamplesOfEachFilter)
+{
+    const int pairs[][2] = {{0, 0}, {1, 6}, {6, 1}, {2, 12}, {10, 7}};
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<double> unit(-0.5, 0.5);
+    for (const auto& pair : pairs)
+    {
+        filterPrm_tag prmA = request(pair[0], 1600.0, 48000.0, 1.0, 3.0, 300.0, 2000.0);
+        filterPrm_tag prmB = request(pair[1], 900.0, 48000.0, 0.7, -6.0, 200.0, 900.0);
+        IIRFilter oneA(&prmA), oneB(&prmB), sideA(&prmA), sideB(&prmB);
+        const std::string what = "types " + std::to_string(pair[0]) + " and " + std::to_string(pair[1]);
+        for (int count : {1, 5, 64, 0, 13})
+        {
+            std::vector<double> xa(static_cast<size_t>(count)), xb(xa.size());
+            for (size_t i = 0; i < xa.size(); ++i)
+            {
+                xa[i] = unit(rng);
+                xb[i] = i % 3 == 0 ? -0.0 : unit(rng);
+            }
+            std::vector<double> ya = xa, yb = xb;
+            runSectionsSideBySide(sideA, ya.data(), sideB, yb.data(), count);
+            for (size_t i = 0; i < xa.size(); ++i)
+            {
+                oneA.iirProcessing(&xa[i]);
+                oneB.iirProcessing(&xb[i]);
+                ASSERT_EQ(xa[i], ya[i]) << what << ", first signal, sample " << i;
+                ASSERT_EQ(std::signbit(xb[i]), std::signbit(yb[i])) << what << ", second signal, sample " << i;
+                ASSERT_EQ(xb[i], yb[i]) << what << ", second signal, sample " << i;
+            }
+        }
+        EXPECT_EQ(oneA.state[0], sideA.state[0]) << what;
+        EXPECT_EQ(oneA.state[1], sideA.state[1]) << what;
+        EXPECT_EQ(oneB.state[0], sideB.state[0]) << what;
+        EXPECT_EQ(oneB.state[1], sideB.state[1]) << what;
+    }
+}
+
 // A chain of sections run together (lanes, first-order pairs, splits beyond
 // ten, short runs, a smoother in between) gives the samples and states of
 // running the sections one after the other. Letters: F first-order, B

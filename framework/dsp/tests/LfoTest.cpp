@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -308,4 +309,44 @@ TEST(lfoTriangle, BlockFormsGiveTheSamplesOfTheSteppingForm)
             EXPECT_EQ(block.increment, stepped.increment) << c.name;
         }
     }
+}
+
+// Runs of next() in registers, cut anywhere in a run begun for a block, give
+// the stepping form's samples and leave its state, gliding or not.
+TEST(lfoTriangle, RunsOfNextGiveTheSamplesOfTheSteppingForm)
+{
+    struct Case
+    {
+        const char* name;
+        double gainPos, gainNeg;
+        double rates[3]; // one per block; equal neighbours do not glide
+    };
+    const Case cases[] = {
+        {"steady, one gain", 0.1, 0.1, {40.0, 40.0, 40.0}},
+        {"steady, two gains", 0.1, 0.35, {40.0, 40.0, 40.0}},
+        {"steady, clipped", 1.0, 1.0, {300.0, 300.0, 300.0}},
+        {"gliding", 0.1, 0.125, {20.0, 260.0, 35.0}},
+    };
+    const int n = 160;
+    for (const Case& c : cases)
+        for (int cut : {1, 7, 64})
+        {
+            lfoTriangle runs(0.0, 0.3, 48000.0);
+            lfoTriangle stepped(0.0, 0.3, 48000.0);
+            for (double rate : c.rates)
+            {
+                runs.begin(rate, n);
+                stepped.begin(rate, n);
+                std::vector<double> out(static_cast<size_t>(n));
+                for (int from = 0; from < n; from += cut)
+                    runs.nextRun(c.gainPos, c.gainNeg, std::min(cut, n - from), out.data() + from);
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ(out[static_cast<size_t>(i)], stepped.next(c.gainPos, c.gainNeg))
+                        << c.name << " in runs of " << cut << ", sample " << i;
+                EXPECT_EQ(runs.phase, stepped.phase) << c.name;
+                EXPECT_EQ(runs.descending, stepped.descending) << c.name;
+                EXPECT_EQ(runs.increment, stepped.increment) << c.name;
+                EXPECT_EQ(runs.output, stepped.output) << c.name;
+            }
+        }
 }

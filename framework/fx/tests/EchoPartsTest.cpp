@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 using namespace kpm::fx;
 
 TEST(EchoParts, WrapIndexFoldsAnySignIntoTheLine)
@@ -112,4 +116,81 @@ TEST(EchoParts, PingPongFadeIsSettledOnlyOutsideACrossfade)
             EXPECT_TRUE(f.settled(on));
         }
     }
+}
+
+// A run of writes leaves the line as the same writes one sample at a time
+// do, across the line's end and over more than a whole turn.
+TEST(EchoParts, DelayLineWriteRunsEqualSingleWrites)
+{
+    struct Case
+    {
+        int length, lead, count;
+    };
+    const Case cases[] = {{8, 0, 3}, {8, 5, 3}, {8, 6, 5}, {8, 2, 19}, {1, 0, 4}, {8, 3, 0}};
+    for (const Case& c : cases)
+    {
+        DelayLine single, run;
+        single.prepare(c.length);
+        run.prepare(c.length);
+        std::vector<double> x(static_cast<std::size_t>(c.lead + c.count));
+        for (std::size_t i = 0; i < x.size(); ++i)
+            x[i] = 1.0 + static_cast<double>(i);
+        for (double v : x)
+        {
+            single.write(v);
+            single.advance();
+        }
+        for (int i = 0; i < c.lead; ++i)
+        {
+            run.write(x[static_cast<std::size_t>(i)]);
+            run.advance();
+        }
+        run.writeRun(x.data() + c.lead, c.count);
+        // The next write lands in the same place too.
+        single.write(-1.0);
+        run.write(-1.0);
+        for (int p = 0; p < c.length; ++p)
+            EXPECT_EQ(single.read(p), run.read(p)) << c.length << "/" << c.lead << "/" << c.count << " at " << p;
+    }
+}
+
+// The taps stay silent for the refill (at least one sample, up to the count
+// at or above the end), then fade in from a gain of 0: whatever the chunks
+// the block is cut into.
+TEST(EchoParts, EchoLineRefillEndsWhereTheCountReachesTheEnd)
+{
+    const double ends[] = {0.0, 1.0, 2.5, 10.0, 63.2, 64.0};
+    for (double end : ends)
+        for (int chunk : {1, 7, 64})
+        {
+            DelayLine line;
+            line.prepare(256);
+            DampingShelf shelf;
+            shelf.reset(0.5);
+            TapFadeIn fade;
+            fade.reset(4.0);
+            bool warmUp = true;
+            int count = 0;
+            BlockRamp feedback, damp;
+            feedback.reset(0.0, 0.0);
+            damp.reset(0.0, 0.0);
+            feedback.begin(200);
+            damp.begin(200);
+            struct
+            {
+                double operator()(double v) const { return v; }
+            } through;
+            std::vector<double> d(200, 2.0), mono(200, 1.0), tap(200), halfTap(200);
+            std::vector<float> state(200, 1.0f);
+            for (int from = 0; from < 200; from += chunk)
+            {
+                const int m = std::min(chunk, 200 - from);
+                runEchoLine(line, shelf, fade, warmUp, count, end, through, feedback, damp, d.data() + from,
+                            mono.data() + from, state.data() + from, from, m, tap.data() + from, halfTap.data() + from);
+            }
+            const int refill = std::max(1, static_cast<int>(std::ceil(end)));
+            for (int i = 0; i < 200; ++i)
+                EXPECT_EQ(tap[static_cast<std::size_t>(i)] != 0.0, i > refill)
+                    << "end " << end << " in chunks of " << chunk << ", sample " << i;
+        }
 }

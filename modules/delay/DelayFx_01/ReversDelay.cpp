@@ -1,6 +1,7 @@
 #include "ReversDelay.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace
 {
@@ -81,48 +82,82 @@ void ReversDelay::render(double** out, int n)
     // their members.
     kpm::fx::DampingShelf damping = shelf;
     kpm::fx::PingPongFade crossfade = pingPong;
-    for (int i = 0; i < n; ++i)
+    // A block all on the effect path outside a ping-pong crossfade (the
+    // common block) runs without their branches, and with settled ramps as
+    // constants.
+    const auto run = [&](const auto& feedbackAt, const auto& dampAt, const auto& dryAt, const auto& wetAt, auto plain)
     {
-        const double g = blockGain[i];
-        const double left = fxIn[0][i];
-        const double right = fxIn[1][i];
-        const double m = (left + right) * 0.5;
-        double x = 0.0;
-        double t = 0.0;
-        double& slot = record[static_cast<size_t>(recordIndex)];
-        if (!warmUp)
+        constexpr bool steady = decltype(plain)::value;
+        // The positions and the buffers in locals as well, for the same reason.
+        int recordAt = recordIndex, reverseAt = reverseIndex, ringAt = ringIndex;
+        bool filling = warmUp;
+        const int length = segment, halfLength = half, edgeLength = windowEdge;
+        double* const rec = record.data();
+        double* const rev = reversed.data();
+        double* const outL = out[0];
+        double* const outR = out[1];
+        const double* const inL = fxIn[0];
+        const double* const inR = fxIn[1];
+        for (int i = 0; i < n; ++i)
         {
-            x = record[static_cast<size_t>(segment - 1 - reverseIndex)];
-            t = reversed[static_cast<size_t>(kpm::fx::wrapIndex(ringIndex - half, ring))];
-            slot = m + feedback.at(i) * damping.process(slot * 0.5, damp.at(i));
+            const double g = blockGain[i];
+            const double left = inL[i];
+            const double right = inR[i];
+            const double m = (left + right) * 0.5;
+            double x = 0.0;
+            double t = 0.0;
+            double& slot = rec[static_cast<size_t>(recordAt)];
+            if (!filling)
+            {
+                x = rec[static_cast<size_t>(length - 1 - reverseAt)];
+                t = rev[static_cast<size_t>(kpm::fx::wrapIndex(ringAt - halfLength, ring))];
+                slot = m + feedbackAt.at(i) * damping.process(slot * 0.5, dampAt.at(i));
+            }
+            else
+                slot = m;
+            if (++recordAt >= length)
+            {
+                recordAt = 0;
+                filling = false;
+            }
+            const double wx = reverse::window(reverseAt, length, edgeLength) * x;
+            if (steady)
+            {
+                outL[i] = (dryAt.at(i) * left + wetAt.at(i) * wx) * g;
+                outR[i] = (dryAt.at(i) * right + wetAt.at(i) * (pingPongOn ? t : wx)) * g;
+            }
+            else if (effectPath(i))
+            {
+                outL[i] = (dryAt.at(i) * left + wetAt.at(i) * wx) * g;
+                outR[i] = (dryAt.at(i) * right + wetAt.at(i) * crossfade.right(pingPongOn, wx, t)) * g;
+            }
+            else
+            {
+                outL[i] = g * left;
+                outR[i] = g * right;
+                filling = true;
+                recordAt = 0;
+                reverseAt = 0;
+            }
+            rev[static_cast<size_t>(ringAt)] = wx;
+            if (++reverseAt >= length)
+                reverseAt = 0;
+            if (++ringAt >= ring)
+                ringAt = 0;
         }
-        else
-            slot = m;
-        if (++recordIndex >= segment)
-        {
-            recordIndex = 0;
-            warmUp = false;
-        }
-        const double wx = reverse::window(reverseIndex, segment, windowEdge) * x;
-        if (effectPath(i))
-        {
-            out[0][i] = (dry.at(i) * left + wet.at(i) * wx) * g;
-            out[1][i] = (dry.at(i) * right + wet.at(i) * crossfade.right(pingPongOn, wx, t)) * g;
-        }
-        else
-        {
-            out[0][i] = g * left;
-            out[1][i] = g * right;
-            warmUp = true;
-            recordIndex = 0;
-            reverseIndex = 0;
-        }
-        reversed[static_cast<size_t>(ringIndex)] = wx;
-        if (++reverseIndex >= segment)
-            reverseIndex = 0;
-        if (++ringIndex >= ring)
-            ringIndex = 0;
-    }
+        recordIndex = recordAt;
+        reverseIndex = reverseAt;
+        ringIndex = ringAt;
+        warmUp = filling;
+    };
+    using yes = std::true_type;
+    using no = std::false_type;
+    if (!kpm::fx::allOnEffectPath(blockState, n) || !crossfade.settled(pingPongOn))
+        run(feedback, damp, dry, wet, no{});
+    else if (feedback.moving() || damp.moving() || dry.moving() || wet.moving())
+        run(feedback, damp, dry, wet, yes{});
+    else
+        run(SteadyRamp(feedback), SteadyRamp(damp), SteadyRamp(dry), SteadyRamp(wet), yes{});
     shelf = damping;
     pingPong = crossfade;
     for (BlockRamp* r : {&feedback, &damp, &dry, &wet})

@@ -72,20 +72,17 @@ void AnalogDelay::render(double** out, int n)
 void AnalogDelay::renderChunk(double** out, int from, int m)
 {
     // The delay's glide and the input filters need nothing of the line;
-    // one pass runs their recursions side by side.
+    // the filters run one behind the other in the lanes of packed doubles.
     double d[kChunk];
     double mono[kChunk];
     SmootherInRegisters glide(*timeSmoother);
-    SectionInRegisters shelfIn(*inputShelf);
-    SectionInRegisters highPassIn(*inputHighPass);
     for (int j = 0; j < m; ++j)
     {
         d[j] = glide(delay.at(from + j));
-        mono[j] = highPassIn(shelfIn((fxIn[0][from + j] + fxIn[1][from + j]) * 0.5));
+        mono[j] = (fxIn[0][from + j] + fxIn[1][from + j]) * 0.5;
     }
     glide.store(*timeSmoother);
-    shelfIn.store(*inputShelf);
-    highPassIn.store(*inputHighPass);
+    runSectionPair(*inputShelf, *inputHighPass, mono, m);
 
     // The line, sample by sample: taps, feedback and the refill.
     double tap[kChunk];
@@ -95,27 +92,8 @@ void AnalogDelay::renderChunk(double** out, int from, int m)
                          blockState + from, from, m, tap, halfTap);
     lowPass.store(*feedbackLowPass);
 
-    const bool pingPongOn = param(kPingPong) == 1.0f;
-    // Outside a switch's crossfade the right output takes one tap as it is.
-    const bool settled = pingPong.settled(pingPongOn);
-    const double* rightTap = pingPongOn ? halfTap : tap;
-    for (int j = 0; j < m; ++j)
-    {
-        const int i = from + j;
-        const double g = blockGain[i];
-        if (effectPath(i))
-        {
-            const double wet = mix.at(i);
-            out[0][i] = (fxIn[0][i] + wet * tap[j]) * g;
-            out[1][i] =
-                (fxIn[1][i] + wet * (settled ? rightTap[j] : pingPong.right(pingPongOn, tap[j], halfTap[j]))) * g;
-        }
-        else
-        {
-            out[0][i] = g * fxIn[0][i];
-            out[1][i] = g * fxIn[1][i];
-        }
-    }
+    kpm::fx::mixEchoChunk(out, fxIn, blockGain, blockState, mix, pingPong, param(kPingPong) == 1.0f, fxIn[0] + from,
+                          fxIn[1] + from, tap, halfTap, from, m);
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) AnalogDelay(audioMaster); }

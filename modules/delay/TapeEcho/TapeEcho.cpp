@@ -91,12 +91,14 @@ void TapeEcho::renderChunk(double** out, int from, int m)
     double d[kChunk];
     double xL[kChunk];
     double xR[kChunk];
+    double wow[kChunk];
+    wowLfo->nextRun(0.1, 0.1, m, wow);
     SmootherInRegisters glide(*timeSmoother);
     SmootherInRegisters softL(*inputSmoother[0]);
     SmootherInRegisters softR(*inputSmoother[1]);
     for (int j = 0; j < m; ++j)
     {
-        d[j] = glide(delay.at(from + j) + lfoDepth * wowLfo->next(0.1, 0.1));
+        d[j] = glide(delay.at(from + j) + lfoDepth * wow[j]);
         xL[j] = softL(fxIn[0][from + j]);
         xR[j] = softR(fxIn[1][from + j]);
     }
@@ -115,36 +117,10 @@ void TapeEcho::renderChunk(double** out, int from, int m)
                          d, mono, blockState + from, from, m, tap, halfTap);
     highPass.store(*feedbackHighPass);
 
-    // The echoes' low-pass and the outputs.
-    SectionInRegisters tapLow(*tapLowPass[0]);
-    SectionInRegisters halfTapLow(*tapLowPass[1]);
-    for (int j = 0; j < m; ++j)
-    {
-        tap[j] = tapLow(tap[j]);
-        halfTap[j] = halfTapLow(halfTap[j]);
-    }
-    tapLow.store(*tapLowPass[0]);
-    halfTapLow.store(*tapLowPass[1]);
-    const bool pingPongOn = param(kPingPong) == 1.0f;
-    // Outside a switch's crossfade the right output takes one tap as it is.
-    const bool settled = pingPong.settled(pingPongOn);
-    const double* rightTap = pingPongOn ? halfTap : tap;
-    for (int j = 0; j < m; ++j)
-    {
-        const int i = from + j;
-        const double g = blockGain[i];
-        if (effectPath(i))
-        {
-            const double wet = mix.at(i);
-            out[0][i] = (xL[j] + wet * tap[j]) * g;
-            out[1][i] = (xR[j] + wet * (settled ? rightTap[j] : pingPong.right(pingPongOn, tap[j], halfTap[j]))) * g;
-        }
-        else
-        {
-            out[0][i] = g * fxIn[0][i];
-            out[1][i] = g * fxIn[1][i];
-        }
-    }
+    // The echoes' low-passes side by side, then the outputs.
+    runSectionsSideBySide(*tapLowPass[0], tap, *tapLowPass[1], halfTap, m);
+    kpm::fx::mixEchoChunk(out, fxIn, blockGain, blockState, mix, pingPong, param(kPingPong) == 1.0f, xL, xR, tap,
+                          halfTap, from, m);
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) TapeEcho(audioMaster); }
