@@ -48,6 +48,10 @@ void makeFolders()
     setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
     setenv("KPM_INSTALL_DIR", install.getFullPathName().toRawUTF8(), 1);
     setenv("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
+    // Rendered as a headless host renders: the messages a hostile state
+    // brings ("Invalid Patch Data.") go to the error log, not onto whatever
+    // X server the run happens to see.
+    unsetenv("DISPLAY");
 }
 
 void playAndCheck(DspMain& dsp)
