@@ -268,9 +268,11 @@ private:
 };
 
 // A section's fixed coefficients and state in locals for a loop that runs it
-// one sample at a time among other work: the same arithmetic as
-// iirProcessing (transposed direct form, every product kept). store() puts
-// the state back.
+// one sample at a time among other work: plain values the compiler keeps in
+// registers for the whole loop (a copy of the filter itself, with its virtual
+// destructor, stays in memory and stores and reloads its state on every
+// sample). The same arithmetic as iirProcessing (transposed direct form,
+// every product kept); store() puts the state back.
 struct SectionInRegisters
 {
     explicit SectionInRegisters(const IIRFilter& f)
@@ -411,64 +413,4 @@ using SectionRunner = void (*)(IIRFilter* const* f, int n, double* x, int count)
 // long as the coefficients stay and the first-order sections' s1 stays zero,
 // as their runs leave it.
 SectionRunner sectionRunner(IIRFilter* const* f, int n);
-} // namespace kpm::dsp
-
-namespace kpm::dsp
-{
-// Working copies of a filter's fixed coefficients and state for a loop that
-// runs it one sample at a time beside other recursions: plain values the
-// compiler keeps in registers for the whole loop (a copy of the filter
-// itself, with its virtual destructor, stays in memory and stores and
-// reloads its state on every sample). Each does iirProcessing's arithmetic
-// in its order; keepIn hands the state back afterwards.
-
-// A section in transposed direct form (form != 0).
-struct SectionCopy
-{
-    explicit SectionCopy(const IIRFilter& f)
-        : c0(f.coef[0])
-        , c1(f.coef[1])
-        , c2(f.coef[2])
-        , c3(f.coef[3])
-        , c4(f.coef[4])
-        , s0(f.state[0])
-        , s1(f.state[1])
-    {
-    }
-    double process(double x)
-    {
-        const double y = c2 * x + s0;
-        s0 = c3 * x + c0 * y + s1;
-        s1 = c4 * x + c1 * y;
-        return y;
-    }
-    void keepIn(IIRFilter& f) const
-    {
-        f.state[0] = s0;
-        f.state[1] = s1;
-    }
-
-    double c0, c1, c2, c3, c4;
-    double s0, s1;
-};
-
-// The one-pole smoother (form 0).
-struct SmootherCopy
-{
-    explicit SmootherCopy(const IIRFilter& f)
-        : c0(f.coef[0])
-        , c2(f.coef[2])
-        , s0(f.state[0])
-    {
-    }
-    double process(double x)
-    {
-        s0 = c0 * x + c2 * s0;
-        return s0;
-    }
-    void keepIn(IIRFilter& f) const { f.state[0] = s0; }
-
-    double c0, c2;
-    double s0;
-};
 } // namespace kpm::dsp

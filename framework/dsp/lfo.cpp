@@ -154,63 +154,18 @@ void lfoTriangle::begin(double rate, int frames)
     prevRate = rate;
 }
 
-void lfoTriangle::nextBlock(double gainPos, double gainNeg, int frames, double* out)
-{
-    if (frames <= 0)
-        return;
-    if (cutoff > 0.0 && outFilter != nullptr)
-    {
-        for (int i = 0; i < frames; ++i)
-            out[i] = next(gainPos, gainNeg);
-        return;
-    }
-    // (g x 10) x v as shaped() rounds it.
-    const double upperGain = gainPos * 10.0, lowerGain = gainNeg * 10.0;
-    const double start = runStart, step = runStep, period = samplePeriod;
-    const int first = runIndex;
-    double p = phase;
-    uint8_t down = descending;
-    double inc = increment;
-    // The phase stays in 0..1, so v does in -1..+1: with one gain of at most
-    // 1 the clip never acts. After the clip the wave is never below 0 (NaN
-    // passes both), so the floor never acts either.
-    const bool unclipped = upperGain == lowerGain && std::fabs(upperGain) <= 1.0 && p >= 0.0 && p <= 1.0;
-    const auto run = [&](auto oneGain)
-    {
-        for (int i = 0; i < frames; ++i)
-        {
-            inc = 2.0 * (start + (first + i) * step) * period;
-            const double v = (p - 0.5) * 2.0;
-            if constexpr (decltype(oneGain)::value)
-                out[i] = upperGain * v * 0.5 + 0.5;
-            else
-                out[i] = std::clamp((v > 0.0 ? upperGain : lowerGain) * v, -1.0, 1.0) * 0.5 + 0.5;
-            move(p, down, inc);
-        }
-    };
-    if (unclipped)
-        run(std::true_type{});
-    else
-        run(std::false_type{});
-    runIndex = first + frames;
-    phase = p;
-    descending = down;
-    increment = inc;
-    output = out[frames - 1];
-}
-
 namespace
 {
 // One sample of a triangle run in registers: the shaped wave at phase p (0
 // .. 1, before any output low-pass; the gains are ten times the
 // half-waves'), then the phase moved by delta, turning at 0 and 1 with its
 // direction and signed step.
-template <bool oneGain>
+template <bool oneGain, bool clip = true>
 double triangleStep(double& p, uint8_t& down, double& delta, double inc, double upperGain, double lowerGain)
 {
     const double v = (p - 0.5) * 2.0;
     const double g = oneGain ? upperGain * v : (v > 0.0 ? upperGain : lowerGain) * v;
-    const double y = std::clamp(g, -1.0, 1.0) * 0.5 + 0.5;
+    const double y = (clip ? std::clamp(g, -1.0, 1.0) : g) * 0.5 + 0.5;
     p += delta;
     if (p >= 1.0)
     {
@@ -250,7 +205,7 @@ void lfoTriangle::nextRun(double gainPos, double gainNeg, int count, double* out
     uint8_t down = descending;
     double inc = step == 0.0 ? 2.0 * start * period : increment;
     double o = output;
-    const auto run = [&](auto glide, auto oneGain)
+    const auto run = [&](auto glide, auto oneGain, auto clip)
     {
         double delta = down != 0 ? -inc : inc;
         for (int k = 0; k < count; ++k)
@@ -260,17 +215,21 @@ void lfoTriangle::nextRun(double gainPos, double gainNeg, int count, double* out
                 inc = 2.0 * (start + (first + k) * step) * period;
                 delta = down != 0 ? -inc : inc;
             }
-            o = triangleStep<decltype(oneGain)::value>(p, down, delta, inc, upperGain, lowerGain);
+            o = triangleStep<decltype(oneGain)::value, decltype(clip)::value>(p, down, delta, inc, upperGain,
+                                                                              lowerGain);
             out[k] = o;
         }
     };
     using yes = std::true_type;
     using no = std::false_type;
     const bool oneGain = gainPos == gainNeg;
+    // With the phase in 0..1, v stays in -1..+1: one gain of at most 1 never
+    // reaches the clip.
+    const bool unclipped = oneGain && std::fabs(upperGain) <= 1.0 && p >= 0.0 && p <= 1.0;
     if (step != 0.0)
-        oneGain ? run(yes{}, yes{}) : run(yes{}, no{});
+        unclipped ? run(yes{}, yes{}, no{}) : oneGain ? run(yes{}, yes{}, yes{}) : run(yes{}, no{}, yes{});
     else
-        oneGain ? run(no{}, yes{}) : run(no{}, no{});
+        unclipped ? run(no{}, yes{}, no{}) : oneGain ? run(no{}, yes{}, yes{}) : run(no{}, no{}, yes{});
     runIndex = first + count;
     phase = p;
     descending = down;

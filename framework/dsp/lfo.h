@@ -105,10 +105,8 @@ public:
         ++runIndex;
         return advance(gainPos, gainNeg);
     }
-    // next() for `frames` samples into out, with the run in registers (out
-    // may not alias the members).
-    void nextBlock(double gainPos, double gainNeg, int frames, double* out);
-    // next() `count` times into out, the run's state in registers.
+    // next() `count` times into out, the run's state in registers (out may
+    // not alias the members).
     void nextRun(double gainPos, double gainNeg, int count, double* out);
     int historySize() const { return static_cast<int>(phaseHistory.size()); }
 

@@ -484,17 +484,17 @@ TEST(IIRFilterProcessing, WorkingCopiesGiveTheSamplesOfTheFilter)
             std::vector<double> y(x.size());
             if (copied.getForm() == 0)
             {
-                kpm::dsp::SmootherCopy c(copied);
+                SmootherInRegisters c(copied);
                 for (size_t i = 0; i < x.size(); ++i)
-                    y[i] = c.process(x[i]);
-                c.keepIn(copied);
+                    y[i] = c(x[i]);
+                c.store(copied);
             }
             else
             {
-                kpm::dsp::SectionCopy c(copied);
+                SectionInRegisters c(copied);
                 for (size_t i = 0; i < x.size(); ++i)
-                    y[i] = c.process(x[i]);
-                c.keepIn(copied);
+                    y[i] = c(x[i]);
+                c.store(copied);
             }
             for (size_t i = 0; i < x.size(); ++i)
             {

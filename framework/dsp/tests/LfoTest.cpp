@@ -118,7 +118,7 @@ TEST(lfoTriangle, NextBlockMakesWhatNextMakes)
         for (int count : pieces)
         {
             std::vector<double> out(static_cast<size_t>(count) + 1, -7.0);
-            block.nextBlock(c.gainPos, c.gainNeg, count, out.data());
+            block.nextRun(c.gainPos, c.gainNeg, count, out.data());
             for (int i = 0; i < count; ++i)
                 ASSERT_EQ(out[static_cast<size_t>(i)], one.next(c.gainPos, c.gainNeg)) << c.startPhase << " " << i;
             EXPECT_EQ(out[static_cast<size_t>(count)], -7.0);

@@ -206,30 +206,30 @@ void BOSS_CE1::render(double** out, int n)
             // filters and the swept signal's tone filters are recursions of
             // their own, and running them side by side lets them overlap. The
             // filters run on working copies whose states stay in registers.
-            kpm::dsp::SectionCopy gateFilter(*gateHighPass);
-            kpm::dsp::SectionCopy writeLow(*writeLowPass), writeBoost(*writePeak);
-            kpm::dsp::SectionCopy wetLow(*wetLowPass), wetCut(*wetPeak);
+            SectionInRegisters gateFilter(*gateHighPass);
+            SectionInRegisters writeLow(*writeLowPass), writeBoost(*writePeak);
+            SectionInRegisters wetLow(*wetLowPass), wetCut(*wetPeak);
             const double* sweep = lfoBuffer.data() + start;
             for (int i = 0; i < length; ++i)
             {
                 const int k = start + i;
-                const double g = opening.next(gateFilter.process(x[i]));
+                const double g = opening.next(gateFilter(x[i]));
                 // The sweep may reach less than a frame back: each frame reads
                 // before it writes.
                 const double swept = line.read(base.at(k) + depth.at(k) * sweep[i]);
-                line.write(writeBoost.process(writeLow.process(x[i])));
+                line.write(writeBoost(writeLow(x[i])));
                 line.advance();
-                const double wet = wetCut.process(wetLow.process(swept));
+                const double wet = wetCut(wetLow(swept));
                 if (effectPath(k))
                     o[k] = mode[k] * blockGain[k] * (kDryGain * x[i] + (1.0 - g) * kWetGain * wet);
                 else
                     o[k] = blockGain[k] * in[k] * gain.at(k);
             }
-            gateFilter.keepIn(*gateHighPass);
-            writeLow.keepIn(*writeLowPass);
-            writeBoost.keepIn(*writePeak);
-            wetLow.keepIn(*wetLowPass);
-            wetCut.keepIn(*wetPeak);
+            gateFilter.store(*gateHighPass);
+            writeLow.store(*writeLowPass);
+            writeBoost.store(*writePeak);
+            wetLow.store(*wetLowPass);
+            wetCut.store(*wetPeak);
         }
     };
     if (!level.moving() && !baseDelay.moving() && !modDepth.moving())

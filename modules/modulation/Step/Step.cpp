@@ -142,7 +142,7 @@ void Step::render(double** out, int n)
     // registers across the loop (the output may not alias them). Ramps
     // that do not move this block (no knob turned) are constants of the
     // loop.
-    kpm::dsp::SmootherCopy held(*heldSmoother), smoothedTap(*tapSmoother);
+    SmootherInRegisters held(*heldSmoother), smoothedTap(*tapSmoother);
     double phase = stepPhase, level = heldLevel;
     const double increment = stepIncrement;
     const auto run = [&](auto amount, auto back, auto wetMix)
@@ -157,8 +157,8 @@ void Step::render(double** out, int n)
                 level = std::min(std::fabs(4.0 * x), 1.0);
                 phase = 0.0;
             }
-            const double h = held.process(level);
-            const double tap = smoothedTap.process(line.read(amount.at(i) * h + 1.0));
+            const double h = held(level);
+            const double tap = smoothedTap(line.read(amount.at(i) * h + 1.0));
             o[i] = blockGain[i] * (effectPath(i) ? x - wetMix.at(i) * kMixScale * tap : x);
             line.write(x - back.at(i) * tap);
             line.advance();
@@ -170,8 +170,8 @@ void Step::render(double** out, int n)
         run(depth, feedback, mix);
     stepPhase = phase;
     heldLevel = level;
-    held.keepIn(*heldSmoother);
-    smoothedTap.keepIn(*tapSmoother);
+    held.store(*heldSmoother);
+    smoothedTap.store(*tapSmoother);
     for (BlockRamp* r : {&depth, &feedback, &mix})
         r->end();
 }

@@ -72,7 +72,7 @@ void PedalMonoPitch::render(double** out, int n)
             // The sweep up to sample k ran on the shift before it.
             const auto sweepTo = [&](int k)
             {
-                shiftLfo->nextBlock(0.1, 0.1, k - swept, sweep + swept);
+                shiftLfo->nextRun(0.1, 0.1, k - swept, sweep + swept);
                 swept = k;
             };
             for (int k = 0; k < m; ++k)

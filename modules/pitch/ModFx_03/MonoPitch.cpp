@@ -130,7 +130,7 @@ void MonoPitch::render(double** out, int n)
                     // rate, which holds at once rather than gliding over the
                     // rest of the block, so the sound does not depend on how
                     // the host cuts the stream.
-                    shiftLfo->nextBlock(0.1, 0.1, k - swept, sweep + swept);
+                    shiftLfo->nextRun(0.1, 0.1, k - swept, sweep + swept);
                     swept = k;
                     windowInverse = 1.0 / period.window;
                     lfoRate = sweepRate(ratio, fs, windowInverse);
@@ -138,7 +138,7 @@ void MonoPitch::render(double** out, int n)
                     shiftLfo->begin(lfoRate, n - c - k);
                     held.mark(k, values());
                 }
-            shiftLfo->nextBlock(0.1, 0.1, m - swept, sweep + swept);
+            shiftLfo->nextRun(0.1, 0.1, m - swept, sweep + swept);
             held.end(m);
 
             held.runTaps(tapRun, in, sweep, c,

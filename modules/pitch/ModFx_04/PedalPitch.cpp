@@ -76,7 +76,7 @@ void PedalPitch::render(double** out, int n)
                 if (atSilence || u != lastSmoothedPedal)
                 {
                     // The sweep up to here ran on the old shift.
-                    shiftLfo->nextBlock(0.1, 0.1, k - swept, sweep + swept);
+                    shiftLfo->nextRun(0.1, 0.1, k - swept, sweep + swept);
                     swept = k;
                     if (atSilence)
                     {
@@ -93,7 +93,7 @@ void PedalPitch::render(double** out, int n)
                 }
                 lastSmoothedPedal = u;
             }
-            shiftLfo->nextBlock(0.1, 0.1, m - swept, sweep + swept);
+            shiftLfo->nextRun(0.1, 0.1, m - swept, sweep + swept);
             held.end(m);
 
             held.runTaps(tapRun, in, sweep, c,

@@ -145,7 +145,7 @@ void PitchShifter::render(double** out, int n)
         for (int c = 0; c < n; c += kChunk)
         {
             const int m = std::min(kChunk, n - c);
-            shiftLfo->nextBlock(0.1, 0.1, m, sweep);
+            shiftLfo->nextRun(0.1, 0.1, m, sweep);
             for (int k = 0; k < m; ++k)
             {
                 const int i = c + k;
