@@ -8,23 +8,7 @@
 # Type@index=value picks one, as in kpm_bench)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build-release}
-[ $# -gt 0 ] && shift
-if ! command -v valgrind >/dev/null; then
-    echo "valgrind is not installed (scripts/deps.sh test installs it)" >&2
-    exit 1
-fi
-bench=$build/bench/kpm_bench
-export KPM_RESOURCES_DIR=${KPM_RESOURCES_DIR:-$build/resources}
-types=("$@")
-if [ ${#types[@]} -eq 0 ]; then
-    for f in "$KPM_RESOURCES_DIR"/*.kpm; do
-        b=$(basename "$f")
-        types+=("${b%.kpm}")
-    done
-fi
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+source "$root/bench/callgrind-args.sh"
 printf '%-16s %14s\n' module "instr/sample"
 for type in "${types[@]}"; do
     samples=$(valgrind --tool=callgrind --toggle-collect='kpm_bench_process_block*' \

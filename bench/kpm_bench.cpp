@@ -8,6 +8,10 @@
 //   kpm_bench --kernel Type   one second at 48 kHz in blocks of 64 and no
 //                             timing: what bench/callgrind.sh counts the
 //                             instructions of (kpm_bench_process_block)
+//   kpm_bench --kernel --knobs Type
+//                             the same, then one block after each knob
+//                             move: what bench/callgrind-worst.sh counts
+//                             block by block (kpm_bench_block)
 //   kpm_bench Type@19=0       parameter 19 set to 0 after the mid settings
 //                             (a channel of a multi-channel amp); the
 //                             multi-channel amps named alone run once per
@@ -187,6 +191,31 @@ double threadSeconds()
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
+// Blocks after a knob move redesign filters and start glides: the worst
+// case a player turning knobs makes. Every knob but On/Off and the run's
+// own settings moves in turn (a chain's stages one after another), one block
+// after each move, processed by `processBlock`.
+template <typename ProcessBlock>
+void moveKnobs(Rig& m, StereoBlock& b, int block, double rate, long& phase, ProcessBlock&& processBlock)
+{
+    for (size_t k = 0; k < m.stages.size(); ++k)
+    {
+        K_TypeBase* object = m.stages[k]->object;
+        const int numParams = m.stages[k]->numParams;
+        const auto& settings = m.runs[k].settings;
+        for (int i = 0; i < 4 * numParams; ++i)
+        {
+            const int p = 1 + i % std::max(1, numParams - 1);
+            const bool fixed = std::any_of(settings.begin(), settings.end(),
+                                           [p](const std::pair<int, float>& s) { return s.first == p; });
+            if (p < numParams && !fixed)
+                object->setParameter(p, (i / std::max(1, numParams - 1)) % 2 == 0 ? 0.2f : 0.8f);
+            fillSignal(b, block, rate, phase);
+            processBlock();
+        }
+    }
+}
+
 Timing measure(const Run& run, double rate, int block, double seconds)
 {
     StereoBlock b(block);
@@ -211,28 +240,14 @@ Timing measure(const Run& run, double rate, int block, double seconds)
         worst = std::max(worst, took);
         samples += block;
     }
-    // Blocks after a knob move redesign filters and start glides: the worst
-    // case a player turning knobs makes. Every knob but On/Off and the run's
-    // own settings moves in turn (a chain's stages one after another); these
-    // blocks count only for the worst.
-    for (size_t k = 0; k < m->stages.size(); ++k)
-    {
-        K_TypeBase* object = m->stages[k]->object;
-        const int numParams = m->stages[k]->numParams;
-        const auto& settings = m->runs[k].settings;
-        for (int i = 0; i < 4 * numParams; ++i)
-        {
-            const int p = 1 + i % std::max(1, numParams - 1);
-            const bool fixed = std::any_of(settings.begin(), settings.end(),
-                                           [p](const std::pair<int, float>& s) { return s.first == p; });
-            if (p < numParams && !fixed)
-                object->setParameter(p, (i / std::max(1, numParams - 1)) % 2 == 0 ? 0.2f : 0.8f);
-            fillSignal(b, block, rate, phase);
-            const double c0 = threadSeconds();
-            m->process(b, block);
-            worstCpu = std::max(worstCpu, threadSeconds() - c0);
-        }
-    }
+    // The knob-move blocks count only for the worst.
+    moveKnobs(*m, b, block, rate, phase,
+              [&]
+              {
+                  const double c0 = threadSeconds();
+                  m->process(b, block);
+                  worstCpu = std::max(worstCpu, threadSeconds() - c0);
+              });
     Timing t;
     if (samples > 0)
     {
@@ -251,9 +266,16 @@ extern "C" __attribute__((noinline, noclone)) void kpm_bench_process_block(Modul
     m->process(*b, frames);
 }
 
+// One whole block of a run (every stage of a chain): bench/callgrind-worst.sh
+// counts each call of it on its own.
+extern "C" __attribute__((noinline, noclone)) void kpm_bench_block(Rig* rig, StereoBlock* b, int frames)
+{
+    rig->process(*b, frames, [b](Module* stage, int n) { kpm_bench_process_block(stage, b, n); });
+}
+
 namespace
 {
-int kernel(const std::vector<Run>& runs)
+int kernel(const std::vector<Run>& runs, bool knobs)
 {
     const double rate = 48000.0;
     const int block = 64;
@@ -272,9 +294,11 @@ int kernel(const std::vector<Run>& runs)
         for (int i = 0; i < static_cast<int>(rate) / block; ++i)
         {
             fillSignal(b, block, rate, phase);
-            m->process(b, block, [&b](Module* stage, int n) { kpm_bench_process_block(stage, &b, n); });
+            kpm_bench_block(m.get(), &b, block);
         }
         std::printf("%s %d samples\n", run.label.c_str(), static_cast<int>(rate) / block * block);
+        if (knobs)
+            moveKnobs(*m, b, block, rate, phase, [&] { kpm_bench_block(m.get(), &b, block); });
     }
     return failures == 0 ? 0 : 1;
 }
@@ -282,7 +306,7 @@ int kernel(const std::vector<Run>& runs)
 
 int main(int argc, char** argv)
 {
-    bool quick = false, kernelOnly = false;
+    bool quick = false, kernelOnly = false, knobs = false;
     std::vector<std::string> types;
     for (int i = 1; i < argc; ++i)
     {
@@ -290,6 +314,8 @@ int main(int argc, char** argv)
             quick = true;
         else if (std::strcmp(argv[i], "--kernel") == 0)
             kernelOnly = true;
+        else if (std::strcmp(argv[i], "--knobs") == 0)
+            knobs = true;
         else
             types.emplace_back(argv[i]);
     }
@@ -312,7 +338,7 @@ int main(int argc, char** argv)
                 runs.push_back(std::move(r));
     }
     if (kernelOnly)
-        return kernel(runs);
+        return kernel(runs, knobs);
 
     const double rates[] = {44100.0, 48000.0};
     const int blocks[] = {32, 64, 256, 4096};

@@ -36,11 +36,7 @@ public:
 protected:
     // The input of a call, non-finite samples read as silence, into out (in
     // and out may be the same buffer).
-    static void takeInput(const double* in, double* out, int n)
-    {
-        for (int j = 0; j < n; ++j)
-            out[j] = kpm::inputSample(in[j]);
-    }
+    static void takeInput(const double* in, double* out, int n) { kpm::readInput(in, out, n); }
 
     // Raises x[0 .. n) by the factor, runs section(sub, count, first) over
     // the sub-samples of up to kAmpChunk samples at a time (first: the index

@@ -134,7 +134,8 @@ void K_AmpFrame::processDoubleReplacing(double** inputs, double** outputs, VstIn
         runBlock(inputs[0], outputs[0], n);
         for (int i = 0; i < rampCount; ++i)
             ramps[i]->end();
-        std::copy(std::begin(values), std::end(values), std::begin(previousValue));
+        // Rows past the table never change: only the table's are compared.
+        std::copy(values, values + info.numParams, previousValue);
     }
     catch (...)
     {

@@ -267,7 +267,6 @@ template <bool Moving> void MicBase::weighBands(int start, int length, const dou
 
 void MicBase::processMicrophone(double** in, double** out, int n)
 {
-    ScopedCriticalSection guard(lock);
     const bool weightsMove = startRamps(n);
 
     // The frames run in chunks, each stage over a whole chunk before the

@@ -64,7 +64,8 @@ public:
     int getNumOfInSig(int) override { return 1; }
 
 protected:
-    // The room model: in[0] into out[0] (which may be the same buffer).
+    // The room model: in[0] into out[0] (which may be the same buffer),
+    // under the lock the caller holds.
     void processMicrophone(double** in, double** out, int n);
 
 private:

@@ -311,9 +311,12 @@ struct SmootherInRegisters
         , s0(f.state[0])
     {
     }
-    double operator()(double x)
+    double operator()(double x) { return driven(c0 * x); }
+    // operator() for an input x whose product c0 x the caller already holds
+    // (an input that stays put for many samples needs it once).
+    double driven(double c0x)
     {
-        s0 = c0 * x + c2 * s0;
+        s0 = c0x + c2 * s0;
         return s0;
     }
     void store(IIRFilter& f) const { f.state[0] = s0; }
@@ -379,22 +382,45 @@ inline void runSectionPair(IIRFilter& a, IIRFilter& b, double* x, int count)
 // side in the two lanes of packed doubles. Each lane does its section's
 // scalar operations in their order, every product kept: the samples of
 // iirProcessing on each.
-inline void runSectionsSideBySide(IIRFilter& a, double* xa, IIRFilter& b, double* xb, int count)
+// One sample of runSectionsSideBySide (section a's sample in the low lane, b's
+// in the high one), the states in registers for loops that take the samples
+// from elsewhere; store() puts them back.
+struct SectionsSideBySide
 {
-    const __m128d c0 = packedPair(a.coef[0], b.coef[0]), c1 = packedPair(a.coef[1], b.coef[1]);
-    const __m128d c2 = packedPair(a.coef[2], b.coef[2]), c3 = packedPair(a.coef[3], b.coef[3]);
-    const __m128d c4 = packedPair(a.coef[4], b.coef[4]);
-    __m128d s0 = packedPair(a.state[0], b.state[0]), s1 = packedPair(a.state[1], b.state[1]);
-    for (int r = 0; r < count; ++r)
+    SectionsSideBySide(const IIRFilter& a, const IIRFilter& b)
+        : c0(packedPair(a.coef[0], b.coef[0]))
+        , c1(packedPair(a.coef[1], b.coef[1]))
+        , c2(packedPair(a.coef[2], b.coef[2]))
+        , c3(packedPair(a.coef[3], b.coef[3]))
+        , c4(packedPair(a.coef[4], b.coef[4]))
+        , s0(packedPair(a.state[0], b.state[0]))
+        , s1(packedPair(a.state[1], b.state[1]))
     {
-        const __m128d in = _mm_loadh_pd(_mm_load_sd(xa + r), xb + r);
+    }
+    __m128d operator()(__m128d in)
+    {
         const __m128d y = _mm_add_pd(_mm_mul_pd(c2, in), s0);
         s0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c3, in), _mm_mul_pd(c0, y)), s1);
         s1 = _mm_add_pd(_mm_mul_pd(c4, in), _mm_mul_pd(c1, y));
+        return y;
+    }
+    void store(IIRFilter& a, IIRFilter& b) const { keepPackedStates(s0, s1, a, b); }
+
+    __m128d c0, c1, c2, c3, c4;
+    __m128d s0, s1;
+};
+
+inline void runSectionsSideBySide(IIRFilter& a, double* xa, IIRFilter& b, double* xb, int count)
+{
+    SectionsSideBySide sections(a, b);
+#pragma GCC unroll 4
+    for (int r = 0; r < count; ++r)
+    {
+        const __m128d y = sections(_mm_loadh_pd(_mm_load_sd(xa + r), xb + r));
         _mm_storel_pd(xa + r, y);
         _mm_storeh_pd(xb + r, y);
     }
-    keepPackedStates(s0, s1, a, b);
+    sections.store(a, b);
 }
 
 namespace kpm::dsp

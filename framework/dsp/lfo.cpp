@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 #include <type_traits>
 
 namespace kpm::dsp
@@ -22,6 +23,34 @@ double wrapUp(double phase, double increment, double restart)
         return restart;
     return std::min(phase + increment, 1.0);
 }
+
+// The sine oscillator's sample at phase p (-1 .. 1), the gains ten times
+// the half-waves'.
+double sineWave(double p, double upperGain, double lowerGain)
+{
+    const double u = (std::fabs(p) - 0.5) * 2.0;
+    const double s = kpm::dsp::lfoSine(u);
+    return std::clamp((s > 0.0 ? upperGain : lowerGain) * s, -1.0, 1.0) * 0.5 + 0.5;
+}
+
+// sineWave of two phases in the lanes of packed doubles, each lane doing
+// its operations in their order: max(-1, g) and min(1, .) take the values
+// std::clamp takes (a NaN passes through both).
+__m128d sineWavePair(__m128d p, double upperGain, double lowerGain)
+{
+    const __m128d half = _mm_set1_pd(0.5), two = _mm_set1_pd(2.0);
+    const __m128d u = _mm_mul_pd(_mm_sub_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), p), half), two);
+    const __m128d u2 = _mm_mul_pd(u, u);
+    __m128d s = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(-0.004333095), u2), _mm_set1_pd(0.0794343442));
+    s = _mm_sub_pd(_mm_mul_pd(s, u2), _mm_set1_pd(0.6458928493));
+    s = _mm_add_pd(_mm_mul_pd(s, u2), _mm_set1_pd(1.570791011));
+    s = _mm_mul_pd(s, u);
+    const __m128d upper = _mm_cmpgt_pd(s, _mm_setzero_pd());
+    const __m128d gain =
+        _mm_or_pd(_mm_and_pd(upper, _mm_set1_pd(upperGain)), _mm_andnot_pd(upper, _mm_set1_pd(lowerGain)));
+    const __m128d g = _mm_min_pd(_mm_set1_pd(1.0), _mm_max_pd(_mm_set1_pd(-1.0), _mm_mul_pd(gain, s)));
+    return _mm_add_pd(_mm_mul_pd(g, half), half);
+}
 } // namespace
 
 lfoBase::lfoBase(double cutoffHz, double phase0, double rate)
@@ -41,10 +70,20 @@ void lfoBase::finishBlock(double* v, int frames)
 {
     if (frames <= 0)
         return;
+    // The floor changes only values below 0. The shaped waves stay in
+    // 0 .. 1 (a NaN passes the floor too), and a low-pass whose
+    // coefficients and state are all at least 0 makes of them only
+    // products and sums of such values: then the floor changes nothing.
     if (cutoff > 0.0 && outFilter != nullptr)
+    {
+        const bool staysAtLeastZero =
+            std::all_of(std::begin(outFilter->coef), std::end(outFilter->coef), [](double c) { return c >= 0.0; }) &&
+            std::all_of(std::begin(outFilter->state), std::end(outFilter->state), [](double x) { return x >= 0.0; });
         outFilter->runBlock(v, frames);
-    for (int i = 0; i < frames; ++i)
-        v[i] = std::max(v[i], 0.0);
+        if (!staysAtLeastZero)
+            for (int i = 0; i < frames; ++i)
+                v[i] = std::max(v[i], 0.0);
+    }
     output = v[frames - 1];
 }
 
@@ -62,8 +101,9 @@ lfoSin::lfoSin(double cutoffHz, double phase0, double rate)
 void lfoSin::Excute(double rate, double gainPos, double gainNeg, int frames, double* out, int)
 {
     const double step = rateStep(rate, frames);
-    // Phase and step in registers over the block (out may not alias them);
-    // a rate that does not glide leaves one step for the whole block.
+    // The phases two at a time, then the wave of the pair on packed
+    // doubles. Phase and step in registers over the block (out may not alias
+    // them); a rate that does not glide leaves one step for the whole block.
     const double start = prevRate, period = samplePeriod;
     const double upperGain = gainPos * 10.0, lowerGain = gainNeg * 10.0;
     double p = phase;
@@ -72,15 +112,24 @@ void lfoSin::Excute(double rate, double gainPos, double gainNeg, int frames, dou
     {
         if (!decltype(glide)::value && frames > 0)
             inc = 2.0 * start * period;
-        for (int i = 0; i < frames; ++i)
+        // The phase of sample i, then the phase moved on.
+        const auto next = [&](int i)
         {
             if constexpr (decltype(glide)::value)
                 inc = 2.0 * (start + i * step) * period;
-            const double u = (std::fabs(p) - 0.5) * 2.0;
-            const double s = kpm::dsp::lfoSine(u);
-            out[i] = std::clamp((s > 0.0 ? upperGain : lowerGain) * s, -1.0, 1.0) * 0.5 + 0.5;
+            const double now = p;
             p = wrapUp(p, inc, -1.0);
+            return now;
+        };
+        int i = 0;
+        for (; i + 2 <= frames; i += 2)
+        {
+            const double first = next(i);
+            const double second = next(i + 1);
+            _mm_storeu_pd(out + i, sineWavePair(_mm_set_pd(second, first), upperGain, lowerGain));
         }
+        if (i < frames)
+            out[i] = sineWave(next(i), upperGain, lowerGain);
     };
     if (step != 0.0)
         run(std::true_type{});
@@ -156,16 +205,49 @@ void lfoTriangle::begin(double rate, int frames)
 
 namespace
 {
-// One sample of a triangle run in registers: the shaped wave at phase p (0
-// .. 1, before any output low-pass; the gains are ten times the
-// half-waves'), then the phase moved by delta, turning at 0 and 1 with its
-// direction and signed step.
-template <bool oneGain, bool clip = true>
-double triangleStep(double& p, uint8_t& down, double& delta, double inc, double upperGain, double lowerGain)
+// The shaped wave at phase p (0 .. 1, before any output low-pass; the
+// gains are ten times the half-waves').
+template <bool oneGain, bool clip = true> double triangleWave(double p, double upperGain, double lowerGain)
 {
     const double v = (p - 0.5) * 2.0;
     const double g = oneGain ? upperGain * v : (v > 0.0 ? upperGain : lowerGain) * v;
-    const double y = (clip ? std::clamp(g, -1.0, 1.0) : g) * 0.5 + 0.5;
+    return (clip ? std::clamp(g, -1.0, 1.0) : g) * 0.5 + 0.5;
+}
+
+// triangleWave of two phases in the lanes of packed doubles, each lane
+// doing its operations in their order: max(-1, g) and min(1, .) take the
+// values std::clamp takes (a NaN passes through both).
+template <bool oneGain, bool clip> __m128d triangleWavePair(__m128d p, double upperGain, double lowerGain)
+{
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d v = _mm_mul_pd(_mm_sub_pd(p, half), _mm_set1_pd(2.0));
+    __m128d gain = _mm_set1_pd(upperGain);
+    if constexpr (!oneGain)
+    {
+        const __m128d upper = _mm_cmpgt_pd(v, _mm_setzero_pd());
+        gain = _mm_or_pd(_mm_and_pd(upper, gain), _mm_andnot_pd(upper, _mm_set1_pd(lowerGain)));
+    }
+    __m128d g = _mm_mul_pd(gain, v);
+    if constexpr (clip)
+        g = _mm_min_pd(_mm_set1_pd(1.0), _mm_max_pd(_mm_set1_pd(-1.0), g));
+    return _mm_add_pd(_mm_mul_pd(g, half), half);
+}
+
+// out[i] = triangleWave(phases[i]) for count phases.
+template <bool oneGain, bool clip>
+void triangleWaves(const double* phases, double* out, int count, double upperGain, double lowerGain)
+{
+    int i = 0;
+    for (; i + 2 <= count; i += 2)
+        _mm_storeu_pd(out + i, triangleWavePair<oneGain, clip>(_mm_loadu_pd(phases + i), upperGain, lowerGain));
+    if (i < count)
+        out[i] = triangleWave<oneGain, clip>(phases[i], upperGain, lowerGain);
+}
+
+// The phase p moved by delta, turning at 0 and 1 with its direction and
+// signed step.
+void turnStep(double& p, uint8_t& down, double& delta, double inc)
+{
     p += delta;
     if (p >= 1.0)
     {
@@ -179,11 +261,33 @@ double triangleStep(double& p, uint8_t& down, double& delta, double inc, double 
         down = 0;
         delta = inc;
     }
+}
+
+// One sample of a triangle run in registers: the shaped wave at phase p,
+// then the phase moved by delta.
+template <bool oneGain, bool clip = true>
+double triangleStep(double& p, uint8_t& down, double& delta, double inc, double upperGain, double lowerGain)
+{
+    const double y = triangleWave<oneGain, clip>(p, upperGain, lowerGain);
+    turnStep(p, down, delta, inc);
     return y;
+}
+
+// The wave of each phase (in place where out is phases), with the gain
+// choice and the clip settled for the whole run.
+void wavesOf(const double* phases, double* out, int count, double upperGain, double lowerGain, bool unclipped,
+             bool oneGain)
+{
+    if (unclipped)
+        triangleWaves<true, false>(phases, out, count, upperGain, lowerGain);
+    else if (oneGain)
+        triangleWaves<true, true>(phases, out, count, upperGain, lowerGain);
+    else
+        triangleWaves<false, true>(phases, out, count, upperGain, lowerGain);
 }
 } // namespace
 
-void lfoTriangle::nextRun(double gainPos, double gainNeg, int count, double* out)
+void lfoTriangle::longerRun(double gainPos, double gainNeg, int count, double* out)
 {
     if (count <= 0)
         return;
@@ -205,16 +309,13 @@ void lfoTriangle::nextRun(double gainPos, double gainNeg, int count, double* out
     uint8_t down = descending;
     double inc = step == 0.0 ? 2.0 * start * period : increment;
     double o = output;
-    const auto run = [&](auto glide, auto oneGain, auto clip)
+    const auto glide = [&](auto oneGain, auto clip)
     {
         double delta = down != 0 ? -inc : inc;
         for (int k = 0; k < count; ++k)
         {
-            if constexpr (decltype(glide)::value)
-            {
-                inc = 2.0 * (start + (first + k) * step) * period;
-                delta = down != 0 ? -inc : inc;
-            }
+            inc = 2.0 * (start + (first + k) * step) * period;
+            delta = down != 0 ? -inc : inc;
             o = triangleStep<decltype(oneGain)::value, decltype(clip)::value>(p, down, delta, inc, upperGain,
                                                                               lowerGain);
             out[k] = o;
@@ -227,9 +328,21 @@ void lfoTriangle::nextRun(double gainPos, double gainNeg, int count, double* out
     // reaches the clip.
     const bool unclipped = oneGain && std::fabs(upperGain) <= 1.0 && p >= 0.0 && p <= 1.0;
     if (step != 0.0)
-        unclipped ? run(yes{}, yes{}, no{}) : oneGain ? run(yes{}, yes{}, yes{}) : run(yes{}, no{}, yes{});
+        unclipped ? glide(yes{}, no{}) : oneGain ? glide(yes{}, yes{}) : glide(no{}, yes{});
     else
-        unclipped ? run(no{}, yes{}, no{}) : oneGain ? run(no{}, yes{}, yes{}) : run(no{}, no{}, yes{});
+    {
+        // Without a glide the wave depends on nothing but the phase: the
+        // phase recursion alone first, its phases in out, then the wave of
+        // each on packed pairs in place.
+        double delta = down != 0 ? -inc : inc;
+        for (int k = 0; k < count; ++k)
+        {
+            out[k] = p;
+            turnStep(p, down, delta, inc);
+        }
+        wavesOf(out, out, count, upperGain, lowerGain, unclipped, oneGain);
+        o = out[count - 1];
+    }
     runIndex = first + count;
     phase = p;
     descending = down;
@@ -246,7 +359,7 @@ void lfoTriangle::Excute(double rate, double gainPos, double gainNeg, int frames
     // low-pass then runs over the block's wave, which it does not feed.
     // The branches settled for the whole block (whether the rate glides,
     // whether every sample lands in the records, whether both half-waves
-    // take one gain) are taken once, outside the loop.
+    // take one gain) are taken once, outside the loops.
     const double start = prevRate, period = samplePeriod;
     const bool glides = step != 0.0;
     const bool recordsAll = offset >= 0 && offset <= size - frames;
@@ -258,19 +371,33 @@ void lfoTriangle::Excute(double rate, double gainPos, double gainNeg, int frames
     double p = phase;
     uint8_t down = descending;
     double inc = increment;
-    const auto run = [&](auto glide, auto recordAll, auto oneGain)
+    if (!glides && recordsAll && frames > 0)
     {
-        if (!decltype(glide)::value && frames > 0)
-            inc = 2.0 * start * period;
+        // Two passes: the phase recursion alone, into the records, then
+        // the wave of every recorded phase on packed pairs. With the phase
+        // in 0..1, v stays in -1..+1: one gain of at most 1 never reaches
+        // the clip.
+        inc = 2.0 * start * period;
         double delta = down != 0 ? -inc : inc;
+        const bool unclipped = symmetric && std::fabs(upperGain) <= 1.0 && p >= 0.0 && p <= 1.0;
         for (int i = 0; i < frames; ++i)
         {
-            if constexpr (decltype(recordAll)::value)
-            {
-                phases[offset + i] = p;
-                directions[offset + i] = down;
-            }
-            else
+            phases[offset + i] = p;
+            directions[offset + i] = down;
+            turnStep(p, down, delta, inc);
+        }
+        wavesOf(phases + offset, out, frames, upperGain, lowerGain, unclipped, symmetric);
+    }
+    else
+    {
+        // A gliding rate or a block not wholly within the records: one
+        // pass, each sample's record checked.
+        const auto run = [&](auto glide)
+        {
+            if (!decltype(glide)::value && frames > 0)
+                inc = 2.0 * start * period;
+            double delta = down != 0 ? -inc : inc;
+            for (int i = 0; i < frames; ++i)
             {
                 const int at = offset + i;
                 if (at >= 0 && at < size)
@@ -278,25 +405,19 @@ void lfoTriangle::Excute(double rate, double gainPos, double gainNeg, int frames
                     phases[at] = p;
                     directions[at] = down;
                 }
+                if constexpr (decltype(glide)::value)
+                {
+                    inc = 2.0 * (start + i * step) * period;
+                    delta = down != 0 ? -inc : inc;
+                }
+                out[i] = triangleStep<false>(p, down, delta, inc, upperGain, lowerGain);
             }
-            if constexpr (decltype(glide)::value)
-            {
-                inc = 2.0 * (start + i * step) * period;
-                delta = down != 0 ? -inc : inc;
-            }
-            out[i] = triangleStep<decltype(oneGain)::value>(p, down, delta, inc, upperGain, lowerGain);
-        }
-    };
-    using yes = std::true_type;
-    using no = std::false_type;
-    if (glides)
-        run(yes{}, no{}, no{});
-    else if (!recordsAll)
-        run(no{}, no{}, no{});
-    else if (symmetric)
-        run(no{}, yes{}, yes{});
-    else
-        run(no{}, yes{}, no{});
+        };
+        if (glides)
+            run(std::true_type{});
+        else
+            run(std::false_type{});
+    }
     phase = p;
     descending = down;
     increment = inc;

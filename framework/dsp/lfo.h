@@ -47,7 +47,8 @@ protected:
             outFilter->iirProcessing(&v);
         return std::max(v, 0.0);
     }
-    // finish over a block in place; output gets the last value.
+    // finish over a block in place of waves in 0 .. 1 (the floor alone
+    // changes none of them); output gets the last value.
     void finishBlock(double* v, int frames);
     void createOutFilter();
 
@@ -106,8 +107,16 @@ public:
         return advance(gainPos, gainNeg);
     }
     // next() `count` times into out, the run's state in registers (out may
-    // not alias the members).
-    void nextRun(double gainPos, double gainNeg, int count, double* out);
+    // not alias the members). A pedal in motion restarts the glide every
+    // sample and asks for runs of one, where a run's setup would cost more
+    // than the step.
+    void nextRun(double gainPos, double gainNeg, int count, double* out)
+    {
+        if (count == 1)
+            *out = next(gainPos, gainNeg);
+        else
+            longerRun(gainPos, gainNeg, count, out);
+    }
     int historySize() const { return static_cast<int>(phaseHistory.size()); }
 
     std::vector<double> phaseHistory;
@@ -115,6 +124,7 @@ public:
     uint8_t descending = 0;
 
 private:
+    void longerRun(double gainPos, double gainNeg, int count, double* out);
     void startRun(double rate);
     // The sample at the present phase; then the phase moves by `increment`,
     // turning at 0 and 1.

@@ -57,9 +57,10 @@ void K_FxFrame::processDoubleReplacing(double** in, double** out, VstInt32 n)
             kpm::readInput(in[c] + done, fxIn[c], length);
         for (int c = 0; c < outputs; ++c)
             outSlice[c] = out[c] + done;
-        fade.run(values[kOnOff], length, blockGain, blockState);
+        runFade(length);
         render(outSlice, length);
-        std::copy(std::begin(values), std::end(values), std::begin(applied));
+        // Rows past the table never change: only the table's are compared.
+        std::copy(values, values + info.numParams, applied);
         done += length;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <vector>
 
@@ -26,11 +28,7 @@ public:
     // Distances outside 0 .. length - 1 read length - 1 samples back.
     double read(double p) const
     {
-        const int j = static_cast<int>(p);
-        const double f = p - j;
-        const double* s = data.data() + position + size - clampedBack(j);
-        const double a = s[0];
-        return a + f * (s[-1] - a);
+        return readBehind(data.data(), static_cast<std::size_t>(position + size), static_cast<unsigned>(size - 1), p);
     }
     void write(double v)
     {
@@ -44,12 +42,99 @@ public:
     }
     int length() const { return size; }
 
+    // Frames k = 0 .. count - 1 from the present write position, each a
+    // read, then a write, then an advance: frame(k, tap) reads the line
+    // through tap (tap(p) is what read(p) gives before frame k's write) and
+    // answers the value frame k writes. The samples of read, write and
+    // advance frame by frame, with the position in a register and its wrap
+    // taken between runs of frames instead of in each.
+    template <typename Frame> void runFrames(int count, Frame&& frame)
+    {
+        const double* const base = data.data();
+        double* const slots = data.data();
+        const std::size_t n = static_cast<std::size_t>(size);
+        const unsigned last = static_cast<unsigned>(size - 1);
+        std::size_t at = static_cast<std::size_t>(position);
+        for (int k = 0; k < count;)
+        {
+            const int end = k + static_cast<int>(std::min(static_cast<std::size_t>(count - k), n - at));
+            // The write slot's second copy, frame by frame.
+            std::size_t newest = at + n;
+            at += static_cast<std::size_t>(end - k);
+            for (; k < end; ++k, ++newest)
+            {
+                const double v = frame(k, [base, newest, last](double p) { return readBehind(base, newest, last, p); });
+                slots[newest - n] = v;
+                slots[newest] = v;
+            }
+            if (at >= n)
+                at = 0;
+        }
+        position = static_cast<int>(at);
+    }
+
+    // The write position in a working copy for a loop over many samples (the
+    // line's own stays in memory, stored and reloaded each sample): writes,
+    // advances and finds a read's pair as the line does; keep() hands the
+    // position back.
+    class Cursor
+    {
+    public:
+        explicit Cursor(SweptLine& l)
+            : line(l)
+            , first(l.data.data())
+            , at(first + l.position)
+            , size(l.size)
+            , last(static_cast<unsigned>(l.size - 1))
+        {
+        }
+        void write(double v)
+        {
+            at[0] = v;
+            at[size] = v;
+        }
+        // The pair a read of j = int(p) whole samples back interpolates
+        // between: [0] lies j back, [-1] one further (j clamped as read does).
+        const double* behind(int j) const { return at + size - clamped(j, last); }
+        // behind(j) for a j its caller keeps within 0 .. length - 2, where
+        // the clamp cannot act.
+        const double* inside(int j) const
+        {
+            assert(j >= 0 && j < size - 1);
+            return at + size - j;
+        }
+        void advance()
+        {
+            if (++at == first + size)
+                at = first;
+        }
+        void keep() const { line.position = static_cast<int>(at - first); }
+
+    private:
+        SweptLine& line;
+        double* first;
+        double* at;
+        std::ptrdiff_t size;
+        unsigned last;
+    };
+
 private:
-    unsigned clampedBack(int j) const
+    static unsigned clamped(int j, unsigned last)
     {
         const unsigned back = static_cast<unsigned>(j);
-        const unsigned last = static_cast<unsigned>(size - 1);
         return back < last ? back : last;
+    }
+    // A read p samples behind slot `newest` of `line` (the write
+    // position's second copy), `last` the farthest distance. The clamp in
+    // unsigned arithmetic (negative j lands beyond last) needs no widening
+    // before it indexes.
+    static double readBehind(const double* line, std::size_t newest, unsigned last, double p)
+    {
+        const int j = static_cast<int>(p);
+        const double f = p - j;
+        const std::size_t at = newest - clamped(j, last);
+        const double a = line[at];
+        return a + f * (line[at - 1] - a);
     }
 
     std::vector<double> data = std::vector<double>(2, 0.0);

@@ -4,6 +4,7 @@
 #include "module/K_TableFrame.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 // What the stompbox and the effect frames share: parameter 0 "On/Off"
@@ -55,6 +56,7 @@ protected:
                                        setCapacity(this->blockSize > 0 ? this->blockSize : kDefaultBlockCapacity);
                                    reset();
                                    fade.prepare(newRate, this->values[kOnOff]);
+                                   steadyFilled = 0;
                                    prepare(newRate);
                                });
     }
@@ -63,10 +65,27 @@ protected:
     int getIntegerRate() const { return integerRate; }
     int getBlockCapacity() const { return capacity; }
 
+    // Runs the crossfade over the next slice of n samples (1 to the
+    // capacity) into blockGain / blockState; true when no fade ran in it.
+    // Nearly every slice is steady like the one before: its gains and
+    // states are then in the buffers already and nothing is written.
+    bool runFade(int n)
+    {
+        const float v = this->values[kOnOff];
+        const bool sameState = std::memcmp(&v, &steadyState, sizeof v) == 0;
+        if (fade.steadyAt(v) && sameState && n <= steadyFilled)
+            return true;
+        const bool steady = fade.run(v, n, gainBuffer.data(), stateBuffer.data());
+        steadyFilled = steady ? (sameState ? std::max(n, steadyFilled) : n) : 0;
+        steadyState = v;
+        return steady;
+    }
+
     OnOffFade fade;
-    // The crossfade's gain and state of each sample of the current slice.
-    double* blockGain = nullptr;
-    float* blockState = nullptr;
+    // The crossfade's gain and state of each sample of the current slice
+    // (runFade writes them; a module only reads).
+    const double* blockGain = nullptr;
+    const float* blockState = nullptr;
     // The slice's input channels, non-finite samples read as silence.
     double* blockInput[kMaxChannels] = {};
 
@@ -78,6 +97,7 @@ private:
         stateBuffer.assign(static_cast<size_t>(capacity), 0.0f);
         blockGain = gainBuffer.data();
         blockState = stateBuffer.data();
+        steadyFilled = 0;
         for (int c = 0; c < kMaxChannels; ++c)
         {
             inputBuffer[c].assign(static_cast<size_t>(capacity), 0.0);
@@ -88,6 +108,10 @@ private:
 
     int integerRate = 0;
     int capacity = 0;
+    // How many leading samples of the buffers hold a steady slice's gain
+    // and steadyState (bit for bit); 0 after a fade or a new buffer.
+    int steadyFilled = 0;
+    float steadyState = 0.0f;
     std::vector<double> gainBuffer;
     std::vector<float> stateBuffer;
     std::vector<double> inputBuffer[kMaxChannels];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <emmintrin.h>
 
 // The one robustness policy every module family follows at its boundary with
 // the engine and the host. Family frames call these instead of carrying
@@ -23,12 +24,36 @@ inline float storedParameter(float value) { return value >= 0.0f ? (value <= 1.0
 // single bad sample cannot poison recursive state for good.
 inline double inputSample(double x) { return std::isfinite(x) ? x : 0.0; }
 
-// n input samples as the DSP sees them, copied into dst (which may be in).
+// n input samples as the DSP sees them, copied into dst (which is in or
+// apart from it). Every frame runs this on every block, and a non-finite
+// sample is rare: the samples are copied as they are while x * 0 is summed
+// (+-0 for every finite x, NaN for an infinity or NaN, and a NaN stays in
+// any sum), and only a block whose sum is not zero is checked sample by
+// sample.
 inline void readInput(const double* in, double* dst, int n)
 {
-#pragma GCC unroll 4
-    for (int i = 0; i < n; ++i)
-        dst[i] = inputSample(in[i]);
+    const __m128d zero = _mm_setzero_pd();
+    __m128d sum[4] = {zero, zero, zero, zero};
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int k = 0; k < 4; ++k)
+        {
+            const __m128d x = _mm_loadu_pd(in + i + 2 * k);
+            _mm_storeu_pd(dst + i + 2 * k, x);
+            sum[k] = _mm_add_pd(sum[k], _mm_mul_pd(x, zero));
+        }
+    double rest = 0.0;
+    for (; i < n; ++i)
+    {
+        const double x = in[i];
+        dst[i] = x;
+        rest += x * 0.0;
+    }
+    const __m128d all = _mm_add_pd(_mm_add_pd(sum[0], sum[1]), _mm_add_pd(sum[2], sum[3]));
+    if (_mm_cvtsd_f64(all) + _mm_cvtsd_f64(_mm_unpackhi_pd(all, all)) + rest == 0.0)
+        return;
+    for (int j = 0; j < n; ++j)
+        dst[j] = inputSample(dst[j]);
 }
 
 // Runs a step at the C boundary: nothing may unwind into the host's call.

@@ -50,7 +50,7 @@ void K_StompFrame::processDoubleReplacing(double** in, double** out, VstInt32 n)
             outChunk[c] = out[c] + done;
             kpm::readInput(in[c] + done, inChunk[c], length);
         }
-        blockSteady = fade.run(values[kOnOff], length, blockGain, blockState);
+        blockSteady = runFade(length);
         render(inChunk, outChunk, length);
         done += length;
     }

@@ -26,6 +26,7 @@
 #include <map>
 #include <optional>
 #include <spawn.h>
+#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -180,18 +181,58 @@ public:
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         std::string arg0 = program;
         char* argv[] = {arg0.data(), nullptr};
-        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+        // A group of its own, so that what the host starts goes with it.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        if (posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, envp.data()) != 0)
             pid = -1;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
 
     ~Process()
     {
-        if (pid > 0 && !exited)
+        if (pid <= 0)
+            return;
+        if (!exited)
         {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
+        // The toolkit asks a helper program for the desktop theme; in a
+        // sanitizer build a helper forked while another thread held the
+        // sanitizer's allocator lock never gets to run the program, and it
+        // would outlive the host, spinning, for the rest of the run, holding
+        // the host's per-user lock so that the next host refuses to start.
+        // It goes with the host, and the next start waits until it has.
+        if (kill(-pid, SIGKILL) == 0)
+            waitFor([this] { return !groupLives(pid); }, 10s);
+    }
+
+    // Whether a process of group `group` still runs (a zombie holds no
+    // files any more).
+    static bool groupLives(pid_t group)
+    {
+        std::error_code error;
+        for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error))
+        {
+            std::ifstream in(it->path() / "stat");
+            std::string stat;
+            if (!std::getline(in, stat))
+                continue;
+            // "pid (name) state ppid pgrp ...": the name may hold spaces.
+            const auto close = stat.rfind(')');
+            if (close == std::string::npos)
+                continue;
+            std::istringstream rest(stat.substr(close + 1));
+            char state = 0;
+            pid_t parent = 0, processGroup = 0;
+            if (rest >> state >> parent >> processGroup && processGroup == group && state != 'Z' && state != 'X')
+                return true;
+        }
+        return false;
     }
 
     // The exit status, or -1 when it has not ended in time.
@@ -300,16 +341,18 @@ void pressKey(Display* display, Window window, KeySym key, bool control)
 // Presses a key that opens a window until the window is there. X hands the
 // focus to the window at once, but the host's toolkit takes it over from a
 // window it has just brought to the front only when it has read the focus
-// events; a key read before that goes to the other window. Only for keys
-// that open something: pressing again once it is open changes nothing.
+// events; a key read before that goes to the other window. For keys that
+// open something, pressing again once it is open changes nothing; a key that
+// toggles is pressed again only after `settle` without its effect, longer
+// than the toggle takes, so a slow toggle is not undone.
 bool pressUntilOpen(Display* display, Window window, KeySym key, const std::function<bool()>& open,
-                    std::chrono::milliseconds limit)
+                    std::chrono::milliseconds limit, std::chrono::milliseconds settle = 4s)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     do
     {
         pressKey(display, window, key, true);
-        if (waitFor(open, 4s))
+        if (waitFor(open, settle))
             return true;
     } while (std::chrono::steady_clock::now() < end);
     return open();
@@ -546,10 +589,10 @@ TEST_F(HostEndToEnd, TheCommandKeysConnectAndOpenTheirWindows)
     };
 
     // Ctrl+C stops the device: what comes back is silence; again, and it plays.
-    pressKey(display, main.front(), XK_c, true);
-    EXPECT_TRUE(waitFor(silent, 20s)) << "Ctrl+C left the audio running";
-    pressKey(display, main.front(), XK_c, true);
-    EXPECT_TRUE(waitFor([&] { return client.takeLevel() > 0.01; }, 30s)) << "a second Ctrl+C did not bring it back";
+    EXPECT_TRUE(pressUntilOpen(display, main.front(), XK_c, silent, 40s, 15s)) << "Ctrl+C left the audio running";
+    EXPECT_TRUE(pressUntilOpen(
+        display, main.front(), XK_c, [&] { return client.takeLevel() > 0.01; }, 45s, 15s))
+        << "a second Ctrl+C did not bring it back";
 
     // Ctrl+B twice: one BPM window, brought to the front again.
     EXPECT_TRUE(pressUntilOpen(

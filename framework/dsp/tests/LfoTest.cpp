@@ -82,6 +82,38 @@ TEST(lfoSin, RateGlidesAcrossTheBlockAndOneFrameUsesThePreviousRate)
     EXPECT_EQ(lfo.prevRate, 60.0);
 }
 
+TEST(lfoSin, BlocksGiveTheSamplesOfSingleFrames)
+{
+    // At a settled rate a block and the same frames one call each make the
+    // same samples: blocks of even and odd length, gains that clip, that
+    // differ between the half-waves, and a start outside -1..1.
+    struct Case
+    {
+        double startPhase, rate, gainPos, gainNeg;
+    };
+    const Case cases[] = {{0.0, 40.0, 0.1, 0.1},
+                          {0.3, 900.0, 0.1, 0.10625},
+                          {-0.6, 300.0, 0.5, 0.5},
+                          {0.0, 2500.0, 1.0, 0.04},
+                          {1.5, 100.0, 0.1, 0.1}};
+    const int blocks[] = {1, 2, 7, 64, 33, 96};
+    for (const Case& c : cases)
+    {
+        lfoSin block(0.0, c.startPhase, 8000.0), frames(0.0, c.startPhase, 8000.0);
+        run(block, c.rate, c.gainPos, c.gainNeg, 0);
+        run(frames, c.rate, c.gainPos, c.gainNeg, 0);
+        for (int n : blocks)
+        {
+            const std::vector<double> out = run(block, c.rate, c.gainPos, c.gainNeg, n);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(out[static_cast<size_t>(i)], run(frames, c.rate, c.gainPos, c.gainNeg, 1)[0])
+                    << c.startPhase << " block " << n << " frame " << i;
+            EXPECT_EQ(block.phase, frames.phase);
+            EXPECT_EQ(block.output, frames.output);
+        }
+    }
+}
+
 TEST(lfoTriangle, TurnsAtTheTopAndFalls)
 {
     // increment 2 x 64 / 1024 = 0.125 from phase 0.9375; gains 0.1 give the phase itself.
@@ -274,6 +306,9 @@ TEST(lfoTriangle, BlockFormsGiveTheSamplesOfTheSteppingForm)
         double gainPos, gainNeg;
         double rates[3]; // one per block; equal neighbours do not glide
         int offset;
+        int n = 160;             // frames per block
+        double startPhase = 0.3; // outside 0..1 the wave clips until the phase turns
+        double cutoff = 0.0;     // the output low-pass
     };
     const Case cases[] = {
         {"steady, one gain", 0.1, 0.1, {40.0, 40.0, 40.0}, 0},
@@ -282,12 +317,17 @@ TEST(lfoTriangle, BlockFormsGiveTheSamplesOfTheSteppingForm)
         {"gliding", 0.1, 0.125, {20.0, 260.0, 35.0}, 0},
         {"past the records' end", 0.1, 0.1, {90.0, 90.0, 90.0}, 47950},
         {"before the records", 0.2, 0.1, {90.0, 90.0, 150.0}, -40},
+        {"steady, odd blocks", 0.1, 0.35, {700.0, 700.0, 700.0}, 3, 77},
+        {"steady, one gain, odd blocks", 0.1, 0.1, {700.0, 700.0, 700.0}, 0, 1},
+        {"steady, from above the wave", 0.1, 0.1, {40.0, 40.0, 40.0}, 0, 33, 1.5},
+        {"steady, low-passed", 0.1, 0.1, {40.0, 40.0, 40.0}, 0, 64, 0.3, 4.0},
+        {"low-passed near half the rate, falling below 0", 1.0, 1.0, {3000.0, 3000.0, 3000.0}, 0, 64, 0.3, 20000.0},
     };
-    const int n = 160;
     for (const Case& c : cases)
     {
-        lfoTriangle block(0.0, 0.3, 48000.0);
-        lfoTriangle stepped(0.0, 0.3, 48000.0);
+        const int n = c.n;
+        lfoTriangle block(c.cutoff, c.startPhase, 48000.0);
+        lfoTriangle stepped(c.cutoff, c.startPhase, 48000.0);
         for (double rate : c.rates)
         {
             const std::vector<double> out = run(block, rate, c.gainPos, c.gainNeg, n, c.offset);

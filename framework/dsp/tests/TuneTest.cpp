@@ -89,8 +89,9 @@ TEST(Tune, DegenerateInputsNeitherHangNorPublishNonsense)
 }
 } // namespace
 
-// The block form runs the filters over chunks; it must publish the very
-// periods the sample form does, across chunk edges and blocks of any length.
+// The block form runs the filters over chunks and gives only the changes;
+// they must make the very periods the sample form publishes, across chunk
+// edges and blocks of any length.
 TEST(Tune, BlocksPublishThePeriodsOfSampleBySample)
 {
     struct Case
@@ -102,7 +103,8 @@ TEST(Tune, BlocksPublishThePeriodsOfSampleBySample)
     // The alternating samples lie far above the band the tracker listens
     // to: it publishes nothing, in both forms.
     const Case cases[] = {{"note", 64, true},    {"note", 1, true},    {"note", 100, true},
-                          {"glide", 4096, true}, {"fading", 77, true}, {"alternating", 65, false}};
+                          {"glide", 4096, true}, {"fading", 77, true}, {"alternating", 65, false},
+                          {"slow", 64, false},   {"slow", 1, false},   {"bursts", 333, true}};
     for (const Case& c : cases)
     {
         const int fs = 44100;
@@ -117,23 +119,37 @@ TEST(Tune, BlocksPublishThePeriodsOfSampleBySample)
                 x[i] = 0.3 * std::sin(2.0 * M_PI * (110.0 + 200.0 * t) * t);
             else if (s == "fading")
                 x[i] = std::exp(-6.0 * t) * std::sin(2.0 * M_PI * 330.0 * t);
+            else if (s == "slow") // crossings further apart than the hold
+                x[i] = 0.5 * std::sin(2.0 * M_PI * 6.0 * t);
+            else if (s == "bursts") // notes and silences, in and out of the gate
+                x[i] = std::fmod(t, 0.5) < 0.1 ? 0.02 * std::sin(2.0 * M_PI * 247.0 * t) : 0.0;
             else
                 x[i] = (i & 1) != 0 ? 0.5 : -0.5;
         }
         Tune bySample(kWindow, fs, 0.025, kThreshold);
         Tune byBlock(kWindow, fs, 0.025, kThreshold);
-        std::vector<float> periods(x.size());
+        std::vector<Tune::PeriodChange> changes(static_cast<size_t>(c.block));
+        float held = 0.0f; // the period the changes give
+        int published = 0;
         for (size_t from = 0; from < x.size(); from += static_cast<size_t>(c.block))
         {
             const int n = static_cast<int>(std::min(x.size() - from, static_cast<size_t>(c.block)));
-            byBlock.proceesTune(x.data() + from, periods.data() + from, n);
-        }
-        int published = 0;
-        for (size_t i = 0; i < x.size(); ++i)
-        {
-            const float expected = bySample.proceesTune(x[i]);
-            ASSERT_EQ(periods[i], expected) << c.signal << " in blocks of " << c.block << ", sample " << i;
-            published += expected != 0.0f ? 1 : 0;
+            const int count = byBlock.proceesTune(x.data() + from, n, changes.data());
+            for (int i = 0, e = 0; i < n; ++i)
+            {
+                if (e < count && changes[static_cast<size_t>(e)].at == i)
+                    held = changes[static_cast<size_t>(e++)].period;
+                const float expected = bySample.proceesTune(x[from + static_cast<size_t>(i)]);
+                ASSERT_EQ(held, expected) << c.signal << " in blocks of " << c.block << ", sample " << from + i;
+                published += expected != 0.0f ? 1 : 0;
+            }
+            // What the next block starts from: the timing, not only the
+            // periods it has published so far.
+            ASSERT_EQ(byBlock.count, bySample.count) << c.signal << " in blocks of " << c.block << " at " << from;
+            ASSERT_EQ(byBlock.searching, bySample.searching) << c.signal << " at " << from;
+            ASSERT_EQ(byBlock.refSlope, bySample.refSlope) << c.signal << " at " << from;
+            ASSERT_EQ(byBlock.previous, bySample.previous) << c.signal << " at " << from;
+            ASSERT_EQ(byBlock.envelope, bySample.envelope) << c.signal << " at " << from;
         }
         EXPECT_EQ(published > 0, c.pitched) << c.signal;
     }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 using namespace kpm::fx;
@@ -186,11 +188,274 @@ TEST(EchoParts, EchoLineRefillEndsWhereTheCountReachesTheEnd)
             {
                 const int m = std::min(chunk, 200 - from);
                 runEchoLine(line, shelf, fade, warmUp, count, end, through, feedback, damp, d.data() + from,
-                            mono.data() + from, state.data() + from, from, m, tap.data() + from, halfTap.data() + from);
+                            mono.data() + from, state.data() + from, true, from, m, tap.data() + from,
+                            halfTap.data() + from);
             }
             const int refill = std::max(1, static_cast<int>(std::ceil(end)));
             for (int i = 0; i < 200; ++i)
                 EXPECT_EQ(tap[static_cast<std::size_t>(i)] != 0.0, i > refill)
                     << "end " << end << " in chunks of " << chunk << ", sample " << i;
+        }
+}
+
+namespace
+{
+// A one-pole low-pass standing in for an echo's feedback filter: a state
+// that carries from sample to sample.
+struct OnePole
+{
+    double state = 0.0;
+    double operator()(double x)
+    {
+        state = 0.25 * x + 0.75 * state;
+        return state;
+    }
+};
+
+std::uint64_t bitsOf(double v)
+{
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// The tape echo's pair of output filters, from live states.
+struct TapFilters
+{
+    filterPrm_tag lowPass{0, 1600.0, 0.0, 0.0, 1.0, 0.0, 48000.0};
+    filterPrm_tag highPass{1, 1000.0, 0.0, 0.0, 0.78, 0.0, 48000.0};
+    IIRFilter tap{&lowPass};
+    IIRFilter half{&highPass};
+    TapFilters()
+    {
+        for (IIRFilter* f : {&tap, &half})
+        {
+            f->state[0] = 0.3;
+            f->state[1] = -0.2;
+        }
+    }
+};
+
+// The taps as FilteredTaps should give them out: the plain taps through the
+// filters afterwards, one sample at a time.
+void filterAfter(std::vector<double>& tap, std::vector<double>& halfTap)
+{
+    TapFilters filters;
+    for (std::size_t i = 0; i < tap.size(); ++i)
+        runSectionsSideBySide(filters.tap, &tap[i], filters.half, &halfTap[i], 1);
+}
+} // namespace
+
+// The echo line's fade-in and steady stretches give the samples (to the sign
+// of a zero) of reading both taps, fading them in, filtering the feedback and
+// writing it one sample at a time, whatever the chunks: with the taps close
+// to the stretch, near a whole turn of the line, straddling its end, and
+// swept. Taps filtered on their way out come out as the plain ones filtered
+// afterwards, and feed back the same.
+TEST(EchoParts, EchoLineStretchesEqualSampleBySampleReads)
+{
+    struct Case
+    {
+        const char* name;
+        double from, to; // the delay sweeps linearly over the run
+    };
+    const Case cases[] = {
+        {"long", 150.0, 150.0},
+        {"half tap within a chunk", 100.0, 100.0},
+        {"near a turn", 298.7, 299.6},
+        {"swept", 131.0, 280.0},
+        {"swept down", 280.0, 3.5},
+        {"short", 2.25, 2.25},
+        {"steady near a turn", 299.25, 299.25},
+        {"half tap a chunk back", 128.0, 128.0},
+        {"half tap just inside a chunk", 126.5, 126.5},
+    };
+    const int length = 300;
+    const int total = 2000;
+    for (const Case& c : cases)
+        for (int chunk : {1, 7, 33, 64})
+        {
+            std::vector<double> d(total), mono(total);
+            for (int i = 0; i < total; ++i)
+            {
+                d[i] = c.from + (c.to - c.from) * i / (total - 1);
+                mono[i] = std::sin(0.05 * i) + (i % 17 == 0 ? -0.0 : 0.0);
+            }
+            BlockRamp feedback, damp;
+            feedback.reset(0.9, 0.3);
+            damp.reset(0.2, 0.7);
+            feedback.begin(total);
+            damp.begin(total);
+
+            // Sample by sample, by the line's single read.
+            DelayLine simple;
+            simple.prepare(length);
+            DampingShelf simpleShelf;
+            simpleShelf.reset(0.4);
+            TapFadeIn simpleFade;
+            simpleFade.reset(90.0);
+            OnePole simpleFilter;
+            std::vector<double> wantTap(total), wantHalf(total);
+            for (int i = 0; i < total; ++i)
+            {
+                const double gain = simpleFade.next();
+                wantTap[i] = simple.read(d[i]) * gain;
+                wantHalf[i] = simple.read(d[i] * 0.5) * gain;
+                const double fb = simpleFilter(simpleShelf.process(wantTap[i] * 0.5, damp.at(i)));
+                simple.write(feedback.at(i) * fb + mono[i]);
+                simple.advance();
+            }
+
+            std::vector<double> filteredTap = wantTap, filteredHalf = wantHalf;
+            filterAfter(filteredTap, filteredHalf);
+
+            for (bool filtered : {false, true})
+            {
+                DelayLine line;
+                line.prepare(length);
+                DampingShelf shelf;
+                shelf.reset(0.4);
+                TapFadeIn fade;
+                fade.reset(90.0);
+                bool warmUp = false;
+                int count = 0;
+                OnePole filter;
+                TapFilters filters;
+                std::vector<double> tap(total), halfTap(total), fed(chunk);
+                std::vector<float> state(total, 1.0f);
+                for (int from = 0; from < total; from += chunk)
+                {
+                    const int m = std::min(chunk, total - from);
+                    if (filtered)
+                        runEchoLine(line, shelf, fade, warmUp, count, 0.0, filter, feedback, damp, d.data() + from,
+                                    mono.data() + from, state.data() + from, true, from, m, tap.data() + from,
+                                    halfTap.data() + from, FilteredTaps{filters.tap, filters.half, fed.data()});
+                    else
+                        runEchoLine(line, shelf, fade, warmUp, count, 0.0, filter, feedback, damp, d.data() + from,
+                                    mono.data() + from, state.data() + from, true, from, m, tap.data() + from,
+                                    halfTap.data() + from);
+                }
+                const std::vector<double>& want = filtered ? filteredTap : wantTap;
+                const std::vector<double>& wantHalfOut = filtered ? filteredHalf : wantHalf;
+                const char* form = filtered ? " filtered" : "";
+                for (int i = 0; i < total; ++i)
+                {
+                    ASSERT_EQ(bitsOf(tap[i]), bitsOf(want[i]))
+                        << c.name << form << " in chunks of " << chunk << ", sample " << i;
+                    ASSERT_EQ(bitsOf(halfTap[i]), bitsOf(wantHalfOut[i]))
+                        << c.name << form << " in chunks of " << chunk << ", sample " << i;
+                }
+                for (int p = 0; p < length; ++p)
+                    ASSERT_EQ(bitsOf(line.read(p)), bitsOf(simple.read(p))) << c.name << form << " line at " << p;
+            }
+        }
+}
+
+// A refill long enough for the feedback's states to settle on silence leaves
+// them where a sample-by-sample refill leaves them, so the echoes after it
+// come out the same whatever the chunks, on steady and moving ramps; taps
+// filtered on their way out (through the refill's silence as well) come out
+// as the plain ones filtered afterwards.
+TEST(EchoParts, EchoLineRefillDecaysAsSampleBySample)
+{
+    const int total = 6000;
+    const double end = 4000.0;
+    for (bool moving : {false, true})
+    {
+        std::vector<std::vector<double>> taps, halfTaps;
+        for (int chunk : {1, 7, 64})
+            for (bool filtered : {false, true})
+            {
+                DelayLine line;
+                line.prepare(512);
+                DampingShelf shelf;
+                shelf.reset(0.4);
+                shelf.low = 0.8;
+                shelf.high = -0.3;
+                TapFadeIn fade;
+                fade.reset(8.0);
+                bool warmUp = true;
+                int count = 0;
+                OnePole filter;
+                filter.state = 1.0;
+                BlockRamp feedback, damp;
+                feedback.reset(0.6, moving ? 0.2 : 0.6);
+                damp.reset(0.3, moving ? 0.9 : 0.3);
+                feedback.begin(total);
+                damp.begin(total);
+                std::vector<double> d(total, 200.0), mono(total), tap(total), halfTap(total);
+                for (int i = 0; i < total; ++i)
+                    mono[i] = std::sin(0.03 * i);
+                std::vector<float> state(total, 1.0f);
+                TapFilters filters;
+                std::vector<double> fed(chunk);
+                for (int from = 0; from < total; from += chunk)
+                {
+                    const int m = std::min(chunk, total - from);
+                    if (filtered)
+                        runEchoLine(line, shelf, fade, warmUp, count, end, filter, feedback, damp, d.data() + from,
+                                    mono.data() + from, state.data() + from, true, from, m, tap.data() + from,
+                                    halfTap.data() + from, FilteredTaps{filters.tap, filters.half, fed.data()});
+                    else
+                        runEchoLine(line, shelf, fade, warmUp, count, end, filter, feedback, damp, d.data() + from,
+                                    mono.data() + from, state.data() + from, true, from, m, tap.data() + from,
+                                    halfTap.data() + from);
+                }
+                taps.push_back(tap);
+                halfTaps.push_back(halfTap);
+            }
+        // Plain and filtered runs alternate; the plain taps of the first
+        // chunking, filtered afterwards, are what every filtered run gives.
+        std::vector<double> filteredTap = taps[0], filteredHalf = halfTaps[0];
+        filterAfter(filteredTap, filteredHalf);
+        for (std::size_t c = 0; c < taps.size(); ++c)
+        {
+            const bool filtered = c % 2 == 1;
+            const std::vector<double>& want = filtered ? filteredTap : taps[0];
+            const std::vector<double>& wantHalf = filtered ? filteredHalf : halfTaps[0];
+            for (int i = 0; i < total; ++i)
+            {
+                ASSERT_EQ(bitsOf(taps[c][i]), bitsOf(want[i]))
+                    << (moving ? "moving" : "steady") << " ramps, run " << c << ", sample " << i;
+                ASSERT_EQ(bitsOf(halfTaps[c][i]), bitsOf(wantHalf[i]))
+                    << (moving ? "moving" : "steady") << " ramps, run " << c << ", sample " << i;
+            }
+        }
+    }
+}
+
+// Two sections on silence give, whatever the runs, the samples of running
+// them one sample at a time: from live states through their decay to the
+// states it settles on.
+TEST(EchoParts, SectionsOnSilenceEqualSampleBySample)
+{
+    const int total = 20000;
+    for (bool flushed : {false, true})
+        for (int chunk : {1, 7, 64})
+        {
+            filterPrm_tag low{0, 1600.0, 0.0, 0.0, 1.0, 0.0, 48000.0};
+            filterPrm_tag high{1, 1000.0, 0.0, 0.0, 0.78, 0.0, 48000.0};
+            IIRFilter a(&low), b(&high), wantA(&low), wantB(&high);
+            for (IIRFilter* f : {&a, &b, &wantA, &wantB})
+            {
+                f->state[0] = 0.3;
+                f->state[1] = -0.2;
+            }
+            const unsigned mxcsr = _mm_getcsr();
+            if (flushed)
+                _mm_setcsr(mxcsr | 0x8040); // flush to zero, denormals are zero
+            std::vector<double> xa(total, 0.0), xb(total, 0.0), ya(total, 0.0), yb(total, 0.0);
+            for (int i = 0; i < total; ++i)
+                runSectionsSideBySide(wantA, ya.data() + i, wantB, yb.data() + i, 1);
+            for (int from = 0; from < total; from += chunk)
+                runSectionsSideBySideOnSilence(a, xa.data() + from, b, xb.data() + from, std::min(chunk, total - from));
+            _mm_setcsr(mxcsr);
+            for (int i = 0; i < total; ++i)
+            {
+                ASSERT_EQ(bitsOf(xa[i]), bitsOf(ya[i])) << "chunks of " << chunk << ", sample " << i;
+                ASSERT_EQ(bitsOf(xb[i]), bitsOf(yb[i])) << "chunks of " << chunk << ", sample " << i;
+            }
+            EXPECT_EQ(bitsOf(a.state[0]), bitsOf(wantA.state[0]));
+            EXPECT_EQ(bitsOf(b.state[1]), bitsOf(wantB.state[1]));
         }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace kpm::fx;
 
@@ -53,4 +54,103 @@ TEST(SweptLine, DistancesOutsideTheLineReadItsFarEnd)
     EXPECT_EQ(line.read(7.0), 6.0);
     EXPECT_EQ(line.read(9.5), 6.0 + 0.5 * (5.0 - 6.0)) << "beyond the line";
     EXPECT_EQ(line.read(-3.0), 6.0) << "ahead of the write position";
+}
+
+// Runs of frames read, write and advance as the frames one at a time do:
+// runs that cross the turn of the line, reads less than a sample back, at
+// and beyond the far end, and writes that depend on the reads.
+TEST(SweptLine, RunsOfFramesGiveTheSamplesOfSingleFrames)
+{
+    struct Case
+    {
+        const char* name;
+        int length;
+        double nearest, span;
+    };
+    const Case cases[] = {{"one sample", 1, 0.0, 0.5},
+                          {"within a sample", 16, 0.0, 0.9},
+                          {"across the line", 16, 0.25, 20.0},
+                          {"odd length", 37, 3.5, 30.0}};
+    const int runs[] = {0, 1, 5, 16, 40, 3};
+    for (const Case& c : cases)
+    {
+        SweptLine frames, block;
+        frames.prepare(c.length);
+        block.prepare(c.length);
+        int k = 0;
+        for (int count : runs)
+        {
+            std::vector<double> readFrames, readBlock;
+            const auto distance = [&](int frame) { return c.nearest + c.span * (0.5 + 0.5 * std::sin(0.37 * frame)); };
+            const auto written = [&](int frame, double read) { return std::cos(0.9 * frame) - 0.5 * read; };
+            for (int i = 0; i < count; ++i)
+            {
+                const double r = frames.read(distance(k + i));
+                readFrames.push_back(r);
+                frames.write(written(k + i, r));
+                frames.advance();
+            }
+            block.runFrames(count,
+                            [&](int i, auto tap)
+                            {
+                                const double r = tap(distance(k + i));
+                                readBlock.push_back(r);
+                                return written(k + i, r);
+                            });
+            ASSERT_EQ(readBlock, readFrames) << c.name << " run at " << k;
+            k += count;
+            for (double p = -1.0; p < c.length + 1.0; p += 0.625)
+                ASSERT_EQ(block.read(p), frames.read(p)) << c.name << " after " << k << " distance " << p;
+        }
+    }
+}
+
+// A cursor over runs of samples writes, advances and finds the pairs the
+// line itself does, across the turn of the line and with the position handed
+// back between runs (distances beyond the line clamped alike, and inside it
+// found alike without the clamp).
+TEST(SweptLine, CursorRunsAsTheLine)
+{
+    struct Case
+    {
+        const char* name;
+        int length, run, writes;
+    };
+    const Case cases[] = {{"one sample", 1, 3, 7},
+                          {"runs of one", 16, 1, 40},
+                          {"runs across the turn", 16, 5, 203},
+                          {"runs longer than the line", 7, 64, 300},
+                          {"odd length", 37, 13, 100}};
+    for (const Case& c : cases)
+    {
+        SweptLine byLine;
+        SweptLine byCursor;
+        byLine.prepare(c.length);
+        byCursor.prepare(c.length);
+        for (int k = 0; k < c.writes;)
+        {
+            SweptLine::Cursor cursor(byCursor);
+            for (int r = 0; r < c.run && k < c.writes; ++r, ++k)
+            {
+                const double v = std::sin(0.7 * k) + k;
+                byLine.write(v);
+                cursor.write(v);
+                for (double p = 0.0; p < c.length + 2.0; p += 0.375)
+                {
+                    const int j = static_cast<int>(p);
+                    const double* s = cursor.behind(j);
+                    if (j < c.length - 1)
+                    {
+                        ASSERT_EQ(cursor.inside(j), s) << c.name << " write " << k << " distance " << p;
+                    }
+                    ASSERT_EQ(s[0] + (p - j) * (s[-1] - s[0]), byLine.read(p))
+                        << c.name << " write " << k << " distance " << p;
+                }
+                byLine.advance();
+                cursor.advance();
+            }
+            cursor.keep();
+            ASSERT_EQ(byCursor.read(0.5), byLine.read(0.5)) << c.name << " after the run ending at " << k;
+        }
+    }
 }

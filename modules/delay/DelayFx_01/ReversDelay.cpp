@@ -82,12 +82,16 @@ void ReversDelay::render(double** out, int n)
     // their members.
     kpm::fx::DampingShelf damping = shelf;
     kpm::fx::PingPongFade crossfade = pingPong;
-    // A block all on the effect path outside a ping-pong crossfade (the
-    // common block) runs without their branches, and with settled ramps as
-    // constants.
-    const auto run = [&](const auto& feedbackAt, const auto& dampAt, const auto& dryAt, const auto& wetAt, auto plain)
+    using yes = std::true_type;
+    using no = std::false_type;
+    const double curve = reverse::edgeCurve(windowEdge);
+    // The common block (all on the effect path outside a ping-pong
+    // crossfade) runs in runs over which no position wraps, the record keeps
+    // filling or not and the window keeps one piece, its positions as
+    // pointers and the window's distance counted; settled ramps run as
+    // constants. Any other block runs sample by sample.
+    const auto run = [&](const auto& feedbackAt, const auto& dampAt, const auto& dryAt, const auto& wetAt, auto inRuns)
     {
-        constexpr bool steady = decltype(plain)::value;
         // The positions and the buffers in locals as well, for the same reason.
         int recordAt = recordIndex, reverseAt = reverseIndex, ringAt = ringIndex;
         bool filling = warmUp;
@@ -98,61 +102,162 @@ void ReversDelay::render(double** out, int n)
         double* const outR = out[1];
         const double* const inL = fxIn[0];
         const double* const inR = fxIn[1];
-        for (int i = 0; i < n; ++i)
+        if constexpr (decltype(inRuns)::value)
         {
-            const double g = blockGain[i];
-            const double left = inL[i];
-            const double right = inR[i];
-            const double m = (left + right) * 0.5;
-            double x = 0.0;
-            double t = 0.0;
-            double& slot = rec[static_cast<size_t>(recordAt)];
-            if (!filling)
+            for (int i = 0; i < n;)
             {
-                x = rec[static_cast<size_t>(length - 1 - reverseAt)];
-                t = rev[static_cast<size_t>(kpm::fx::wrapIndex(ringAt - halfLength, ring))];
-                slot = m + feedbackAt.at(i) * damping.process(slot * 0.5, dampAt.at(i));
+                const int tapAt = kpm::fx::wrapIndex(ringAt - halfLength, ring);
+                const reverse::Piece piece = reverse::pieceAt(reverseAt, length, edgeLength);
+                const int end = i + std::min({n - i, length - recordAt,
+                                              reverse::pieceEnd(reverseAt, length, edgeLength) - reverseAt,
+                                              ring - ringAt, ring - tapAt});
+                double* slot = rec + recordAt;
+                const double* backward = rec + (length - 1 - reverseAt);
+                const double* tapIn = rev + tapAt;
+                double* ringOut = rev + ringAt;
+                double distance = (reverseAt - piece.offset) + piece.shift;
+                // Filling, the window's form and ping-pong hold over the run:
+                // each combination has its own loop.
+                const auto loop = [&](auto fillingRun, auto edgeRun, auto pingPongRun)
+                {
+                    for (; i < end; ++i)
+                    {
+                        const double g = blockGain[i];
+                        const double left = inL[i];
+                        const double right = inR[i];
+                        const double m = (left + right) * 0.5;
+                        double x = 0.0;
+                        double t = 0.0;
+                        if constexpr (!decltype(fillingRun)::value)
+                        {
+                            x = *backward;
+                            t = *tapIn;
+                            *slot = m + feedbackAt.at(i) * damping.process(*slot * 0.5, dampAt.at(i));
+                        }
+                        else
+                            *slot = m;
+                        const double w = decltype(edgeRun)::value ? reverse::edgeAt(distance, curve) : 1.0;
+                        const double wx = w * x;
+                        outL[i] = (dryAt.at(i) * left + wetAt.at(i) * wx) * g;
+                        outR[i] = (dryAt.at(i) * right + wetAt.at(i) * (decltype(pingPongRun)::value ? t : wx)) * g;
+                        *ringOut = wx;
+                        ++slot;
+                        --backward;
+                        ++tapIn;
+                        ++ringOut;
+                        distance += 1.0;
+                    }
+                };
+                // Filling on the window's flat piece (all of a refill of a long
+                // segment) no sample depends on another: packed doubles. Its
+                // windowed record is 1.0 x 0.0, the same on both sides.
+                const auto fillFlat = [&]
+                {
+                    const int count = end - i;
+                    double* const recordTo = slot;
+                    double* const ringTo = ringOut;
+#pragma GCC ivdep
+                    for (int k = 0; k < count; ++k)
+                    {
+                        const int at = i + k;
+                        const double left = inL[at];
+                        const double right = inR[at];
+                        const double g = blockGain[at];
+                        const double wx = 1.0 * 0.0;
+                        recordTo[k] = (left + right) * 0.5;
+                        outL[at] = (dryAt.at(at) * left + wetAt.at(at) * wx) * g;
+                        outR[at] = (dryAt.at(at) * right + wetAt.at(at) * wx) * g;
+                        ringTo[k] = wx;
+                    }
+                    i = end;
+                    slot += count;
+                };
+                const auto withPingPong = [&](auto fillingRun, auto edgeRun)
+                {
+                    if (pingPongOn)
+                        loop(fillingRun, edgeRun, yes{});
+                    else
+                        loop(fillingRun, edgeRun, no{});
+                };
+                const auto withEdge = [&](auto fillingRun)
+                {
+                    if (piece.flat)
+                        withPingPong(fillingRun, no{});
+                    else
+                        withPingPong(fillingRun, yes{});
+                };
+                if (filling && piece.flat)
+                    fillFlat();
+                else if (filling)
+                    withEdge(yes{});
+                else
+                    withEdge(no{});
+                const int k = static_cast<int>(slot - (rec + recordAt));
+                recordAt += k;
+                if (recordAt >= length)
+                {
+                    recordAt = 0;
+                    filling = false;
+                }
+                reverseAt += k;
+                if (reverseAt >= length)
+                    reverseAt = 0;
+                ringAt += k;
+                if (ringAt >= ring)
+                    ringAt = 0;
             }
-            else
-                slot = m;
-            if (++recordAt >= length)
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
             {
-                recordAt = 0;
-                filling = false;
+                const double g = blockGain[i];
+                const double left = inL[i];
+                const double right = inR[i];
+                const double m = (left + right) * 0.5;
+                double x = 0.0;
+                double t = 0.0;
+                double& slot = rec[static_cast<size_t>(recordAt)];
+                if (!filling)
+                {
+                    x = rec[static_cast<size_t>(length - 1 - reverseAt)];
+                    t = rev[static_cast<size_t>(kpm::fx::wrapIndex(ringAt - halfLength, ring))];
+                    slot = m + feedbackAt.at(i) * damping.process(slot * 0.5, dampAt.at(i));
+                }
+                else
+                    slot = m;
+                if (++recordAt >= length)
+                {
+                    recordAt = 0;
+                    filling = false;
+                }
+                const double wx = reverse::window(reverseAt, length, edgeLength) * x;
+                if (effectPath(i))
+                {
+                    outL[i] = (dryAt.at(i) * left + wetAt.at(i) * wx) * g;
+                    outR[i] = (dryAt.at(i) * right + wetAt.at(i) * crossfade.right(pingPongOn, wx, t)) * g;
+                }
+                else
+                {
+                    outL[i] = g * left;
+                    outR[i] = g * right;
+                    filling = true;
+                    recordAt = 0;
+                    reverseAt = 0;
+                }
+                rev[static_cast<size_t>(ringAt)] = wx;
+                if (++reverseAt >= length)
+                    reverseAt = 0;
+                if (++ringAt >= ring)
+                    ringAt = 0;
             }
-            const double wx = reverse::window(reverseAt, length, edgeLength) * x;
-            if (steady)
-            {
-                outL[i] = (dryAt.at(i) * left + wetAt.at(i) * wx) * g;
-                outR[i] = (dryAt.at(i) * right + wetAt.at(i) * (pingPongOn ? t : wx)) * g;
-            }
-            else if (effectPath(i))
-            {
-                outL[i] = (dryAt.at(i) * left + wetAt.at(i) * wx) * g;
-                outR[i] = (dryAt.at(i) * right + wetAt.at(i) * crossfade.right(pingPongOn, wx, t)) * g;
-            }
-            else
-            {
-                outL[i] = g * left;
-                outR[i] = g * right;
-                filling = true;
-                recordAt = 0;
-                reverseAt = 0;
-            }
-            rev[static_cast<size_t>(ringAt)] = wx;
-            if (++reverseAt >= length)
-                reverseAt = 0;
-            if (++ringAt >= ring)
-                ringAt = 0;
         }
         recordIndex = recordAt;
         reverseIndex = reverseAt;
         ringIndex = ringAt;
         warmUp = filling;
     };
-    using yes = std::true_type;
-    using no = std::false_type;
-    if (!kpm::fx::allOnEffectPath(blockState, n) || !crossfade.settled(pingPongOn))
+    if (!kpm::fx::allOnEffectPath(blockState, n) || !crossfade.settled(pingPongOn) || segment < 1)
         run(feedback, damp, dry, wet, no{});
     else if (feedback.moving() || damp.moving() || dry.moving() || wet.moving())
         run(feedback, damp, dry, wet, yes{});

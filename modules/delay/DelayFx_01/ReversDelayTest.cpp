@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace delaytest;
 
@@ -124,6 +125,32 @@ TEST(ReversDelay, WindowClosesEveryJoin)
         for (int r : {n, half - n - 1, half + n, length - n - 1, (n + half - n - 1) / 2})
             EXPECT_DOUBLE_EQ(reverse::window(r, length, n), 1.0) << length << " at " << r;
     }
+}
+
+// A run from any position to its piece's end, its distance counted up by
+// one a sample, gives window()'s values bit for bit: on segments of every
+// parity and with edges that fill them.
+TEST(ReversDelay, WindowPiecesRunWithTheWindowsValues)
+{
+    for (int length : {1, 2, 5, 8, 441, 882, 2641, 15435})
+        for (int edge : {reverse::usableEdge(length, 220), 1, 3})
+        {
+            const double curve = reverse::edgeCurve(edge);
+            for (int from = 0; from < length; from += 7)
+            {
+                const reverse::Piece piece = reverse::pieceAt(from, length, edge);
+                const int end = reverse::pieceEnd(from, length, edge);
+                ASSERT_GT(end, from) << length << "/" << edge << " at " << from;
+                double distance = (from - piece.offset) + piece.shift;
+                for (int r = from; r < end; ++r, distance += 1.0)
+                {
+                    const double w = piece.flat ? 1.0 : reverse::edgeAt(distance, curve);
+                    const double want = reverse::window(r, length, edge);
+                    ASSERT_EQ(std::memcmp(&w, &want, sizeof w), 0)
+                        << length << "/" << edge << ", run from " << from << " at " << r;
+                }
+            }
+        }
 }
 
 // With 5 ms edges a 10 ms segment's rising edge ran into the half point and

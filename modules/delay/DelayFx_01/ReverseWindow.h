@@ -17,19 +17,64 @@ inline int usableEdge(int length, int edge)
     return std::max(1, std::min(edge, (half - 1) / 2));
 }
 
-// The window at reverse position r (0 .. length - 1).
+// One piece of the window: 1.0 throughout (flat), or an edge, at distance
+// (r - offset) + shift from its centre.
+struct Piece
+{
+    bool flat;
+    int offset;
+    double shift;
+};
+
+// The piece reverse position r (0 .. length - 1) lies in.
+inline Piece pieceAt(int r, int length, int edge)
+{
+    const int h = length / 2;
+    const double n = edge;
+    if (r <= edge)
+        return {false, 0, -n};
+    if (r < h - edge - 1 || r > h + edge)
+        return {r < length - edge - 1, length - 1, n};
+    if (r < h)
+        return {false, h - 1, n};
+    return {false, h, -n};
+}
+
+// The first position after r where pieceAt's conditions change (or length):
+// the positions r .. pieceEnd - 1 lie in one piece.
+inline int pieceEnd(int r, int length, int edge)
+{
+    const int h = length / 2;
+    int end = length;
+    for (int b : {edge + 1, h - edge - 1, h, h + edge + 1, length - edge - 1})
+        if (b > r && b < end)
+            end = b;
+    return end;
+}
+
+// The edges' curvature: an edge is 0 at a distance of `edge` samples.
+inline double edgeCurve(int edge)
+{
+    const double n = edge;
+    return -1.0 / (n * n);
+}
+
+// An edge's value at `distance` from its centre, on curvature q.
+inline double edgeAt(double distance, double q) { return 1.0 + q * distance * distance; }
+
+// The window at reverse position r (0 .. length - 1), sample by sample.
+// pieceAt sorts positions by the same conditions for runs.
 inline double window(int r, int length, int edge)
 {
     const int h = length / 2;
     const double n = edge;
-    const double q = -1.0 / (n * n);
-    auto edgeAt = [q](double distance) { return 1.0 + q * distance * distance; };
+    const double q = edgeCurve(edge);
     if (r <= edge)
-        return edgeAt(r - n);
+        return edgeAt(r - n, q);
     if (r < h - edge - 1 || r > h + edge)
-        return r >= length - edge - 1 ? edgeAt(r - (length - 1) + n) : 1.0;
+        return r >= length - edge - 1 ? edgeAt(r - (length - 1) + n, q) : 1.0;
     if (r < h)
-        return edgeAt(r - (h - 1) + n);
-    return edgeAt(r - h - n);
+        return edgeAt(r - (h - 1) + n, q);
+    return edgeAt(r - h - n, q);
 }
 } // namespace reverse

@@ -1,6 +1,7 @@
 #include "AnalogDelay.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -75,25 +76,43 @@ void AnalogDelay::renderChunk(double** out, int from, int m)
     // the filters run one behind the other in the lanes of packed doubles.
     double d[kChunk];
     double mono[kChunk];
-    SmootherInRegisters glide(*timeSmoother);
+    const double* const inL = fxIn[0] + from;
+    const double* const inR = fxIn[1] + from;
     for (int j = 0; j < m; ++j)
+        mono[j] = (inL[j] + inR[j]) * 0.5;
+    SmootherInRegisters glide(*timeSmoother);
+    const auto pass = [&](const auto& delayAt)
     {
-        d[j] = glide(delay.at(from + j));
-        mono[j] = (fxIn[0][from + j] + fxIn[1][from + j]) * 0.5;
+        for (int j = 0; j < m; ++j)
+            d[j] = glide(delayAt.at(from + j));
+    };
+    const SteadyRamp steadyDelay(delay);
+    SmootherInRegisters next = glide;
+    next(steadyDelay.at(from));
+    if (delay.moving())
+        pass(delay);
+    else if (std::memcmp(&next.s0, &glide.s0, sizeof glide.s0) != 0)
+        pass(steadyDelay);
+    else
+    {
+        // A settled glide (a sample leaves it as it was, bit for bit) on a
+        // steady delay gives its value on every sample.
+        std::fill(d, d + m, glide.s0);
     }
     glide.store(*timeSmoother);
     runSectionPair(*inputShelf, *inputHighPass, mono, m);
 
     // The line, sample by sample: taps, feedback and the refill.
+    const bool effectOnly = kpm::fx::allOnEffectPath(blockState + from, m);
     double tap[kChunk];
     double halfTap[kChunk];
     SectionInRegisters lowPass(*feedbackLowPass);
     kpm::fx::runEchoLine(line, shelf, fadeIn, warmUp, warmUpCount, time.length(), lowPass, feedback, damp, d, mono,
-                         blockState + from, from, m, tap, halfTap);
+                         blockState + from, effectOnly, from, m, tap, halfTap);
     lowPass.store(*feedbackLowPass);
 
-    kpm::fx::mixEchoChunk(out, fxIn, blockGain, blockState, mix, pingPong, param(kPingPong) == 1.0f, fxIn[0] + from,
-                          fxIn[1] + from, tap, halfTap, from, m);
+    kpm::fx::mixEchoChunk(out, fxIn, blockGain, blockState, effectOnly, mix, pingPong, param(kPingPong) == 1.0f,
+                          fxIn[0] + from, fxIn[1] + from, tap, halfTap, from, m);
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) AnalogDelay(audioMaster); }

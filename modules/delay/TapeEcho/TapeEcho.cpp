@@ -93,34 +93,54 @@ void TapeEcho::renderChunk(double** out, int from, int m)
     double xR[kChunk];
     double wow[kChunk];
     wowLfo->nextRun(0.1, 0.1, m, wow);
+    // The input smoothers (one form, y = c0 x + c2 y1) in the lanes of packed
+    // doubles, the left low.
     SmootherInRegisters glide(*timeSmoother);
-    SmootherInRegisters softL(*inputSmoother[0]);
-    SmootherInRegisters softR(*inputSmoother[1]);
-    for (int j = 0; j < m; ++j)
+    const IIRFilter& smoothL = *inputSmoother[0];
+    const IIRFilter& smoothR = *inputSmoother[1];
+    const __m128d softC0 = packedPair(smoothL.coef[0], smoothR.coef[0]);
+    const __m128d softC2 = packedPair(smoothL.coef[2], smoothR.coef[2]);
+    __m128d soft = packedPair(smoothL.state[0], smoothR.state[0]);
+    const double* const inL = fxIn[0] + from;
+    const double* const inR = fxIn[1] + from;
+    const auto pass = [&](const auto& delayAt)
     {
-        d[j] = glide(delay.at(from + j) + lfoDepth * wow[j]);
-        xL[j] = softL(fxIn[0][from + j]);
-        xR[j] = softR(fxIn[1][from + j]);
-    }
+#pragma GCC unroll 4
+        for (int j = 0; j < m; ++j)
+        {
+            d[j] = glide(delayAt.at(from + j) + lfoDepth * wow[j]);
+            const __m128d x = _mm_loadh_pd(_mm_load_sd(inL + j), inR + j);
+            soft = _mm_add_pd(_mm_mul_pd(softC0, x), _mm_mul_pd(softC2, soft));
+            _mm_storel_pd(xL + j, soft);
+            _mm_storeh_pd(xR + j, soft);
+        }
+    };
+    if (delay.moving())
+        pass(delay);
+    else
+        pass(SteadyRamp(delay));
     glide.store(*timeSmoother);
-    softL.store(*inputSmoother[0]);
-    softR.store(*inputSmoother[1]);
+    _mm_storel_pd(&inputSmoother[0]->state[0], soft);
+    _mm_storeh_pd(&inputSmoother[1]->state[0], soft);
 
     // The line, sample by sample: taps, feedback and the refill.
+    const bool effectOnly = kpm::fx::allOnEffectPath(blockState + from, m);
     double mono[kChunk];
+#pragma GCC unroll 4
     for (int j = 0; j < m; ++j)
         mono[j] = (xL[j] + xR[j]) * 0.5;
+    // The echoes go out through their low-passes, side by side.
     double tap[kChunk];
     double halfTap[kChunk];
+    double fed[kChunk];
     SectionInRegisters highPass(*feedbackHighPass);
     kpm::fx::runEchoLine(line, shelf, fadeIn, warmUp, warmUpCount, time.length() + lfoDepth, highPass, feedback, damp,
-                         d, mono, blockState + from, from, m, tap, halfTap);
+                         d, mono, blockState + from, effectOnly, from, m, tap, halfTap,
+                         kpm::fx::FilteredTaps{*tapLowPass[0], *tapLowPass[1], fed});
     highPass.store(*feedbackHighPass);
 
-    // The echoes' low-passes side by side, then the outputs.
-    runSectionsSideBySide(*tapLowPass[0], tap, *tapLowPass[1], halfTap, m);
-    kpm::fx::mixEchoChunk(out, fxIn, blockGain, blockState, mix, pingPong, param(kPingPong) == 1.0f, xL, xR, tap,
-                          halfTap, from, m);
+    kpm::fx::mixEchoChunk(out, fxIn, blockGain, blockState, effectOnly, mix, pingPong, param(kPingPong) == 1.0f, xL, xR,
+                          tap, halfTap, from, m);
 }
 
 AudioEffect* createPluginFilter(audioMasterCallback audioMaster) { return new (std::nothrow) TapeEcho(audioMaster); }

@@ -242,6 +242,53 @@ TEST_P(DelayBundle, LongAndEmptyBlocksAndARefusedRate)
     }
 }
 
+// On steady knobs the samples do not depend on how the blocks are cut: the
+// echoes, a refill after a switch off and on (short, and long enough for the
+// feedback's and the echoes' filters to settle on silence), and the echoes
+// after it.
+TEST_P(DelayBundle, SteadyKnobsGiveTheSameSamplesInAnyBlocks)
+{
+    const BundleRow& b = GetParam();
+    const std::vector<double> in = noise(160000, 0.5);
+    // Blocks of 512 up to the refill (the effect off for ten of them), then
+    // blocks cut as `cuts` says.
+    constexpr int kOff = 60, kOn = 61, kAlike = 62;
+    auto render = [&](float time, std::initializer_list<int> cuts)
+    {
+        auto m = make(b.type, 512);
+        m->object->setParameter(1, time);
+        m->object->setParameter(2, 0.6f);
+        m->object->setParameter(4, 1.0f);
+        Stereo out{std::vector<double>(in.size()), std::vector<double>(in.size())};
+        std::vector<double> l(in), r(in);
+        const std::vector<int> sizes(cuts);
+        for (size_t done = 0, k = 0; done < in.size(); ++k)
+        {
+            if (k == kOff || k == kOn)
+                m->object->setParameter(0, k == kOn ? 1.0f : 0.0f);
+            const int cut = k < kAlike ? 512 : sizes[k % sizes.size()];
+            const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(cut), in.size() - done));
+            double* ins[2] = {l.data() + done, r.data() + done};
+            double* outs[2] = {out.left.data() + done, out.right.data() + done};
+            m->process(ins, outs, n);
+            done += static_cast<size_t>(n);
+        }
+        return out;
+    };
+    for (float time : {0.12f, 0.35f})
+    {
+        const Stereo whole = render(time, {512});
+        const Stereo cut = render(time, {1, 7, 64, 300, 33});
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            ASSERT_EQ(std::memcmp(&whole.left[i], &cut.left[i], sizeof(double)), 0)
+                << "Time " << time << ", left, sample " << i;
+            ASSERT_EQ(std::memcmp(&whole.right[i], &cut.right[i], sizeof(double)), 0)
+                << "Time " << time << ", right, sample " << i;
+        }
+    }
+}
+
 TEST_P(DelayBundle, SteadyBlocksAllocateNothing)
 {
     if (!kpmtest::AllocationProbe::available())

@@ -1,5 +1,9 @@
 #include "Ensemble.h"
 
+#include "fx/EchoParts.h"
+
+#include <algorithm>
+
 namespace
 {
 void rateText(float value, char* text)
@@ -73,36 +77,63 @@ void Ensemble::render(double** out, int n)
         r->begin(n);
 
     triangleLfo->Excute(lfoRate, 0.1, 0.1, n, lfoBuffer.data(), 0);
-    const double* in = fxIn[0];
-    const double* sweep = lfoBuffer.data();
-    double* const left = out[0];
-    double* const right = out[1];
     // Working copies: the ramps and offsets stay in registers across the
-    // loop (the outputs may not alias them). Ramps that do not move this
-    // block (no knob turned) are constants of the loop.
-    const double offset = baseOffset, spacing = tapSpacing;
+    // loops. Ramps that do not move this block (no knob turned) are
+    // constants of the loops.
     const auto run = [&](auto depth, auto base, auto back, auto wetMix)
     {
-        for (int i = 0; i < n; ++i)
+        const double offset = baseOffset, spacing = tapSpacing;
+        // The buffers and the crossfade in locals: the outputs' stores
+        // cannot change them.
+        const double* const in = fxIn[0];
+        const double* const sweep = lfoBuffer.data();
+        double* const left = out[0];
+        double* const right = out[1];
+        const double* const fade = blockGain;
+        const float* const state = blockState;
+        constexpr int kChunk = 64;
+        // Over a chunk in turn: the sweep's distances, the line (its
+        // feedback a recursion frame by frame), the two outputs.
+        for (int start = 0; start < n; start += kChunk)
         {
-            const double x = in[i];
-            const double pos1 = offset + base.at(i) + depth.at(i) * sweep[i];
-            const double wet1 = line.read(pos1);
-            const double wet2 = line.read(pos1 + spacing);
-            const double m = wetMix.at(i);
-            const double g = blockGain[i];
-            if (effectPath(i))
-            {
-                left[i] = (x + m * wet1) * g;
-                right[i] = (x - m * wet2) * g;
-            }
+            const int length = std::min(kChunk, n - start);
+            const double* const x = in + start;
+            double distance[kChunk], wet1[kChunk], wet2[kChunk];
+            for (int i = 0; i < length; ++i)
+                distance[i] = offset + base.at(start + i) + depth.at(start + i) * sweep[start + i];
+            line.runFrames(length,
+                           [&](int i, auto tap)
+                           {
+                               const double w = tap(distance[i]);
+                               wet1[i] = w;
+                               wet2[i] = tap(distance[i] + spacing);
+                               return x[i] + back.at(start + i) * w;
+                           });
+            if (kpm::fx::allOnEffectPath(state + start, length))
+                for (int i = 0; i < length; ++i)
+                {
+                    const int k = start + i;
+                    const double m = wetMix.at(k);
+                    left[k] = (x[i] + m * wet1[i]) * fade[k];
+                    right[k] = (x[i] - m * wet2[i]) * fade[k];
+                }
             else
-            {
-                left[i] = x * g;
-                right[i] = x * g;
-            }
-            line.write(x + back.at(i) * wet1);
-            line.advance();
+                for (int i = 0; i < length; ++i)
+                {
+                    const int k = start + i;
+                    const double m = wetMix.at(k);
+                    const double g = fade[k];
+                    if (state[k] == 1.0f)
+                    {
+                        left[k] = (x[i] + m * wet1[i]) * g;
+                        right[k] = (x[i] - m * wet2[i]) * g;
+                    }
+                    else
+                    {
+                        left[k] = x[i] * g;
+                        right[k] = x[i] * g;
+                    }
+                }
         }
     };
     if (!modDepth.moving() && !baseDelay.moving() && !feedback.moving() && !mix.moving())

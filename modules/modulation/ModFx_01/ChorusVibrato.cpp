@@ -1,5 +1,7 @@
 #include "ChorusVibrato.h"
 
+#include "fx/EchoParts.h"
+
 #include <algorithm>
 
 namespace
@@ -171,71 +173,96 @@ void BOSS_CE1::render(double** out, int n)
     for (BlockRamp* r : {&level, &baseDelay, &modDepth})
         r->begin(n);
     runLfo(n, 0);
-    const bool steady = modeFader.run(param(kChoVib), n, modeGain.data(), nullptr);
+    // A mode crossfade at rest would only fill the block with its steady
+    // gain: the mix then takes that gain as a constant.
+    const bool atRest = modeFader.steadyAt(param(kChoVib));
+    const double restGain = modeFader.getSteadyGain();
+    const bool steady = atRest || modeFader.run(param(kChoVib), n, modeGain.data(), nullptr);
     // The silent points of the mode crossfade: the new mode from each on.
     // Only the sweep follows the mode within the block.
-    if (!steady || modeFader.getSteadyGain() <= 0.0)
+    if (!steady || restGain <= 0.0)
         for (int i = 0; i < n; ++i)
-            if (modeGain[static_cast<size_t>(i)] <= 0.0)
+            if ((atRest ? restGain : modeGain[static_cast<size_t>(i)]) <= 0.0)
             {
                 setType();
                 runLfo(n - i, i);
             }
 
-    // The input's level and high-passes over a chunk, the rest frame by
-    // frame; every filter sees its samples in order, so the samples are
-    // those of running everything frame by frame.
+    // Every stage over a chunk in turn: the input's level and high-passes,
+    // the gate, the line's write filters, the line, the swept signal's tone
+    // filters, the mix. Every filter and the gate see their samples in
+    // order, and each frame of the line reads before it writes, so the
+    // samples are those of running everything frame by frame.
     constexpr int kChunk = 64;
-    const double* in = fxIn[0];
-    double* const o = out[0];
-    const double* const mode = modeGain.data();
     // Working copies: the ramps and the gate stay in registers across the
-    // loops (the output may not alias them). Ramps that do not move this
-    // block (no knob turned) are constants of the loops.
+    // loops. Ramps that do not move this block (no knob turned) are
+    // constants of the loops.
     Gate opening = gate;
-    const auto run = [&](auto gain, auto base, auto depth)
+    const auto run = [&](auto modeAt, auto gain, auto base, auto depth)
     {
+        // The buffers in locals, and the crossfade's gains and states
+        // (effectPath) too: the output's stores cannot change them.
+        const double* const in = fxIn[0];
+        double* const o = out[0];
+        const double* const fade = blockGain;
+        const float* const state = blockState;
         for (int start = 0; start < n; start += kChunk)
         {
             const int length = std::min(kChunk, n - start);
-            double x[kChunk];
+            double x[kChunk], open[kChunk], written[kChunk], wet[kChunk];
             for (int i = 0; i < length; ++i)
                 x[i] = gain.at(start + i) * in[start + i];
             inputChain.run(x, length);
-            // One frame at a time from here: the gate, the line's write
-            // filters and the swept signal's tone filters are recursions of
-            // their own, and running them side by side lets them overlap. The
-            // filters run on working copies whose states stay in registers.
+            // The gate's detector runs among the gate's own work, its state
+            // in registers; the write filters run side by side in lanes.
             SectionInRegisters gateFilter(*gateHighPass);
-            SectionInRegisters writeLow(*writeLowPass), writeBoost(*writePeak);
-            SectionInRegisters wetLow(*wetLowPass), wetCut(*wetPeak);
-            const double* sweep = lfoBuffer.data() + start;
+            Gate g = opening;
             for (int i = 0; i < length; ++i)
-            {
-                const int k = start + i;
-                const double g = opening.next(gateFilter(x[i]));
-                // The sweep may reach less than a frame back: each frame reads
-                // before it writes.
-                const double swept = line.read(base.at(k) + depth.at(k) * sweep[i]);
-                line.write(writeBoost(writeLow(x[i])));
-                line.advance();
-                const double wet = wetCut(wetLow(swept));
-                if (effectPath(k))
-                    o[k] = mode[k] * blockGain[k] * (kDryGain * x[i] + (1.0 - g) * kWetGain * wet);
-                else
-                    o[k] = blockGain[k] * in[k] * gain.at(k);
-            }
+                open[i] = g.next(gateFilter(x[i]));
+            opening = g;
             gateFilter.store(*gateHighPass);
-            writeLow.store(*writeLowPass);
-            writeBoost.store(*writePeak);
-            wetLow.store(*wetLowPass);
-            wetCut.store(*wetPeak);
+            std::copy(x, x + length, written);
+            runSectionPair(*writeLowPass, *writePeak, written, length);
+            const double* sweep = lfoBuffer.data() + start;
+            // The sweep may reach less than a frame back: each frame reads
+            // before it writes.
+            line.runFrames(length,
+                           [&](int i, auto tap)
+                           {
+                               wet[i] = tap(base.at(start + i) + depth.at(start + i) * sweep[i]);
+                               return written[i];
+                           });
+            runSectionPair(*wetLowPass, *wetPeak, wet, length);
+            // Mostly the whole chunk shows the effect: then the mix runs
+            // without a choice per sample.
+            if (kpm::fx::allOnEffectPath(state + start, length))
+                for (int i = 0; i < length; ++i)
+                {
+                    const int k = start + i;
+                    o[k] = modeAt(k) * fade[k] * (kDryGain * x[i] + (1.0 - open[i]) * kWetGain * wet[i]);
+                }
+            else
+                for (int i = 0; i < length; ++i)
+                {
+                    const int k = start + i;
+                    if (state[k] == 1.0f)
+                        o[k] = modeAt(k) * fade[k] * (kDryGain * x[i] + (1.0 - open[i]) * kWetGain * wet[i]);
+                    else
+                        o[k] = fade[k] * in[k] * gain.at(k);
+                }
         }
     };
-    if (!level.moving() && !baseDelay.moving() && !modDepth.moving())
-        run(SteadyRamp(level), SteadyRamp(baseDelay), SteadyRamp(modDepth));
+    const auto rampsFor = [&](auto modeAt)
+    {
+        if (!level.moving() && !baseDelay.moving() && !modDepth.moving())
+            run(modeAt, SteadyRamp(level), SteadyRamp(baseDelay), SteadyRamp(modDepth));
+        else
+            run(modeAt, level, baseDelay, modDepth);
+    };
+    if (atRest)
+        rampsFor([restGain](int) { return restGain; });
     else
-        run(level, baseDelay, modDepth);
+        rampsFor([mode = modeGain.data()](int k) { return mode[k]; });
     gate = opening;
     for (BlockRamp* r : {&level, &baseDelay, &modDepth})
         r->end();

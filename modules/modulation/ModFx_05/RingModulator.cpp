@@ -1,5 +1,7 @@
 #include "RingModulator.h"
 
+#include "fx/EchoParts.h"
+
 #include <algorithm>
 
 namespace
@@ -74,21 +76,42 @@ void RingModulator::render(double** out, int n)
 
     // Gains of 1.0 clip the triangle into a trapezoid resting at 0 and 1.
     carrierLfo->Excute(carrierFrequency, 1.0, 1.0, n, carrier.data(), 0);
-    const double* in = fxIn[0];
-    double* const o = out[0];
-    const double* const wave = carrier.data();
     // Working copies: the ramps and the tone's states stay in registers
-    // across the loop (the output may not alias them). Ramps that do not
-    // move this block (no knob turned) are constants of the loop.
+    // across the loops. Ramps that do not move this block (no knob turned)
+    // are constants of the loops.
     ToneStage colour = tone;
     const auto run = [&](auto wet, auto dry, auto gain, auto lowPole, auto highPole, auto lowMix, auto highMix)
     {
-        for (int i = 0; i < n; ++i)
+        // The buffers and the crossfade in locals: the output's stores
+        // cannot change them.
+        const double* const in = fxIn[0];
+        double* const o = out[0];
+        const double* const wave = carrier.data();
+        const double* const fade = blockGain;
+        const float* const state = blockState;
+        constexpr int kChunk = 64;
+        // Over a chunk in turn: the modulated input (no recursion), the
+        // tone stage (its states a recursion frame by frame, its outputs
+        // apart), the output.
+        for (int start = 0; start < n; start += kChunk)
         {
-            const double x = in[i];
-            const double y = (wet.at(i) * (wave[i] - 0.5) * 2.0 + dry.at(i)) * x * gain.at(i) * 0.5;
-            const double effect = colour.process(y, i, lowPole, highPole, lowMix, highMix);
-            o[i] = (effectPath(i) ? effect : x) * blockGain[i];
+            const int length = std::min(kChunk, n - start);
+            double y[kChunk];
+            for (int i = 0; i < length; ++i)
+            {
+                const int k = start + i;
+                y[i] = (wet.at(k) * (wave[k] - 0.5) * 2.0 + dry.at(k)) * in[k] * gain.at(k) * 0.5;
+            }
+            colour.run(y, start, length, lowPole, highPole, lowMix, highMix);
+            if (kpm::fx::allOnEffectPath(state + start, length))
+                for (int i = 0; i < length; ++i)
+                    o[start + i] = y[i] * fade[start + i];
+            else
+                for (int i = 0; i < length; ++i)
+                {
+                    const int k = start + i;
+                    o[k] = (state[k] == 1.0f ? y[i] : in[k]) * fade[k];
+                }
         }
     };
     const BlockRamp* ramps[] = {&wetGain, &dryGain, &level, &tone.lowPole, &tone.highPole, &tone.lowMix, &tone.highMix};

@@ -147,6 +147,8 @@ void Step::render(double** out, int n)
     const double increment = stepIncrement;
     const auto run = [&](auto amount, auto back, auto wetMix)
     {
+        // The held level changes only at the clock's ticks.
+        double heldDrive = held.c0 * level;
         for (int i = 0; i < n; ++i)
         {
             const double x = in[i];
@@ -155,9 +157,10 @@ void Step::render(double** out, int n)
             else
             {
                 level = std::min(std::fabs(4.0 * x), 1.0);
+                heldDrive = held.c0 * level;
                 phase = 0.0;
             }
-            const double h = held(level);
+            const double h = held.driven(heldDrive);
             const double tap = smoothedTap(line.read(amount.at(i) * h + 1.0));
             o[i] = blockGain[i] * (effectPath(i) ? x - wetMix.at(i) * kMixScale * tap : x);
             line.write(x - back.at(i) * tap);

@@ -1,6 +1,7 @@
 #include "PedalMonoPitch.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace kpm::pitch;
 
@@ -50,11 +51,12 @@ void PedalMonoPitch::render(double** out, int n)
     };
     TapPair::Run tapRun(taps, values().resetDelay);
     constexpr int kChunk = HeldRuns::kChunk;
-    float periods[kChunk];
+    Tune::PeriodChange periods[kChunk];
     double pedal[kChunk];
     double sweep[kChunk];
     HeldRuns held;
-    double lastPedal = 0.0;
+    // Not a number: the block's first sample always derives its shift.
+    double lastPedal = std::numeric_limits<double>::quiet_NaN();
     const auto run = [&](auto lowPole, auto highPole, auto lowMix, auto highMix)
     {
         for (int c = 0; c < n; c += kChunk)
@@ -63,10 +65,8 @@ void PedalMonoPitch::render(double** out, int n)
             // The tracker's periods, the smoothed pedal, the shift, the
             // window and the sweep a chunk ahead: they do not depend on the
             // signal's path.
-            pitchDetector->proceesTune(in + c, periods, m);
-            for (int k = 0; k < m; ++k)
-                pedal[k] = shift.lastPedal + (c + k) * pedalStep;
-            shift.smoother->runBlock(pedal, m);
+            const int changes = pitchDetector->proceesTune(in + c, m, periods);
+            const bool steady = shift.smoothPedal(c, m, pedalStep, pedal);
             held.begin(values());
             int swept = 0;
             // The sweep up to sample k ran on the shift before it.
@@ -75,13 +75,21 @@ void PedalMonoPitch::render(double** out, int n)
                 shiftLfo->nextRun(0.1, 0.1, k - swept, sweep + swept);
                 swept = k;
             };
-            for (int k = 0; k < m; ++k)
+            // The same period offered again adapts nothing: the window sees
+            // only the tracker's changes, in order.
+            int nextChange = 0;
+            int offeredAt = changes > 0 ? periods[0].at : m;
+            const double* colour = shift.colorGain.data() + c;
+            const bool still = steady && (shift.colourSounds || soundsThroughout(colour, m));
+            // The shift of a pedal that has not moved since the last sample
+            // is the one it has: only the samples where the pedal or the
+            // colour fade answers, or a period is offered, are visited.
+            for (int k = nextPedalEvent(colour, pedal, lastPedal, 0, offeredAt, still); k < m;
+                 k = nextPedalEvent(colour, pedal, lastPedal, k + 1, offeredAt, still))
             {
-                const bool atSilence = !(shift.colorGain[static_cast<size_t>(c + k)] > 0.0);
+                const bool atSilence = !(colour[k] > 0.0);
                 const double u = pedal[k];
-                // The shift of a pedal that has not moved since the last
-                // sample is the one it has.
-                const bool pitchMoves = atSilence || u != lastPedal || c + k == 0;
+                const bool pitchMoves = atSilence || u != lastPedal;
                 lastPedal = u;
                 if (pitchMoves)
                 {
@@ -90,7 +98,12 @@ void PedalMonoPitch::render(double** out, int n)
                         setColor();
                     setPitch(u);
                 }
-                const bool adapted = period.adapt(periods[k], true);
+                bool adapted = false;
+                if (k == offeredAt)
+                {
+                    adapted = period.adapt(periods[nextChange++].period, true);
+                    offeredAt = nextChange < changes ? periods[nextChange].at : m;
+                }
                 if (adapted)
                 {
                     sweepTo(k);
@@ -109,19 +122,22 @@ void PedalMonoPitch::render(double** out, int n)
             held.end(m);
 
             held.runTaps(tapRun, in, sweep, c,
-                         [&](int i, double p, double s1, double s2, const HeldRuns::Values& h)
+                         [&](int i, __m128d P, __m128d S, const HeldRuns::Values& h)
                          {
-                             const double shifted = toneRun.process(0.5 * (p * s1 + (1.0 - p) * s2), i, lowPole,
-                                                                    highPole, lowMix, highMix);
+                             const double shifted =
+                                 toneRun.process(0.5 * linearMix(P, S), i, lowPole, highPole, lowMix, highMix);
                              const double cg = shift.colorGain[static_cast<size_t>(i)];
                              const double g = blockGain[i];
-                             o[i] = effectPath(i) ? cg * g * (h.direct * in[i] + h.effect * shifted) : g * in[i];
+                             o[i] = showsEffect(blockState, i) ? cg * g * (h.direct * in[i] + h.effect * shifted)
+                                                               : g * in[i];
                          });
         }
     };
     runOnRamps(run, toneRun.lowPole, toneRun.highPole, toneRun.lowMix, toneRun.highMix);
     tapRun.store(taps);
-    tone = toneRun;
+    // Only the states moved: the ramps' copies were read, never written.
+    tone.lowState = toneRun.lowState;
+    tone.highState = toneRun.highState;
     endBlock();
 }
 

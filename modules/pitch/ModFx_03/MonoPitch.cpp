@@ -110,7 +110,7 @@ void MonoPitch::render(double** out, int n)
     };
     TapPair::Run tapRun(taps, values().resetDelay);
     constexpr int kChunk = HeldRuns::kChunk;
-    float periods[kChunk];
+    Tune::PeriodChange periods[kChunk];
     double sweep[kChunk];
     HeldRuns held;
     const auto run = [&](auto dry, auto wet, auto lowPole, auto highPole, auto lowMix, auto highMix)
@@ -119,12 +119,15 @@ void MonoPitch::render(double** out, int n)
         {
             const int m = std::min(kChunk, n - c);
             // The tracker's periods, the window and the sweep a chunk ahead:
-            // they depend on the input alone.
-            pitchDetector->proceesTune(in + c, periods, m);
+            // they depend on the input alone. The same period offered again
+            // adapts nothing, so the window sees only the tracker's changes.
+            const int changes = pitchDetector->proceesTune(in + c, m, periods);
             held.begin(values());
             int swept = 0;
-            for (int k = 0; k < m; ++k)
-                if (period.adapt(periods[k], false))
+            for (int e = 0; e < changes; ++e)
+            {
+                const int k = periods[e].at;
+                if (period.adapt(periods[e].period, false))
                 {
                     // A new window: the sweep restarts here at its matching
                     // rate, which holds at once rather than gliding over the
@@ -138,23 +141,27 @@ void MonoPitch::render(double** out, int n)
                     shiftLfo->begin(lfoRate, n - c - k);
                     held.mark(k, values());
                 }
+            }
             shiftLfo->nextRun(0.1, 0.1, m - swept, sweep + swept);
             held.end(m);
 
             held.runTaps(tapRun, in, sweep, c,
-                         [&](int i, double p, double s1, double s2, const HeldRuns::Values&)
+                         [&](int i, __m128d P, __m128d S, const HeldRuns::Values&)
                          {
-                             const double mixed = p * s1 + (1.0 - p) * s2;
+                             const double mixed = linearMix(P, S);
                              const double shifted =
                                  tone.process(0.5 * lowPass(mixed), i, lowPole, highPole, lowMix, highMix);
                              const double g = blockGain[i];
-                             o[i] = effectPath(i) ? g * (dry.at(i) * in[i] + wet.at(i) * shifted) : g * in[i];
+                             o[i] =
+                                 showsEffect(blockState, i) ? g * (dry.at(i) * in[i] + wet.at(i) * shifted) : g * in[i];
                          });
         }
     };
     runOnRamps(run, mix.dryGain, mix.wetGain, tone.lowPole, tone.highPole, tone.lowMix, tone.highMix);
     tapRun.store(taps);
-    mix.tone = tone;
+    // Only the states moved: the ramps' copies were read, never written.
+    mix.tone.lowState = tone.lowState;
+    mix.tone.highState = tone.highState;
     lowPass.store(*wetLowPass);
     mix.end();
 }

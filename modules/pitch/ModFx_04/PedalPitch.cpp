@@ -61,56 +61,57 @@ void PedalPitch::render(double** out, int n)
         {
             const int m = std::min(kChunk, n - c);
             // The smoothed pedal, the shift and the sweep a chunk ahead.
-            for (int k = 0; k < m; ++k)
-                pedal[k] = shift.lastPedal + (c + k) * pedalStep;
-            shift.smoother->runBlock(pedal, m);
+            const bool steady = shift.smoothPedal(c, m, pedalStep, pedal);
             const auto values = [&] {
                 return HeldRuns::Values{shift.ratio, resetDelay, shift.directLevel, shift.effectLevel};
             };
             held.begin(values());
             int swept = 0;
-            for (int k = 0; k < m; ++k)
+            const double* colour = shift.colorGain.data() + c;
+            const bool still = steady && (shift.colourSounds || soundsThroughout(colour, m));
+            // Only the samples where the pedal or the colour fade answers.
+            for (int k = nextPedalEvent(colour, pedal, lastSmoothedPedal, 0, m, still); k < m;
+                 k = nextPedalEvent(colour, pedal, lastSmoothedPedal, k + 1, m, still))
             {
-                const bool atSilence = !(shift.colorGain[static_cast<size_t>(c + k)] > 0.0);
+                const bool atSilence = !(colour[k] > 0.0);
                 const double u = pedal[k];
-                if (atSilence || u != lastSmoothedPedal)
+                // The sweep up to here ran on the old shift.
+                shiftLfo->nextRun(0.1, 0.1, k - swept, sweep + swept);
+                swept = k;
+                if (atSilence)
                 {
-                    // The sweep up to here ran on the old shift.
-                    shiftLfo->nextRun(0.1, 0.1, k - swept, sweep + swept);
-                    swept = k;
-                    if (atSilence)
-                    {
-                        setColor();
-                        setPitch(param(kPedalPos));
-                    }
-                    if (u != lastSmoothedPedal)
-                    {
-                        // The sweep follows the new rate from this sample on.
-                        setPitch(static_cast<float>(u));
-                        shiftLfo->begin(shift.lfoRate, n - c - k);
-                    }
-                    held.mark(k, values());
+                    setColor();
+                    setPitch(param(kPedalPos));
                 }
+                if (u != lastSmoothedPedal)
+                {
+                    // The sweep follows the new rate from this sample on.
+                    setPitch(static_cast<float>(u));
+                    shiftLfo->begin(shift.lfoRate, n - c - k);
+                }
+                held.mark(k, values());
                 lastSmoothedPedal = u;
             }
             shiftLfo->nextRun(0.1, 0.1, m - swept, sweep + swept);
             held.end(m);
 
-            held.runTaps(tapRun, in, sweep, c,
-                         [&](int i, double p, double s1, double s2, const HeldRuns::Values& h)
-                         {
-                             const double mixed = windowGain(p) * s1 + windowGain(1.0 - p) * s2;
-                             const double shifted =
-                                 toneRun.process(0.5 * lowPass(mixed), i, lowPole, highPole, lowMix, highMix);
-                             const double cg = shift.colorGain[static_cast<size_t>(i)];
-                             const double g = blockGain[i];
-                             o[i] = effectPath(i) ? cg * g * (h.direct * in[i] + h.effect * shifted) : g * in[i];
-                         });
+            held.runTaps(
+                tapRun, in, sweep, c,
+                [&](int i, __m128d P, __m128d S, const HeldRuns::Values& h)
+                {
+                    const double mixed = windowMix(P, S);
+                    const double shifted = toneRun.process(0.5 * lowPass(mixed), i, lowPole, highPole, lowMix, highMix);
+                    const double cg = shift.colorGain[static_cast<size_t>(i)];
+                    const double g = blockGain[i];
+                    o[i] = showsEffect(blockState, i) ? cg * g * (h.direct * in[i] + h.effect * shifted) : g * in[i];
+                });
         }
     };
     runOnRamps(run, toneRun.lowPole, toneRun.highPole, toneRun.lowMix, toneRun.highMix);
     tapRun.store(taps);
-    tone = toneRun;
+    // Only the states moved: the ramps' copies were read, never written.
+    tone.lowState = toneRun.lowState;
+    tone.highState = toneRun.highState;
     lowPass.store(*wetLowPass);
     endBlock();
 }

@@ -137,6 +137,7 @@ void PitchShifter::render(double** out, int n)
     // do not move this block are constants of the loop.
     ToneStage tone = mix.tone;
     TapPair::Run tapRun(taps, resetDelay);
+    const __m128d speed = _mm_set1_pd(ratio);
     // The sweep a chunk ahead: it does not depend on the signal.
     constexpr int kChunk = 64;
     double sweep[kChunk];
@@ -150,19 +151,19 @@ void PitchShifter::render(double** out, int n)
             {
                 const int i = c + k;
                 const double x = in[i];
-                const double p = sweep[k];
-                double s1 = 0.0, s2 = 0.0;
-                tapRun.step(x, p, ratio, s1, s2);
-                const double mixed = 0.5 * (windowGain(p) * s1 + windowGain(1.0 - p) * s2);
+                const __m128d P = crossfadeOf(sweep[k]);
+                const double mixed = 0.5 * windowMix(P, tapRun.step(x, P, speed));
                 const double shifted = tone.process(mixed, i, lowPole, highPole, lowMix, highMix);
                 const double g = blockGain[i];
-                o[i] = effectPath(i) ? g * (dry.at(i) * x + wet.at(i) * shifted) : g * x;
+                o[i] = showsEffect(blockState, i) ? g * (dry.at(i) * x + wet.at(i) * shifted) : g * x;
             }
         }
     };
     runOnRamps(run, mix.dryGain, mix.wetGain, tone.lowPole, tone.highPole, tone.lowMix, tone.highMix);
     tapRun.store(taps);
-    mix.tone = tone;
+    // Only the states moved: the ramps' copies were read, never written.
+    mix.tone.lowState = tone.lowState;
+    mix.tone.highState = tone.highState;
     mix.end();
 }
 

@@ -11,7 +11,10 @@
 #include "dsp/lfo.h"
 #include "fx/K_FxFrame.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <emmintrin.h>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -35,6 +38,9 @@ struct PedalShift
     std::unique_ptr<IIRFilter> smoother;
     OnOffFade colorFader;
     std::vector<double> colorGain;
+    // True when no colour fade ran in this block and its steady gain sounds
+    // (above 0): then every colorGain of the block does.
+    bool colourSounds = false;
 
     void resize(int capacity) { colorGain.assign(static_cast<size_t>(capacity), 0.0); }
 
@@ -88,15 +94,80 @@ struct PedalShift
         smoother->state[0] = (1.0 - smoother->coef[0]) * pedal / smoother->coef[2];
     }
 
+    // The smoothed pedal of samples c .. c + m - 1 of a block over which the
+    // pedal moves by `step` per sample from lastPedal, into `to`. A pedal that
+    // holds still while the smoother sits on its fixed point (its next value
+    // the very bits of its state) gives that value on every sample: each
+    // sample then repeats the arithmetic of the one before. True when it did.
+    bool smoothPedal(int c, int m, double step, double* to)
+    {
+        const double first = lastPedal + c * step;
+        if (step == 0.0 && smoother->getForm() == 0)
+        {
+            const double held = smoother->state[0];
+            const double next = smoother->coef[0] * first + smoother->coef[2] * held;
+            if (std::memcmp(&next, &held, sizeof next) == 0)
+            {
+                std::fill_n(to, m, held);
+                return true;
+            }
+        }
+        for (int k = 0; k < m; ++k)
+            to[k] = lastPedal + (c + k) * step;
+        smoother->runBlock(to, m);
+        return false;
+    }
+
     // A block of n samples: runs the colour fader and gives the pedal's step
     // per sample from the previous block's end to `pedal`.
     double beginBlock(float color, double pedal, int n)
     {
-        colorFader.run(color, n, colorGain.data(), nullptr);
+        colourSounds = colorFader.run(color, n, colorGain.data(), nullptr) && colorFader.getSteadyGain() > 0.0;
         return n >= 2 ? (pedal - lastPedal) / (n - 1) : 0.0;
     }
 };
 
+// True when the colour fade is silent (not above 0) nowhere in
+// colour[0 .. m - 1]; two samples at a time, without stopping early.
+inline bool soundsThroughout(const double* colour, int m)
+{
+    const __m128d zero = _mm_setzero_pd();
+    __m128d silent = zero;
+    int k = 0;
+    for (; k + 1 < m; k += 2)
+        silent = _mm_or_pd(silent, _mm_cmpngt_pd(_mm_loadu_pd(colour + k), zero));
+    if (k < m)
+        silent = _mm_or_pd(silent, _mm_cmpngt_sd(_mm_load_sd(colour + k), zero));
+    return _mm_movemask_pd(silent) == 0;
+}
+
+// The first sample k of from .. end - 1 at which the colour fade is silent
+// or the smoothed pedal differs from the sample before it (`last` holds the
+// one before `from`, and afterwards the one before k); end where none does.
+// A tight scan: the shift is re-derived only where it answers. `still`
+// tells that the pedal has one value over the chunk and the fade sounds
+// throughout: then only the chunk's first sample can answer.
+inline int nextPedalEvent(const double* colour, const double* pedal, double& last, int from, int end, bool still)
+{
+    if (still)
+    {
+        if (from == 0 && end > 0 && pedal[0] != last)
+            return 0;
+        if (end > from)
+            last = pedal[end - 1];
+        return end;
+    }
+    double before = last;
+    int k = from;
+    for (; k < end; ++k)
+    {
+        if (!(colour[k] > 0.0) || pedal[k] != before)
+            break;
+        before = pedal[k];
+    }
+    last = before;
+    return k;
+}
 } // namespace kpm::pitch
 
 namespace kpm::pitch

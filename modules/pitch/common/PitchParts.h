@@ -12,9 +12,12 @@
 #include "module/edit.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <emmintrin.h>
 
 namespace kpm::pitch
 {
@@ -34,18 +37,12 @@ inline bool crossesZero(double last, double now) { return (last > 0.0 && now < 0
 
 inline void toggleDirection(uint8_t& descending) { descending = descending == 1 ? 0 : 1; }
 
-// A polynomial close to sin(pi u / 2) on 0..1.
-inline double windowGain(double u)
-{
-    const double u2 = u * u;
-    return u * (1.570791011 + u2 * (-0.6458928493 + u2 * (0.0794343442 + u2 * -0.004333095)));
-}
-
 // Two read taps on one line. A tap restarts at `resetDelay` where its
 // crossfade gain is 0 (p = 0 for the first, p = 1 for the second) and then
 // moves by 1 - ratio samples per sample, never below minDelay. Every delay
-// is held inside the line: a rate that glides inside a long block could
-// otherwise carry a tap past the oldest sample.
+// is held inside the line, 0 .. longest(): a rate that glides inside a long
+// block could otherwise carry a tap past the oldest sample. The reads rely
+// on it.
 struct TapPair
 {
     kpm::fx::SweptLine line;
@@ -53,59 +50,103 @@ struct TapPair
     double tap2 = 0.0;
     double minDelay = 0.0;
 
-    void prepare(int length) { line.prepare(length); }
+    void prepare(int length) { line.prepare(std::max(length, 2)); }
     double longest() const { return static_cast<double>(line.length() - 2); }
 
     // The taps in locals over a block, the restart delay and the limits
-    // worked out once: the line's stores could alias the members.
+    // worked out once: the line's stores could alias the members. The two
+    // taps move in the lanes of packed doubles (tap1 low, tap2 high), each
+    // lane doing the scalar operations of its tap in their order.
     struct Run
     {
+        // The taps, the restart delay and the shortest delay start inside
+        // the line (as every tap the pair keeps does), which the moves and
+        // restarts keep them.
         Run(TapPair& pair, double resetDelay)
             : line(pair.line)
-            , tap1(pair.tap1)
-            , tap2(pair.tap2)
-            , low(pair.minDelay)
-            , high(pair.longest())
-            , reset(std::min(resetDelay, high))
+            , taps(inside(_mm_set_pd(pair.tap2, pair.tap1), _mm_set1_pd(pair.longest())))
+            , low(_mm_max_pd(_mm_set1_pd(pair.minDelay), _mm_setzero_pd()))
+            , high(_mm_set1_pd(pair.longest()))
+            , reset(inside(_mm_set1_pd(resetDelay), high))
         {
         }
-        // One sample: restarts, write x, read both taps into s1 and s2, move.
-        void step(double x, double p, double ratio, double& s1, double& s2)
+        // One sample at crossfade position P = {p, 1 - p}: restarts, write
+        // x, read both taps ({tap1's, tap2's}), move.
+        __m128d step(double x, __m128d P, __m128d ratio)
         {
-            if (p == 0.0)
-                tap1 = reset;
-            if (1.0 - p == 0.0)
-                tap2 = reset;
+            // A tap restarts where its crossfade gain is 0.
+            const __m128d restart = _mm_cmpeq_pd(P, _mm_setzero_pd());
+            taps = _mm_or_pd(_mm_and_pd(restart, reset), _mm_andnot_pd(restart, taps));
             line.write(x);
-            s1 = line.read(tap1);
-            s2 = line.read(tap2);
-            move(tap1, ratio);
-            move(tap2, ratio);
+            // -int(tap) of both taps (truncation is symmetric about 0): the
+            // reads index back from the line's top at once, and tap - int(tap)
+            // is tap + -int(tap) to the bit.
+            const __m128i back = _mm_cvttpd_epi32(_mm_xor_pd(taps, _mm_set1_pd(-0.0)));
+            const __m128d f = _mm_add_pd(taps, _mm_cvtepi32_pd(back));
+            const long long backs = _mm_cvtsi128_si64(back);
+            const double* top = line.inside(0);
+            const double* s1 = top + static_cast<int>(backs);
+            const double* s2 = top + static_cast<int>(backs >> 32);
+            // inside() checks the range in debug builds.
+            assert(s1 == line.inside(-static_cast<int>(backs)) && s2 == line.inside(-static_cast<int>(backs >> 32)));
+            const __m128d a = _mm_loadh_pd(_mm_load_sd(s1), s2);
+            const __m128d b = _mm_loadh_pd(_mm_load_sd(s1 - 1), s2 - 1);
+            const __m128d read = _mm_add_pd(a, _mm_mul_pd(f, _mm_sub_pd(b, a)));
+            // A tap moves by 1 - ratio, never below the shortest delay, never
+            // past the longest: min(next, high) as std::min takes it.
+            const __m128d next = _mm_sub_pd(_mm_add_pd(taps, _mm_set1_pd(1.0)), ratio);
+            const __m128d moves = _mm_cmpge_pd(next, low);
+            // The choice by flipping the bits where the moved tap differs:
+            // one instruction less than masking both sides.
+            taps = _mm_xor_pd(taps, _mm_and_pd(moves, _mm_xor_pd(taps, _mm_min_pd(high, next))));
             line.advance();
+            return read;
         }
-        void setReset(double resetDelay) { reset = std::min(resetDelay, high); }
+        void setReset(double resetDelay) { reset = inside(_mm_set1_pd(resetDelay), high); }
         void store(TapPair& pair) const
         {
-            pair.tap1 = tap1;
-            pair.tap2 = tap2;
+            line.keep();
+            _mm_storel_pd(&pair.tap1, taps);
+            _mm_storeh_pd(&pair.tap2, taps);
         }
 
     private:
-        void move(double& d, double ratio) const
-        {
-            const double next = d + 1.0 - ratio;
-            if (next >= low)
-                d = std::min(next, high);
-        }
+        // d limited to 0 .. high (not a number gives high).
+        static __m128d inside(__m128d d, __m128d high) { return _mm_max_pd(_mm_min_pd(d, high), _mm_setzero_pd()); }
 
-        kpm::fx::SweptLine& line;
-        double tap1;
-        double tap2;
-        const double low;
-        const double high;
-        double reset;
+        kpm::fx::SweptLine::Cursor line;
+        __m128d taps;
+        const __m128d low;
+        const __m128d high;
+        __m128d reset;
     };
 };
+
+// The frame's effectPath(i) on the crossfade's states: a state is 1.0f
+// exactly when its bits are 1.0f's, and an integer test of them takes the
+// loop one instruction and no register.
+inline bool showsEffect(const float* state, int i)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, state + i, sizeof bits);
+    return bits == 0x3f800000u;
+}
+
+// The crossfade position of a sweep value p for the two taps: {p, 1 - p}.
+inline __m128d crossfadeOf(double p) { return _mm_set_pd(1.0 - p, p); }
+inline double sumOfLanes(__m128d v) { return _mm_cvtsd_f64(v) + _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
+// p s1 + (1 - p) s2 for the taps' reads S at P = {p, 1 - p}.
+inline double linearMix(__m128d P, __m128d S) { return sumOfLanes(_mm_mul_pd(P, S)); }
+// g(p) s1 + g(1 - p) s2, g a polynomial close to sin(pi u / 2) on 0..1
+// (the taps' quarter-sine crossfade window), both gains in one packed run.
+inline double windowMix(__m128d P, __m128d S)
+{
+    const __m128d u2 = _mm_mul_pd(P, P);
+    __m128d g = _mm_add_pd(_mm_set1_pd(0.0794343442), _mm_mul_pd(u2, _mm_set1_pd(-0.004333095)));
+    g = _mm_add_pd(_mm_set1_pd(-0.6458928493), _mm_mul_pd(u2, g));
+    g = _mm_add_pd(_mm_set1_pd(1.570791011), _mm_mul_pd(u2, g));
+    return sumOfLanes(_mm_mul_pd(_mm_mul_pd(P, g), S));
+}
 
 // The controls of a chunk of samples worked out ahead of the signal (they
 // do not depend on it), as runs over which they hold: the signal's loop
@@ -156,21 +197,55 @@ struct HeldRuns
     void end(int m) { runs[count].from = m; }
 
     // Each sample of the chunk that starts at sample c of the block through
-    // the taps, on the values that hold for it: f(i, p, s1, s2, values) for
-    // sample i = c + k of the input, sweep[k] = p and the taps' reads.
+    // the taps, on the values that hold for it: f(i, P, S, values) for
+    // sample i = c + k of the input, P = crossfadeOf(sweep[k]) and the taps'
+    // reads S.
     template <typename F> void runTaps(TapPair::Run& taps, const double* in, const double* sweep, int c, F&& f) const
     {
+        // A sweep at rest (no shift) holds its crossfade over the chunk:
+        // the crossfade's gains and the restarts' test are then the loop's
+        // constants.
+        if (heldThroughout(sweep, runs[count].from))
+            runTapsOf<true>(taps, in, sweep, c, f);
+        else
+            runTapsOf<false>(taps, in, sweep, c, f);
+    }
+
+    // True when every s[0 .. m - 1] has the bits of s[0]. A moving sweep
+    // mostly ends elsewhere than it began: that answers at once.
+    static bool heldThroughout(const double* s, int m)
+    {
+        if (std::memcmp(s, s + m - 1, sizeof *s) != 0)
+            return false;
+        const __m128i first = _mm_castpd_si128(_mm_load1_pd(s));
+        __m128i same = _mm_set1_epi32(-1);
+        int k = 0;
+        for (; k + 3 < m; k += 4)
+        {
+            const __m128i a = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k)), first);
+            const __m128i b = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k + 2)), first);
+            same = _mm_and_si128(same, _mm_and_si128(a, b));
+        }
+        for (; k < m; ++k)
+            same = _mm_and_si128(same, _mm_cmpeq_epi32(_mm_castpd_si128(_mm_load1_pd(s + k)), first));
+        return _mm_movemask_epi8(same) == 0xffff;
+    }
+
+private:
+    template <bool kHeld, typename F>
+    void runTapsOf(TapPair::Run& taps, const double* in, const double* sweep, int c, F& f) const
+    {
+        const __m128d held = crossfadeOf(sweep[0]);
         for (int r = 0; r < count; ++r)
         {
             const Values v = runs[r].values;
+            const __m128d ratio = _mm_set1_pd(v.ratio);
             taps.setReset(v.resetDelay);
             for (int k = runs[r].from; k < runs[r + 1].from; ++k)
             {
                 const int i = c + k;
-                const double p = sweep[k];
-                double s1 = 0.0, s2 = 0.0;
-                taps.step(in[i], p, v.ratio, s1, s2);
-                f(i, p, s1, s2, v);
+                const __m128d P = kHeld ? held : crossfadeOf(sweep[k]);
+                f(i, P, taps.step(in[i], P, ratio), v);
             }
         }
     }
