@@ -311,11 +311,10 @@ void lfoTriangle::longerRun(double gainPos, double gainNeg, int count, double* o
     double o = output;
     const auto glide = [&](auto oneGain, auto clip)
     {
-        double delta = down != 0 ? -inc : inc;
         for (int k = 0; k < count; ++k)
         {
             inc = 2.0 * (start + (first + k) * step) * period;
-            delta = down != 0 ? -inc : inc;
+            double delta = down != 0 ? -inc : inc;
             o = triangleStep<decltype(oneGain)::value, decltype(clip)::value>(p, down, delta, inc, upperGain,
                                                                               lowerGain);
             out[k] = o;

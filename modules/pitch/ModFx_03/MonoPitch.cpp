@@ -153,7 +153,7 @@ void MonoPitch::render(double** out, int n)
                                  tone.process(0.5 * lowPass(mixed), i, lowPole, highPole, lowMix, highMix);
                              const double g = blockGain[i];
                              o[i] =
-                                 showsEffect(blockState, i) ? g * (dry.at(i) * in[i] + wet.at(i) * shifted) : g * in[i];
+                                 kpm::fx::onEffectPath(blockState, i) ? g * (dry.at(i) * in[i] + wet.at(i) * shifted) : g * in[i];
                          });
         }
     };

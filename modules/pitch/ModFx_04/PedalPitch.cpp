@@ -103,7 +103,7 @@ void PedalPitch::render(double** out, int n)
                     const double shifted = toneRun.process(0.5 * lowPass(mixed), i, lowPole, highPole, lowMix, highMix);
                     const double cg = shift.colorGain[static_cast<size_t>(i)];
                     const double g = blockGain[i];
-                    o[i] = showsEffect(blockState, i) ? cg * g * (h.direct * in[i] + h.effect * shifted) : g * in[i];
+                    o[i] = kpm::fx::onEffectPath(blockState, i) ? cg * g * (h.direct * in[i] + h.effect * shifted) : g * in[i];
                 });
         }
     };

@@ -122,16 +122,6 @@ struct TapPair
     };
 };
 
-// The frame's effectPath(i) on the crossfade's states: a state is 1.0f
-// exactly when its bits are 1.0f's, and an integer test of them takes the
-// loop one instruction and no register.
-inline bool showsEffect(const float* state, int i)
-{
-    std::uint32_t bits;
-    std::memcpy(&bits, state + i, sizeof bits);
-    return bits == 0x3f800000u;
-}
-
 // The crossfade position of a sweep value p for the two taps: {p, 1 - p}.
 inline __m128d crossfadeOf(double p) { return _mm_set_pd(1.0 - p, p); }
 inline double sumOfLanes(__m128d v) { return _mm_cvtsd_f64(v) + _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
