@@ -463,6 +463,18 @@ template <class Filter, class Feedback, class Damp>
     return j;
 }
 
+// The end of the run of samples from j on (j itself on the dry path) that
+// refill as one run: each on the dry path, and fewer than a refill's
+// samples. Out of line: it serves switched-off blocks only.
+[[gnu::noinline]] inline int refillRunEnd(const float* state, int j, int m, double refillEnd)
+{
+    const double longest = std::ceil(refillEnd);
+    int stop = j + 1;
+    while (stop < m && state[stop] != 1.0f && stop - j < longest)
+        ++stop;
+    return stop;
+}
+
 // runEchoLine over samples j .. end - 1 of the chunk, none of them on the dry
 // path except perhaps the last. Each stretch of one kind (refilling, fading
 // in, steady) runs in its own loop; a steady stretch takes the taps as they
@@ -574,7 +586,14 @@ bool runEchoLine(DelayLine& line, DampingShelf& shelf, TapFadeIn& fadeIn, bool& 
         while (end < m && state[end] == 1.0f)
             ++end;
         const bool dry = end < m;
-        const int stop = dry ? end + 1 : m;
+        int stop = dry ? end + 1 : m;
+        // A switched-off echo sees whole blocks on the dry path, each sample
+        // starting a refill that the next one restarts. Once a refill has
+        // just started, the samples up to the next one on the effect path
+        // refill as one run would, so long as that run ends before its count
+        // reaches the refill's end.
+        if (end == j && warmUp && warmUpCount == 0)
+            stop = detail::refillRunEnd(state, j, m, refillEnd);
         if (feedback.moving())
         {
             if (damp.moving())

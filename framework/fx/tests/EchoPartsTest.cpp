@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace kpm::fx;
@@ -422,6 +424,85 @@ TEST(EchoParts, EchoLineRefillDecaysAsSampleBySample)
             }
         }
     }
+}
+
+// Stretches on the dry path (a switched-off echo: each sample restarts the
+// refill) give, whatever the chunks, the samples and states of running the
+// line one sample at a time: with refills shorter than a chunk and longer,
+// coming back on after long and short stretches, taps plain and filtered.
+TEST(EchoParts, EchoLineOnTheDryPathRefillsAsSampleBySample)
+{
+    const int total = 2600;
+    std::vector<float> state(total, 1.0f);
+    for (const auto& [first, last] : {std::pair{100, 399}, {451, 452}, {700, 1999}, {2300, 2301}})
+        std::fill(state.begin() + first, state.begin() + last + 1, 0.0f);
+    std::vector<double> d(total, 120.0), mono(total);
+    for (int i = 0; i < total; ++i)
+        mono[i] = std::sin(0.04 * i) + 0.01;
+    struct Result
+    {
+        std::vector<double> tap, halfTap, line;
+        bool warmUp;
+        int count;
+    };
+    const auto run = [&](double end, int chunk, bool filtered)
+    {
+        DelayLine line;
+        line.prepare(256);
+        DampingShelf shelf;
+        shelf.reset(0.4);
+        TapFadeIn fade;
+        fade.reset(8.0);
+        bool warmUp = false;
+        int count = 0;
+        OnePole filter;
+        TapFilters filters;
+        BlockRamp feedback, damp;
+        feedback.reset(0.6, 0.2);
+        damp.reset(0.3, 0.9);
+        feedback.begin(total);
+        damp.begin(total);
+        Result r{std::vector<double>(total), std::vector<double>(total), {}, false, 0};
+        std::vector<double> fed(chunk);
+        for (int from = 0; from < total; from += chunk)
+        {
+            const int m = std::min(chunk, total - from);
+            const bool effectOnly = allOnEffectPath(state.data() + from, m);
+            if (filtered)
+                runEchoLine(line, shelf, fade, warmUp, count, end, filter, feedback, damp, d.data() + from,
+                            mono.data() + from, state.data() + from, effectOnly, from, m, r.tap.data() + from,
+                            r.halfTap.data() + from, FilteredTaps{filters.tap, filters.half, fed.data()});
+            else
+                runEchoLine(line, shelf, fade, warmUp, count, end, filter, feedback, damp, d.data() + from,
+                            mono.data() + from, state.data() + from, effectOnly, from, m, r.tap.data() + from,
+                            r.halfTap.data() + from);
+        }
+        for (int p = 0; p < 256; ++p)
+            r.line.push_back(line.read(p));
+        r.warmUp = warmUp;
+        r.count = count;
+        return r;
+    };
+    for (double end : {0.0, 3.0, 10.5, 63.2, 64.0, 130.0, 4000.0})
+        for (bool filtered : {false, true})
+        {
+            const Result want = run(end, 1, filtered);
+            for (int chunk : {7, 64})
+            {
+                const Result got = run(end, chunk, filtered);
+                const std::string where = "end " + std::to_string(end) + (filtered ? " filtered" : "") +
+                                          " in chunks of " + std::to_string(chunk);
+                for (int i = 0; i < total; ++i)
+                {
+                    ASSERT_EQ(bitsOf(got.tap[i]), bitsOf(want.tap[i])) << where << ", sample " << i;
+                    ASSERT_EQ(bitsOf(got.halfTap[i]), bitsOf(want.halfTap[i])) << where << ", sample " << i;
+                }
+                for (int p = 0; p < 256; ++p)
+                    ASSERT_EQ(bitsOf(got.line[p]), bitsOf(want.line[p])) << where << ", line at " << p;
+                EXPECT_EQ(got.warmUp, want.warmUp) << where;
+                EXPECT_EQ(got.count, want.count) << where;
+            }
+        }
 }
 
 // Two sections on silence give, whatever the runs, the samples of running
