@@ -12,6 +12,9 @@
 //                             the same, then one block after each knob
 //                             move: what bench/callgrind-worst.sh counts
 //                             block by block (kpm_bench_block)
+//   kpm_bench --worst Type    the kernel's session with knob moves seven
+//                             times: each block's least thread CPU time,
+//                             the worst and the median of them
 //   kpm_bench Type@19=0       parameter 19 set to 0 after the mid settings
 //                             (a channel of a multi-channel amp); the
 //                             multi-channel amps named alone run once per
@@ -194,7 +197,9 @@ double threadSeconds()
 // Blocks after a knob move redesign filters and start glides: the worst
 // case a player turning knobs makes. Every knob but On/Off and the run's
 // own settings moves in turn (a chain's stages one after another), one block
-// after each move, processed by `processBlock`.
+// after each move, processed by `processBlock`; then On/Off goes off and on,
+// each for kSwitchBlocks blocks (longer than any switch fade).
+constexpr int kSwitchBlocks = 40;
 template <typename ProcessBlock>
 void moveKnobs(Rig& m, StereoBlock& b, int block, double rate, long& phase, ProcessBlock&& processBlock)
 {
@@ -212,6 +217,17 @@ void moveKnobs(Rig& m, StereoBlock& b, int block, double rate, long& phase, Proc
                 object->setParameter(p, (i / std::max(1, numParams - 1)) % 2 == 0 ? 0.2f : 0.8f);
             fillSignal(b, block, rate, phase);
             processBlock();
+        }
+        // Switched off and on again: the fades, and what a module clears
+        // once its fade-out has ended, count too.
+        for (const float onOff : {0.0f, 1.0f})
+        {
+            object->setParameter(0, onOff);
+            for (int i = 0; i < kSwitchBlocks; ++i)
+            {
+                fillSignal(b, block, rate, phase);
+                processBlock();
+            }
         }
     }
 }
@@ -275,30 +291,91 @@ extern "C" __attribute__((noinline, noclone)) void kpm_bench_block(Rig* rig, Ste
 
 namespace
 {
-int kernel(const std::vector<Run>& runs, bool knobs)
+// The counted session of a kernel run at 48 kHz in blocks of 64: one second
+// of steady blocks, then (with knobs) one block after each knob move;
+// `block` runs each block of it.
+template <typename Block> void session(Rig& rig, StereoBlock& b, long& phase, bool knobs, Block&& block)
 {
     const double rate = 48000.0;
-    const int block = 64;
+    const int frames = 64;
+    for (int i = 0; i < static_cast<int>(rate) / frames; ++i)
+    {
+        fillSignal(b, frames, rate, phase);
+        block();
+    }
+    if (knobs)
+        moveKnobs(rig, b, frames, rate, phase, block);
+}
+
+int kernel(const std::vector<Run>& runs, bool knobs)
+{
     int failures = 0;
     for (const Run& run : runs)
     {
-        StereoBlock b(block);
+        StereoBlock b(64);
         long phase = 0;
-        auto m = prepared(run, rate, block, b, phase);
+        auto m = prepared(run, 48000.0, 64, b, phase);
         if (!m)
         {
             std::printf("%s not loadable\n", run.label.c_str());
             ++failures;
             continue;
         }
-        for (int i = 0; i < static_cast<int>(rate) / block; ++i)
+        session(*m, b, phase, knobs, [&] { kpm_bench_block(m.get(), &b, 64); });
+        std::printf("%s %d samples\n", run.label.c_str(), 48000 / 64 * 64);
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+// The worst block in the thread's own CPU time, told apart from what a busy
+// machine adds: the kernel's session with knob moves runs `repeats` times
+// from a fresh load, each block's time is the least it took in any of them
+// (interruptions and cold caches differ from run to run; a block's own work
+// does not), and the worst of those is reported with the median block.
+int worstBlocks(const std::vector<Run>& runs, int repeats)
+{
+    int failures = 0;
+    const double period = 64.0 / 48000.0;
+    std::printf("%-22s %14s %14s %12s %12s\n", "module", "worst blk us", "median blk us", "worst cpu %", "at block");
+    for (const Run& run : runs)
+    {
+        std::vector<double> least;
+        bool loaded = true;
+        for (int r = 0; r < repeats && loaded; ++r)
         {
-            fillSignal(b, block, rate, phase);
-            kpm_bench_block(m.get(), &b, block);
+            StereoBlock b(64);
+            long phase = 0;
+            auto m = prepared(run, 48000.0, 64, b, phase);
+            if (!m)
+            {
+                loaded = false;
+                break;
+            }
+            size_t k = 0;
+            session(*m, b, phase, true,
+                    [&]
+                    {
+                        const double c0 = threadSeconds();
+                        m->process(b, 64);
+                        const double took = threadSeconds() - c0;
+                        if (k == least.size())
+                            least.push_back(took);
+                        else
+                            least[k] = std::min(least[k], took);
+                        ++k;
+                    });
         }
-        std::printf("%s %d samples\n", run.label.c_str(), static_cast<int>(rate) / block * block);
-        if (knobs)
-            moveKnobs(*m, b, block, rate, phase, [&] { kpm_bench_block(m.get(), &b, block); });
+        if (!loaded || least.empty())
+        {
+            std::printf("%-22s %14s\n", run.label.c_str(), "not loadable");
+            ++failures;
+            continue;
+        }
+        const auto worst = std::max_element(least.begin(), least.end());
+        std::vector<double> sorted = least;
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+        std::printf("%-22s %14.2f %14.2f %12.2f %12ld\n", run.label.c_str(), *worst * 1e6,
+                    sorted[sorted.size() / 2] * 1e6, *worst / period * 100.0, static_cast<long>(worst - least.begin()));
     }
     return failures == 0 ? 0 : 1;
 }
@@ -306,7 +383,7 @@ int kernel(const std::vector<Run>& runs, bool knobs)
 
 int main(int argc, char** argv)
 {
-    bool quick = false, kernelOnly = false, knobs = false;
+    bool quick = false, kernelOnly = false, knobs = false, worst = false;
     std::vector<std::string> types;
     for (int i = 1; i < argc; ++i)
     {
@@ -316,6 +393,8 @@ int main(int argc, char** argv)
             kernelOnly = true;
         else if (std::strcmp(argv[i], "--knobs") == 0)
             knobs = true;
+        else if (std::strcmp(argv[i], "--worst") == 0)
+            worst = true;
         else
             types.emplace_back(argv[i]);
     }
@@ -339,6 +418,8 @@ int main(int argc, char** argv)
     }
     if (kernelOnly)
         return kernel(runs, knobs);
+    if (worst)
+        return worstBlocks(runs, quick ? 1 : 7);
 
     const double rates[] = {44100.0, 48000.0};
     const int blocks[] = {32, 64, 256, 4096};
