@@ -69,34 +69,29 @@ bool OnOffFade::run(float v, int n, double* gain, float* state)
         lastValue = v;
         return true;
     }
-    for (int i = 0; i < n; ++i)
+    // A fade a run at a time: each phase's stretch of the slice is a copy of
+    // its table and a fill of its state.
+    for (int i = 0; i < n;)
     {
-        float s = v;
-        switch (phase)
+        if (phase == Steady)
         {
-        case FadingOut:
-            gain[i] = fadeOut[static_cast<size_t>(position)];
-            s = fadingState;
-            if (++position >= length)
-            {
-                phase = FadingIn;
-                position = 0;
-            }
-            break;
-        case FadingIn:
-            gain[i] = fadeIn[static_cast<size_t>(position)];
-            if (++position >= length)
-            {
-                phase = Steady;
-                position = 0;
-            }
-            break;
-        default:
-            gain[i] = steadyGain;
+            std::fill(gain + i, gain + n, steadyGain);
+            if (state != nullptr)
+                std::fill(state + i, state + n, v);
             break;
         }
+        const std::vector<double>& table = phase == FadingOut ? fadeOut : fadeIn;
+        const int run = std::min(n - i, std::max(0, length - position));
+        std::copy_n(table.data() + position, run, gain + i);
         if (state != nullptr)
-            state[i] = s;
+            std::fill(state + i, state + i + run, phase == FadingOut ? fadingState : v);
+        i += run;
+        position += run;
+        if (position >= length)
+        {
+            phase = phase == FadingOut ? FadingIn : Steady;
+            position = 0;
+        }
     }
     lastValue = v;
     return n <= 0 && phase == Steady;

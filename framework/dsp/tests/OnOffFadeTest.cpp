@@ -91,4 +91,18 @@ TEST(OnOffFade, SteadyBlockWithoutStatesFillsTheGains)
     // A switch: the next block fades.
     EXPECT_FALSE(f.run(1.0f, 100, gain.data(), nullptr));
     EXPECT_LT(gain[50], 1.0);
+    // Through a whole fade and its reversal the gains are those a run with
+    // states gives.
+    OnOffFade withStates;
+    withStates.prepare(48000.0, 0.0f);
+    withStates.run(0.0f, 100, gain.data(), nullptr);
+    std::vector<double> want(100);
+    std::vector<float> states(100);
+    withStates.run(1.0f, 100, want.data(), states.data());
+    for (const float v : {1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f})
+    {
+        const bool steady = f.run(v, 100, gain.data(), nullptr);
+        EXPECT_EQ(steady, withStates.run(v, 100, want.data(), states.data()));
+        EXPECT_EQ(gain, want);
+    }
 }
