@@ -5,6 +5,7 @@
 #include "fx/SyncPatterns.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -136,8 +137,10 @@ void Step::render(double** out, int n)
     for (BlockRamp* r : {&depth, &feedback, &mix})
         r->begin(n);
 
-    const double* in = fxIn[0];
+    const double* const in = fxIn[0];
     double* const o = out[0];
+    const double* const gain = blockGain;
+    const float* const state = blockState;
     // Working copies: the ramps, the step state and the smoothers stay in
     // registers across the loop (the output may not alias them). Ramps
     // that do not move this block (no knob turned) are constants of the
@@ -145,14 +148,31 @@ void Step::render(double** out, int n)
     SmootherInRegisters held(*heldSmoother), smoothedTap(*tapSmoother);
     double phase = stepPhase, level = heldLevel;
     const double increment = stepIncrement;
-    const auto run = [&](auto amount, auto back, auto wetMix)
+    // Mostly the clock does not tick within a block, every sample shows the
+    // effect and the comb's read stays inside the line without its clamp:
+    // then the loop takes no choice per sample.
+    // - Each of the n phase steps rounds by less than 1e-12: when even n
+    //   increments that much larger leave the phase short of 1, no sample
+    //   of the block ticks.
+    const bool ticks = !(phase + n * (increment + 1e-12) < 1.0);
+    // - A held level of 0 .. 1 (clipped) through a smoother with weights
+    //   of 0 or more summing to 1 keeps h within 0 .. max(h, 1), growing
+    //   by a few roundings a sample at most, so the delay lies within
+    //   1 .. depth x max(h, 1) + 1 samples.
+    const bool heldBounded = held.c0 >= 0.0 && held.c2 >= 0.0 && held.c0 + held.c2 <= 1.0 + 1e-12 && held.s0 >= 0.0;
+    const bool within = heldBounded && std::min(depth.previous, depth.target) >= 0.0 &&
+                        (std::max(depth.previous, depth.target) * std::max(held.s0, 1.0) + 2.0) * 1.001 <
+                            line.length() - 1;
+    const bool plain = !ticks && within && effectThroughout();
+    const auto run = [&](auto amount, auto back, auto wetMix, auto simple)
     {
+        constexpr bool kSimple = decltype(simple)::value;
         // The held level changes only at the clock's ticks.
         double heldDrive = held.c0 * level;
-        for (int i = 0; i < n; ++i)
+        const auto frame = [&](int i, auto tap)
         {
             const double x = in[i];
-            if (phase < 1.0)
+            if (kSimple || phase < 1.0)
                 phase += increment;
             else
             {
@@ -161,16 +181,27 @@ void Step::render(double** out, int n)
                 phase = 0.0;
             }
             const double h = held.driven(heldDrive);
-            const double tap = smoothedTap(line.read(amount.at(i) * h + 1.0));
-            o[i] = blockGain[i] * (effectPath(i) ? x - wetMix.at(i) * kMixScale * tap : x);
-            line.write(x - back.at(i) * tap);
-            line.advance();
-        }
+            const double t = smoothedTap(tap(amount.at(i) * h + 1.0));
+            const double wet = x - wetMix.at(i) * kMixScale * t;
+            o[i] = gain[i] * (kSimple || state[i] == 1.0f ? wet : x);
+            return x - back.at(i) * t;
+        };
+        if constexpr (kSimple)
+            line.runFramesWithin(n, frame);
+        else
+            line.runFrames(n, frame);
     };
-    if (!depth.moving() && !feedback.moving() && !mix.moving())
-        run(SteadyRamp(depth), SteadyRamp(feedback), SteadyRamp(mix));
+    const auto runOn = [&](auto simple)
+    {
+        if (!depth.moving() && !feedback.moving() && !mix.moving())
+            run(SteadyRamp(depth), SteadyRamp(feedback), SteadyRamp(mix), simple);
+        else
+            run(depth, feedback, mix, simple);
+    };
+    if (plain)
+        runOn(std::true_type{});
     else
-        run(depth, feedback, mix);
+        runOn(std::false_type{});
     stepPhase = phase;
     heldLevel = level;
     held.store(*heldSmoother);
