@@ -165,9 +165,9 @@ private:
         assert(j >= 0 && j <= static_cast<std::int64_t>(last));
         (void)last;
         const double f = p - static_cast<double>(j);
-        const double* const pair = line + (static_cast<std::ptrdiff_t>(newest) - j);
-        const double a = pair[0];
-        return a + f * (pair[-1] - a);
+        const std::size_t at = newest - static_cast<std::size_t>(j);
+        const double a = line[at];
+        return a + f * (line[at - 1] - a);
     }
 
     std::vector<double> data = std::vector<double>(2, 0.0);
