@@ -57,7 +57,7 @@ void K_FxFrame::processDoubleReplacing(double** in, double** out, VstInt32 n)
             kpm::readInput(in[c] + done, fxIn[c], length);
         for (int c = 0; c < outputs; ++c)
             outSlice[c] = out[c] + done;
-        steadySlice = runFade(length);
+        runFade(length);
         render(outSlice, length);
         // Rows past the table never change: only the table's are compared.
         std::copy(values, values + info.numParams, applied);

@@ -121,9 +121,9 @@ protected:
     // The effect's share of sample i: true while the crossfade shows the
     // effect path.
     bool effectPath(int i) const { return blockState[i] == 1.0f; }
-    // True when no crossfade runs in the slice and it shows the effect:
-    // effectPath(i) for every sample, without looking at each.
-    bool effectThroughout() const { return steadySlice && blockState[0] == 1.0f; }
+    // True when no crossfade runs in the slice of n samples and it shows
+    // the effect: effectPath(i) for every sample, without looking at each.
+    bool effectThroughout(int n) const { return steadyOver(n) && blockState[0] == 1.0f; }
 
     // This slice's inputs (signalsIn channels).
     double* const (&fxIn)[kMaxChannels] = blockInput;
@@ -132,8 +132,6 @@ private:
     const FxInfo& fxInfo;
     float applied[kMaxParams] = {};
     bool isFirstBlock = true;
-    // The crossfade ran no fade in this slice (every state the same).
-    bool steadySlice = false;
 };
 
 template <typename T> auto K_FxFrame::curveAt(const edit<T>& curve, float value) const

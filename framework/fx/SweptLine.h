@@ -119,7 +119,7 @@ private:
             // The write slot's second copy, frame by frame.
             std::size_t newest = at + n;
             at += static_cast<std::size_t>(end - k);
-            for (; k < end; ++k, ++newest)
+            const auto step = [&]
             {
                 const auto tap = [base, newest, last](double p)
                 {
@@ -131,7 +131,16 @@ private:
                 const double v = frame(k, tap);
                 slots[newest - n] = v;
                 slots[newest] = v;
-            }
+            };
+            if constexpr (Clamped)
+                for (; k < end; ++k, ++newest)
+                    step();
+            else
+                // Two frames a turn: the unclamped frames are short enough
+                // for the loop's own count to show.
+#pragma GCC unroll 2
+                for (; k < end; ++k, ++newest)
+                    step();
             if (at >= n)
                 at = 0;
         }

@@ -170,7 +170,7 @@ void Step::render(double** out, int n)
     const bool within = heldBounded && std::min(depth.previous, depth.target) >= 0.0 &&
                         (std::max(depth.previous, depth.target) * std::max(held.s0, 1.0) + 2.0) * 1.001 <
                             line.length() - 1;
-    const bool plain = within && effectThroughout() && fade.getSteadyGain() == 1.0;
+    const bool plain = within && effectThroughout(n) && fade.getSteadyGain() == 1.0;
     // Frames from .. from + count - 1. Plain: as above; Ticks: the clock is
     // tested on each.
     const auto run = [&](auto amount, auto back, auto wetMix, auto plainFrames, auto ticks, int from, int count)
