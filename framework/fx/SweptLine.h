@@ -49,16 +49,10 @@ public:
     // answers the value frame k writes. The samples of read, write and
     // advance frame by frame, with the position in a register and its wrap
     // taken between runs of frames instead of in each.
-    template <typename Frame> void runFrames(int count, Frame&& frame)
-    {
-        runFramesReading<true>(count, frame);
-    }
+    template <typename Frame> void runFrames(int count, Frame&& frame) { runFramesReading<true>(count, frame); }
     // runFrames for reads whose whole samples back, int(p), the caller keeps
     // within 0 .. length - 1, where read's clamp cannot act.
-    template <typename Frame> void runFramesWithin(int count, Frame&& frame)
-    {
-        runFramesReading<false>(count, frame);
-    }
+    template <typename Frame> void runFramesWithin(int count, Frame&& frame) { runFramesReading<false>(count, frame); }
 
     // The write position in a working copy for a loop over many samples (the
     // line's own stays in memory, stored and reloaded each sample): writes,
@@ -133,14 +127,18 @@ private:
                 slots[newest] = v;
             };
             if constexpr (Clamped)
+            {
                 for (; k < end; ++k, ++newest)
                     step();
+            }
             else
-                // Two frames a turn: the unclamped frames are short enough
-                // for the loop's own count to show.
+            {
+                // Two frames a turn: unclamped frames are short enough for
+                // the loop's own count to show.
 #pragma GCC unroll 2
                 for (; k < end; ++k, ++newest)
                     step();
+            }
             if (at >= n)
                 at = 0;
         }

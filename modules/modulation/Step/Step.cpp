@@ -153,9 +153,9 @@ void Step::render(double** out, int n)
     const double increment = stepIncrement;
     // The held level's smoother (low lane) and the clock's phase (high lane)
     // step side by side: s0 = c0 x level + c2 x s0, and phase = increment +
-    // 1.0 x phase, which is phase + increment (the phase, a result under
-    // flush-to-zero, is never subnormal). The held level changes only at
-    // the clock's ticks.
+    // 1.0 x phase, which is phase + increment (the phase, a result under the
+    // same flush-to-zero, is no value the flush would change). The held
+    // level changes only at the clock's ticks.
     __m128d clock = _mm_set_pd(stepPhase, held.s0);
     __m128d drive = _mm_set_pd(increment, held.c0 * level);
     const __m128d weights = _mm_set_pd(1.0, held.c2);
@@ -167,9 +167,9 @@ void Step::render(double** out, int n)
     // keeps h within 0 .. max(h, 1), growing by a few roundings a sample at
     // most, so the delay lies within 1 .. depth x max(h, 1) + 1 samples.
     const bool heldBounded = held.c0 >= 0.0 && held.c2 >= 0.0 && held.c0 + held.c2 <= 1.0 + 1e-12 && held.s0 >= 0.0;
-    const bool within = heldBounded && std::min(depth.previous, depth.target) >= 0.0 &&
-                        (std::max(depth.previous, depth.target) * std::max(held.s0, 1.0) + 2.0) * 1.001 <
-                            line.length() - 1;
+    const bool within =
+        heldBounded && std::min(depth.previous, depth.target) >= 0.0 &&
+        (std::max(depth.previous, depth.target) * std::max(held.s0, 1.0) + 2.0) * 1.001 < line.length() - 1;
     const bool plain = within && effectThroughout(n) && fade.getSteadyGain() == 1.0;
     // Frames from .. from + count - 1. Plain: as above; Ticks: the clock is
     // tested on each.
@@ -194,11 +194,12 @@ void Step::render(double** out, int n)
             const double t = smoothedTap(tap(amount.at(i) * h + 1.0));
             // The line's x - feedback x t (low lane) and the output's
             // x - mix x 1.5 x t (high lane) side by side.
-            const __m128d both =
-                _mm_sub_pd(_mm_set1_pd(x), _mm_mul_pd(_mm_set1_pd(t), _mm_set_pd(wetMix.at(i) * kMixScale, back.at(i))));
+            const __m128d both = _mm_sub_pd(
+                _mm_set1_pd(x), _mm_mul_pd(_mm_set1_pd(t), _mm_set_pd(wetMix.at(i) * kMixScale, back.at(i))));
             if constexpr (kPlain)
-                // The steady gain is 1.0, and 1.0 x wet is wet (a result
-                // under flush-to-zero is never subnormal).
+                // The steady gain is 1.0, and 1.0 x wet is wet (wet, itself
+                // a result under the same flush-to-zero, is no value the
+                // flush would change).
                 _mm_storeh_pd(o + i, both);
             else
                 o[i] = gain[i] * (state[i] == 1.0f ? _mm_cvtsd_f64(_mm_unpackhi_pd(both, both)) : x);
