@@ -113,7 +113,7 @@ private:
             // The write slot's second copy, frame by frame.
             std::size_t newest = at + n;
             at += static_cast<std::size_t>(end - k);
-            const auto step = [&]
+            const auto step = [&]() __attribute__((always_inline))
             {
                 const auto tap = [base, newest, last](double p)
                 {

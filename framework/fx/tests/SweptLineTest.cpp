@@ -93,24 +93,22 @@ TEST(SweptLine, RunsOfFramesGiveTheSamplesOfSingleFrames)
                 frames.write(written(k + i, r));
                 frames.advance();
             }
-            block.runFrames(count,
-                            [&](int i, auto tap)
-                            {
-                                const double r = tap(distance(k + i));
-                                readBlock.push_back(r);
-                                return written(k + i, r);
-                            });
+            // A run's frames, each read kept in `reads`.
+            const auto keeping = [&](std::vector<double>& reads)
+            {
+                return [&](int i, auto tap)
+                {
+                    const double r = tap(distance(k + i));
+                    reads.push_back(r);
+                    return written(k + i, r);
+                };
+            };
+            block.runFrames(count, keeping(readBlock));
             ASSERT_EQ(readBlock, readFrames) << c.name << " run at " << k;
             if (c.inside)
             {
                 std::vector<double> readWithin;
-                within.runFramesWithin(count,
-                                       [&](int i, auto tap)
-                                       {
-                                           const double r = tap(distance(k + i));
-                                           readWithin.push_back(r);
-                                           return written(k + i, r);
-                                       });
+                within.runFramesWithin(count, keeping(readWithin));
                 ASSERT_EQ(readWithin, readFrames) << c.name << " within, run at " << k;
             }
             k += count;
