@@ -121,9 +121,6 @@ protected:
     // The effect's share of sample i: true while the crossfade shows the
     // effect path.
     bool effectPath(int i) const { return blockState[i] == 1.0f; }
-    // True when no crossfade runs in the slice of n samples and it shows
-    // the effect: effectPath(i) for every sample, without looking at each.
-    bool effectThroughout(int n) const { return steadyOver(n) && blockState[0] == 1.0f; }
 
     // This slice's inputs (signalsIn channels).
     double* const (&fxIn)[kMaxChannels] = blockInput;

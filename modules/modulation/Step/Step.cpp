@@ -160,19 +160,21 @@ void Step::render(double** out, int n)
     __m128d drive = _mm_set_pd(increment, held.c0 * level);
     const __m128d weights = _mm_set_pd(1.0, held.c2);
     const auto phaseOf = [](__m128d c) { return _mm_cvtsd_f64(_mm_unpackhi_pd(c, c)); };
-    // Mostly every sample shows the effect and the comb's read stays inside
-    // the line without its clamp: then the frames take no choice but the
-    // clock's, and that only about its ticks. A held level of 0 .. 1
-    // (clipped) through a smoother with weights of 0 or more summing to 1
-    // keeps h within 0 .. max(h, 1), growing by a few roundings a sample at
-    // most, so the delay lies within 1 .. depth x max(h, 1) + 1 samples.
+    // Mostly the crossfade rests, showing the effect or the input on every
+    // sample, and the comb's read stays inside the line without its clamp:
+    // then the frames take no choice but the clock's, and that only about
+    // its ticks. A held level of 0 .. 1 (clipped) through a smoother with
+    // weights of 0 or more summing to 1 keeps h within 0 .. max(h, 1),
+    // growing by a few roundings a sample at most, so the delay lies within
+    // 1 .. depth x max(h, 1) + 1 samples.
     const bool heldBounded = held.c0 >= 0.0 && held.c2 >= 0.0 && held.c0 + held.c2 <= 1.0 + 1e-12 && held.s0 >= 0.0;
     const bool within =
         heldBounded && std::min(depth.previous, depth.target) >= 0.0 &&
         (std::max(depth.previous, depth.target) * std::max(held.s0, 1.0) + 2.0) * 1.001 < line.length() - 1;
-    const bool plain = within && effectThroughout(n) && fade.getSteadyGain() == 1.0;
-    // Frames from .. from + count - 1. Plain: as above; Ticks: the clock is
-    // tested on each.
+    const double steadyGain = fade.getSteadyGain();
+    const bool plain = within && steadyOver(n) && steadyGain == 1.0;
+    // Frames from .. from + count - 1. Plain: as above, the effect's output
+    // put out; Ticks: the clock is tested on each.
     const auto run = [&](auto amount, auto back, auto wetMix, auto plainFrames, auto ticks, int from, int count)
     {
         constexpr bool kPlain = decltype(plainFrames)::value;
@@ -228,6 +230,14 @@ void Step::render(double** out, int n)
             if (near > 0)
                 run(amount, back, wetMix, std::true_type{}, std::true_type{}, i, near);
             i += near;
+        }
+        // Resting on the input: the effect's output gives way to the input
+        // at the steady gain.
+        if (!effectPath(0))
+        {
+#pragma GCC unroll 8
+            for (int i = 0; i < n; ++i)
+                o[i] = steadyGain * in[i];
         }
     };
     if (!plain)
