@@ -163,9 +163,9 @@ private:
         return a + f * (line[at - 1] - a);
     }
 
-    // readBehind for a p whose int(p) lies within 0 .. last.
-    // The whole samples in 64 bits: the same for such p, and no widening
-    // before the index.
+    // readBehind for a p whose int(p) lies within 0 .. last, where the
+    // clamp cannot act; its whole samples taken in 64 bits (the same for
+    // such p) need no widening before they index.
     static double readWithin(const double* line, std::size_t newest, unsigned last, double p)
     {
         const std::int64_t j = static_cast<std::int64_t>(p);

@@ -166,15 +166,15 @@ void Step::render(double** out, int n)
     // its ticks. A held level of 0 .. 1 (clipped) through a smoother with
     // weights of 0 or more summing to 1 keeps h within 0 .. max(h, 1),
     // growing by a few roundings a sample at most, so the delay lies within
-    // 1 .. depth x max(h, 1) + 1 samples.
+    // 1 .. depth x max(h, 1) + 1 samples (the test leaves room to spare).
     const bool heldBounded = held.c0 >= 0.0 && held.c2 >= 0.0 && held.c0 + held.c2 <= 1.0 + 1e-12 && held.s0 >= 0.0;
     const bool within =
         heldBounded && std::min(depth.previous, depth.target) >= 0.0 &&
         (std::max(depth.previous, depth.target) * std::max(held.s0, 1.0) + 2.0) * 1.001 < line.length() - 1;
     const double steadyGain = fade.getSteadyGain();
     const bool plain = within && steadyOver(n) && steadyGain == 1.0;
-    // Frames from .. from + count - 1. Plain: as above, the effect's output
-    // put out; Ticks: the clock is tested on each.
+    // Frames from .. from + count - 1. Plain: frames as above, each putting
+    // out the effect's output; Ticks: the clock is tested on each.
     const auto run = [&](auto amount, auto back, auto wetMix, auto plainFrames, auto ticks, int from, int count)
     {
         constexpr bool kPlain = decltype(plainFrames)::value;
