@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace kpm::fx
@@ -48,30 +49,10 @@ public:
     // answers the value frame k writes. The samples of read, write and
     // advance frame by frame, with the position in a register and its wrap
     // taken between runs of frames instead of in each.
-    template <typename Frame> void runFrames(int count, Frame&& frame)
-    {
-        const double* const base = data.data();
-        double* const slots = data.data();
-        const std::size_t n = static_cast<std::size_t>(size);
-        const unsigned last = static_cast<unsigned>(size - 1);
-        std::size_t at = static_cast<std::size_t>(position);
-        for (int k = 0; k < count;)
-        {
-            const int end = k + static_cast<int>(std::min(static_cast<std::size_t>(count - k), n - at));
-            // The write slot's second copy, frame by frame.
-            std::size_t newest = at + n;
-            at += static_cast<std::size_t>(end - k);
-            for (; k < end; ++k, ++newest)
-            {
-                const double v = frame(k, [base, newest, last](double p) { return readBehind(base, newest, last, p); });
-                slots[newest - n] = v;
-                slots[newest] = v;
-            }
-            if (at >= n)
-                at = 0;
-        }
-        position = static_cast<int>(at);
-    }
+    template <typename Frame> void runFrames(int count, Frame&& frame) { runFramesReading<true>(count, frame); }
+    // runFrames for reads whose whole samples back, int(p), the caller keeps
+    // within 0 .. length - 1, where read's clamp cannot act.
+    template <typename Frame> void runFramesWithin(int count, Frame&& frame) { runFramesReading<false>(count, frame); }
 
     // The write position in a working copy for a loop over many samples (the
     // line's own stays in memory, stored and reloaded each sample): writes,
@@ -119,6 +100,51 @@ public:
     };
 
 private:
+    template <bool Clamped, typename Frame> void runFramesReading(int count, Frame& frame)
+    {
+        const double* const base = data.data();
+        double* const slots = data.data();
+        const std::size_t n = static_cast<std::size_t>(size);
+        const unsigned last = static_cast<unsigned>(size - 1);
+        std::size_t at = static_cast<std::size_t>(position);
+        for (int k = 0; k < count;)
+        {
+            const int end = k + static_cast<int>(std::min(static_cast<std::size_t>(count - k), n - at));
+            // The write slot's second copy, frame by frame.
+            std::size_t newest = at + n;
+            at += static_cast<std::size_t>(end - k);
+            const auto step = [&]() __attribute__((always_inline))
+            {
+                const auto tap = [base, newest, last](double p)
+                {
+                    if constexpr (Clamped)
+                        return readBehind(base, newest, last, p);
+                    else
+                        return readWithin(base, newest, last, p);
+                };
+                const double v = frame(k, tap);
+                slots[newest - n] = v;
+                slots[newest] = v;
+            };
+            if constexpr (Clamped)
+            {
+                for (; k < end; ++k, ++newest)
+                    step();
+            }
+            else
+            {
+                // Two frames a turn: unclamped frames are short enough for
+                // the loop's own count to show.
+#pragma GCC unroll 2
+                for (; k < end; ++k, ++newest)
+                    step();
+            }
+            if (at >= n)
+                at = 0;
+        }
+        position = static_cast<int>(at);
+    }
+
     static unsigned clamped(int j, unsigned last)
     {
         const unsigned back = static_cast<unsigned>(j);
@@ -133,6 +159,20 @@ private:
         const int j = static_cast<int>(p);
         const double f = p - j;
         const std::size_t at = newest - clamped(j, last);
+        const double a = line[at];
+        return a + f * (line[at - 1] - a);
+    }
+
+    // readBehind for a p whose int(p) lies within 0 .. last, where the
+    // clamp cannot act; its whole samples taken in 64 bits (the same for
+    // such p) need no widening before they index.
+    static double readWithin(const double* line, std::size_t newest, unsigned last, double p)
+    {
+        const std::int64_t j = static_cast<std::int64_t>(p);
+        assert(j >= 0 && j <= static_cast<std::int64_t>(last));
+        (void)last;
+        const double f = p - static_cast<double>(j);
+        const std::size_t at = newest - static_cast<std::size_t>(j);
         const double a = line[at];
         return a + f * (line[at - 1] - a);
     }

@@ -81,6 +81,10 @@ protected:
         return steady;
     }
 
+    // True when the last runFade, over n samples, ran no fade: every gain
+    // is the steady one and every state the same.
+    bool steadyOver(int n) const { return n <= steadyFilled; }
+
     OnOffFade fade;
     // The crossfade's gain and state of each sample of the current slice
     // (runFade writes them; a module only reads).

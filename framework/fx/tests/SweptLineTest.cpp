@@ -58,7 +58,8 @@ TEST(SweptLine, DistancesOutsideTheLineReadItsFarEnd)
 
 // Runs of frames read, write and advance as the frames one at a time do:
 // runs that cross the turn of the line, reads less than a sample back, at
-// and beyond the far end, and writes that depend on the reads.
+// and beyond the far end, and writes that depend on the reads; runs without
+// the clamp alike where every read stays inside the line.
 TEST(SweptLine, RunsOfFramesGiveTheSamplesOfSingleFrames)
 {
     struct Case
@@ -66,17 +67,19 @@ TEST(SweptLine, RunsOfFramesGiveTheSamplesOfSingleFrames)
         const char* name;
         int length;
         double nearest, span;
+        bool inside; // every distance within 0 .. length - 1: runFramesWithin too
     };
-    const Case cases[] = {{"one sample", 1, 0.0, 0.5},
-                          {"within a sample", 16, 0.0, 0.9},
-                          {"across the line", 16, 0.25, 20.0},
-                          {"odd length", 37, 3.5, 30.0}};
+    const Case cases[] = {{"one sample", 1, 0.0, 0.5, true},
+                          {"within a sample", 16, 0.0, 0.9, true},
+                          {"across the line", 16, 0.25, 20.0, false},
+                          {"odd length", 37, 3.5, 30.0, true}};
     const int runs[] = {0, 1, 5, 16, 40, 3};
     for (const Case& c : cases)
     {
-        SweptLine frames, block;
+        SweptLine frames, block, within;
         frames.prepare(c.length);
         block.prepare(c.length);
+        within.prepare(c.length);
         int k = 0;
         for (int count : runs)
         {
@@ -90,14 +93,24 @@ TEST(SweptLine, RunsOfFramesGiveTheSamplesOfSingleFrames)
                 frames.write(written(k + i, r));
                 frames.advance();
             }
-            block.runFrames(count,
-                            [&](int i, auto tap)
-                            {
-                                const double r = tap(distance(k + i));
-                                readBlock.push_back(r);
-                                return written(k + i, r);
-                            });
+            // A run's frames, each read kept in `reads`.
+            const auto keeping = [&](std::vector<double>& reads)
+            {
+                return [&](int i, auto tap)
+                {
+                    const double r = tap(distance(k + i));
+                    reads.push_back(r);
+                    return written(k + i, r);
+                };
+            };
+            block.runFrames(count, keeping(readBlock));
             ASSERT_EQ(readBlock, readFrames) << c.name << " run at " << k;
+            if (c.inside)
+            {
+                std::vector<double> readWithin;
+                within.runFramesWithin(count, keeping(readWithin));
+                ASSERT_EQ(readWithin, readFrames) << c.name << " within, run at " << k;
+            }
             k += count;
             for (double p = -1.0; p < c.length + 1.0; p += 0.625)
                 ASSERT_EQ(block.read(p), frames.read(p)) << c.name << " after " << k << " distance " << p;

@@ -5,6 +5,8 @@
 #include "fx/SyncPatterns.h"
 
 #include <cmath>
+#include <emmintrin.h>
+#include <type_traits>
 
 namespace
 {
@@ -31,6 +33,8 @@ constexpr FxParamTable kTable(kParams);
 constexpr FxInfo kInfo = makeFxInfo("Step", kpmFourCC("STEP"), kTable, 1, 1, 1, 1);
 
 constexpr double kMixScale = 1.5;
+// Frames about a tick of the step clock that are tested one by one.
+constexpr int kNearTick = 4;
 } // namespace
 
 int Step::patternIndex(float value)
@@ -136,42 +140,115 @@ void Step::render(double** out, int n)
     for (BlockRamp* r : {&depth, &feedback, &mix})
         r->begin(n);
 
-    const double* in = fxIn[0];
+    const double* const in = fxIn[0];
     double* const o = out[0];
+    const double* const gain = blockGain;
+    const float* const state = blockState;
     // Working copies: the ramps, the step state and the smoothers stay in
-    // registers across the loop (the output may not alias them). Ramps
+    // registers across the loops (the output may not alias them). Ramps
     // that do not move this block (no knob turned) are constants of the
-    // loop.
+    // loops.
     SmootherInRegisters held(*heldSmoother), smoothedTap(*tapSmoother);
-    double phase = stepPhase, level = heldLevel;
+    double level = heldLevel;
     const double increment = stepIncrement;
-    const auto run = [&](auto amount, auto back, auto wetMix)
+    // The held level's smoother (low lane) and the clock's phase (high lane)
+    // step side by side: s0 = c0 x level + c2 x s0, and phase = increment +
+    // 1.0 x phase, which is phase + increment (the phase, a result under the
+    // same flush-to-zero, is no value the flush would change). The held
+    // level changes only at the clock's ticks.
+    __m128d clock = _mm_set_pd(stepPhase, held.s0);
+    __m128d drive = _mm_set_pd(increment, held.c0 * level);
+    const __m128d weights = _mm_set_pd(1.0, held.c2);
+    const auto phaseOf = [](__m128d c) { return _mm_cvtsd_f64(_mm_unpackhi_pd(c, c)); };
+    // Mostly the crossfade rests, showing the effect or the input on every
+    // sample, and the comb's read stays inside the line without its clamp:
+    // then the frames take no choice but the clock's, and that only about
+    // its ticks. A held level of 0 .. 1 (clipped) through a smoother with
+    // weights of 0 or more summing to 1 keeps h within 0 .. max(h, 1),
+    // growing by a few roundings a sample at most, so the delay lies within
+    // 1 .. depth x max(h, 1) + 1 samples (the test leaves room to spare).
+    const bool heldBounded = held.c0 >= 0.0 && held.c2 >= 0.0 && held.c0 + held.c2 <= 1.0 + 1e-12 && held.s0 >= 0.0;
+    const bool within =
+        heldBounded && std::min(depth.previous, depth.target) >= 0.0 &&
+        (std::max(depth.previous, depth.target) * std::max(held.s0, 1.0) + 2.0) * 1.001 < line.length() - 1;
+    const double steadyGain = fade.getSteadyGain();
+    const bool plain = within && steadyOver(n) && steadyGain == 1.0;
+    // Frames from .. from + count - 1. Plain: frames as above, each putting
+    // out the effect's output; Ticks: the clock is tested on each.
+    const auto run = [&](auto amount, auto back, auto wetMix, auto plainFrames, auto ticks, int from, int count)
     {
-        // The held level changes only at the clock's ticks.
-        double heldDrive = held.c0 * level;
-        for (int i = 0; i < n; ++i)
+        constexpr bool kPlain = decltype(plainFrames)::value;
+        constexpr bool kTicks = decltype(ticks)::value;
+        const auto frame = [&](int k, auto tap)
         {
+            const int i = from + k;
             const double x = in[i];
-            if (phase < 1.0)
-                phase += increment;
+            if (!kTicks || phaseOf(clock) < 1.0)
+                clock = _mm_add_pd(drive, _mm_mul_pd(clock, weights));
             else
             {
+                // A tick: phase = 0 (0 + 0 x phase), the new level's drive.
                 level = std::min(std::fabs(4.0 * x), 1.0);
-                heldDrive = held.c0 * level;
-                phase = 0.0;
+                drive = _mm_set_pd(increment, held.c0 * level);
+                clock = _mm_add_pd(_mm_set_sd(_mm_cvtsd_f64(drive)), _mm_mul_pd(clock, _mm_set_sd(held.c2)));
             }
-            const double h = held.driven(heldDrive);
-            const double tap = smoothedTap(line.read(amount.at(i) * h + 1.0));
-            o[i] = blockGain[i] * (effectPath(i) ? x - wetMix.at(i) * kMixScale * tap : x);
-            line.write(x - back.at(i) * tap);
-            line.advance();
+            const double h = _mm_cvtsd_f64(clock);
+            const double t = smoothedTap(tap(amount.at(i) * h + 1.0));
+            // The line's x - feedback x t (low lane) and the output's
+            // x - mix x 1.5 x t (high lane) side by side.
+            const __m128d both = _mm_sub_pd(
+                _mm_set1_pd(x), _mm_mul_pd(_mm_set1_pd(t), _mm_set_pd(wetMix.at(i) * kMixScale, back.at(i))));
+            if constexpr (kPlain)
+                // The steady gain is 1.0, and 1.0 x wet is wet (wet, itself
+                // a result under the same flush-to-zero, is no value the
+                // flush would change).
+                _mm_storeh_pd(o + i, both);
+            else
+                o[i] = gain[i] * (state[i] == 1.0f ? _mm_cvtsd_f64(_mm_unpackhi_pd(both, both)) : x);
+            return _mm_cvtsd_f64(both);
+        };
+        if constexpr (kPlain)
+            line.runFramesWithin(count, frame);
+        else
+            line.runFrames(count, frame);
+    };
+    const auto runPlain = [&](auto amount, auto back, auto wetMix)
+    {
+        for (int i = 0; i < n;)
+        {
+            // Frames that cannot tick: each phase step rounds by less than
+            // 1e-12, so none of the next m reaches 1 while phase +
+            // m x (increment + 1e-12) stays below it.
+            const double room = (1.0 - phaseOf(clock)) / (increment + 1e-12) - 1.0;
+            const int rest = n - i;
+            const int calm = room >= rest ? rest : (room >= 1.0 ? static_cast<int>(room) : 0);
+            if (calm > 0)
+                run(amount, back, wetMix, std::true_type{}, std::false_type{}, i, calm);
+            i += calm;
+            // The few frames about the tick, tested one by one.
+            const int near = std::min(n - i, kNearTick);
+            if (near > 0)
+                run(amount, back, wetMix, std::true_type{}, std::true_type{}, i, near);
+            i += near;
+        }
+        // Resting on the input: the effect's output gives way to the input
+        // at the steady gain.
+        if (!effectPath(0))
+        {
+#pragma GCC unroll 8
+            for (int i = 0; i < n; ++i)
+                o[i] = steadyGain * in[i];
         }
     };
-    if (!depth.moving() && !feedback.moving() && !mix.moving())
-        run(SteadyRamp(depth), SteadyRamp(feedback), SteadyRamp(mix));
+    if (!plain)
+        // Not moving, a BlockRamp gives every sample its SteadyRamp value.
+        run(depth, feedback, mix, std::false_type{}, std::true_type{}, 0, n);
+    else if (!depth.moving() && !feedback.moving() && !mix.moving())
+        runPlain(SteadyRamp(depth), SteadyRamp(feedback), SteadyRamp(mix));
     else
-        run(depth, feedback, mix);
-    stepPhase = phase;
+        runPlain(depth, feedback, mix);
+    held.s0 = _mm_cvtsd_f64(clock);
+    stepPhase = phaseOf(clock);
     heldLevel = level;
     held.store(*heldSmoother);
     smoothedTap.store(*tapSmoother);

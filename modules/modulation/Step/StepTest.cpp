@@ -116,3 +116,38 @@ TEST(Step, SilenceGivesSilence)
     for (double y : out)
         ASSERT_EQ(y, 0.0);
 }
+
+// While no knob moves, how a signal is cut into blocks changes no sample:
+// the clock's ticks fall anywhere in a block (also on its first and last
+// samples) and the comb's state carries over exactly. Only the first block,
+// over which depth, mix and feedback rise from 0, is the same in each cut.
+TEST(Step, BlockLengthsChangeNoSample)
+{
+    const int lengths[][5] = {{512, 512, 512, 512, 512}, {1, 1, 1, 1, 1}, {3, 77, 1, 300, 64}, {64, 2, 511, 5, 128}};
+    const size_t total = static_cast<size_t>(2.0 * kRate);
+    Signal in(total);
+    for (size_t i = 0; i < total; ++i)
+        in[i] = 0.3 * std::sin(0.013 * static_cast<double>(i)) * std::sin(0.00041 * static_cast<double>(i));
+    std::vector<Signal> outs;
+    for (const auto& cut : lengths)
+    {
+        auto m = make("Step");
+        ASSERT_TRUE(m && m->object);
+        m->object->setParameter(kRateParam, 1.0f); // 20 Hz: a tick every 2206 samples
+        m->object->setParameter(kDepth, 1.0f);
+        Signal copy(in), out(total, 0.0);
+        size_t done = 0;
+        for (int k = -1; done < total; ++k)
+        {
+            const size_t n = std::min(total - done, k < 0 ? size_t{512} : static_cast<size_t>(cut[k % 5]));
+            double* ins[2] = {copy.data() + done, copy.data() + done};
+            double* o[2] = {out.data() + done, out.data() + done};
+            m->process(ins, o, static_cast<int>(n));
+            done += n;
+        }
+        outs.push_back(out);
+    }
+    for (size_t c = 1; c < outs.size(); ++c)
+        for (size_t i = 0; i < total; ++i)
+            ASSERT_EQ(outs[c][i], outs[0][i]) << "cut " << c << " sample " << i;
+}
