@@ -321,6 +321,7 @@ TEST(lfoTriangle, BlockFormsGiveTheSamplesOfTheSteppingForm)
         {"steady, one gain, odd blocks", 0.1, 0.1, {700.0, 700.0, 700.0}, 0, 1},
         {"steady, from above the wave", 0.1, 0.1, {40.0, 40.0, 40.0}, 0, 33, 1.5},
         {"steady, low-passed", 0.1, 0.1, {40.0, 40.0, 40.0}, 0, 64, 0.3, 4.0},
+        {"steady, low-passed, turning, blocks of several chunks", 0.1, 0.1, {300.0, 300.0, 300.0}, 5, 157, 0.3, 200.0},
         {"low-passed near half the rate, falling below 0", 1.0, 1.0, {3000.0, 3000.0, 3000.0}, 0, 64, 0.3, 20000.0},
     };
     for (const Case& c : cases)
