@@ -61,6 +61,7 @@ public:
             // The write slot's second copy, frame by frame.
             std::size_t newest = at + n;
             at += static_cast<std::size_t>(end - k);
+#pragma GCC unroll 2
             for (; k < end; ++k, ++newest)
             {
                 const double v = frame(k, [base, newest, last](double p) { return readBehind(base, newest, last, p); });
