@@ -150,6 +150,7 @@ void lfoSin::Excute(double rate, double gainPos, double gainNeg, int frames, dou
                         __m128d pair = _mm_set_pd(p + inc, p);
                         double later = p;
                         double* const to = out + i;
+#pragma GCC unroll 2
                         for (int k = 0; k < pairs; ++k)
                         {
                             _mm_storeu_pd(to + 2 * k, sineWavePair(pair, upperGain, lowerGain));
@@ -382,6 +383,7 @@ void lowPassedTriangleWaves(const double* phases, double* out, int count, double
         const int m = std::min(kChunk, count - from);
         alignas(16) double a[kChunk], b[kChunk];
         int i = 0;
+#pragma GCC unroll 2
         for (; i + 2 <= m; i += 2)
         {
             const __m128d w = triangleWavePair<oneGain, clip>(_mm_loadu_pd(phases + from + i), upperGain, lowerGain);
@@ -444,8 +446,11 @@ void lowPassedWavesOf(const double* phases, double* out, int count, double upper
 // values at least 0 only products and sums of such values.
 bool keepsAtLeastZero(const IIRFilter& f)
 {
-    return std::all_of(std::begin(f.coef), std::end(f.coef), [](double c) { return c >= 0.0; }) &&
-           std::all_of(std::begin(f.state), std::end(f.state), [](double x) { return x >= 0.0; });
+    const double* c = f.coef;
+    const double* s = f.state;
+    // Bitwise and: every comparison is made, without a branch on each.
+    return (c[0] >= 0.0) & (c[1] >= 0.0) & (c[2] >= 0.0) & (c[3] >= 0.0) & (c[4] >= 0.0) & (s[0] >= 0.0) &
+           (s[1] >= 0.0);
 }
 
 // A first-order section as runBlock runs it: without products by c1 and c4.

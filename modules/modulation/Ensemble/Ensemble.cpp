@@ -99,6 +99,7 @@ void Ensemble::render(double** out, int n)
             const int length = std::min(kChunk, n - start);
             const double* const x = in + start;
             double distance[kChunk], wet1[kChunk], wet2[kChunk];
+#pragma GCC unroll 4
             for (int i = 0; i < length; ++i)
                 distance[i] = offset + base.at(start + i) + depth.at(start + i) * sweep[start + i];
             line.runFrames(length,
@@ -110,6 +111,7 @@ void Ensemble::render(double** out, int n)
                                return x[i] + back.at(start + i) * w;
                            });
             if (kpm::fx::allOnEffectPath(state + start, length))
+#pragma GCC unroll 4
                 for (int i = 0; i < length; ++i)
                 {
                     const int k = start + i;

@@ -213,6 +213,7 @@ void BOSS_CE1::render(double** out, int n)
         {
             const int length = std::min(kChunk, n - start);
             double x[kChunk], open[kChunk], written[kChunk], wet[kChunk];
+#pragma GCC unroll 4
             for (int i = 0; i < length; ++i)
                 x[i] = gain.at(start + i) * in[start + i];
             inputRunner(inputFilters, 2, x, length);
@@ -239,6 +240,7 @@ void BOSS_CE1::render(double** out, int n)
             // Mostly the whole chunk shows the effect: then the mix runs
             // without a choice per sample.
             if (kpm::fx::allOnEffectPath(state + start, length))
+#pragma GCC unroll 4
                 for (int i = 0; i < length; ++i)
                 {
                     const int k = start + i;
