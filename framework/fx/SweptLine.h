@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <emmintrin.h>
 #include <vector>
 
 namespace kpm::fx
@@ -48,30 +49,34 @@ public:
     // answers the value frame k writes. The samples of read, write and
     // advance frame by frame, with the position in a register and its wrap
     // taken between runs of frames instead of in each.
-    template <typename Frame> void runFrames(int count, Frame&& frame)
+    template <typename Frame> void runFrames(int count, Frame&& frame) { frames<false>(count, frame); }
+    // runFrames for a caller that keeps every distance p it reads within
+    // 0 <= p < length(): the whole part is then never clamped, and the reads
+    // skip the clamp.
+    template <typename Frame> void runFramesWithin(int count, Frame&& frame) { frames<true>(count, frame); }
+    // True when every distances[i] and distances[i] + beyond (beyond >= 0)
+    // lies within 0 <= p < length(), as runFramesWithin asks: the lowest and
+    // highest on packed pairs, and a sum that a NaN or an infinity leaves
+    // other than finite. A sum that grows too large only answers false.
+    bool within(const double* distances, int count, double beyond = 0.0) const
     {
-        const double* const base = data.data();
-        double* const slots = data.data();
-        const std::size_t n = static_cast<std::size_t>(size);
-        const unsigned last = static_cast<unsigned>(size - 1);
-        std::size_t at = static_cast<std::size_t>(position);
-        for (int k = 0; k < count;)
-        {
-            const int end = k + static_cast<int>(std::min(static_cast<std::size_t>(count - k), n - at));
-            // The write slot's second copy, frame by frame.
-            std::size_t newest = at + n;
-            at += static_cast<std::size_t>(end - k);
+        if (count <= 0 || !(beyond >= 0.0))
+            return false;
+        __m128d lo = _mm_set1_pd(distances[count - 1]), hi = lo, sum = lo;
 #pragma GCC unroll 2
-            for (; k < end; ++k, ++newest)
-            {
-                const double v = frame(k, [base, newest, last](double p) { return readBehind(base, newest, last, p); });
-                slots[newest - n] = v;
-                slots[newest] = v;
-            }
-            if (at >= n)
-                at = 0;
+        for (int i = 0; i + 2 <= count; i += 2)
+        {
+            const __m128d v = _mm_loadu_pd(distances + i);
+            lo = _mm_min_pd(lo, v);
+            hi = _mm_max_pd(hi, v);
+            sum = _mm_add_pd(sum, v);
         }
-        position = static_cast<int>(at);
+        const double total = _mm_cvtsd_f64(sum) + _mm_cvtsd_f64(_mm_unpackhi_pd(sum, sum));
+        if (!(total - total == 0.0))
+            return false;
+        const double lowest = std::min(_mm_cvtsd_f64(lo), _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo)));
+        const double highest = std::max(_mm_cvtsd_f64(hi), _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi)));
+        return lowest >= 0.0 && highest + beyond < static_cast<double>(size);
     }
 
     // The write position in a working copy for a loop over many samples (the
@@ -120,6 +125,39 @@ public:
     };
 
 private:
+    template <bool Within, typename Frame> void frames(int count, Frame& frame)
+    {
+        const double* const base = data.data();
+        double* const slots = data.data();
+        const std::size_t n = static_cast<std::size_t>(size);
+        const unsigned last = static_cast<unsigned>(size - 1);
+        std::size_t at = static_cast<std::size_t>(position);
+        for (int k = 0; k < count;)
+        {
+            const int end = k + static_cast<int>(std::min(static_cast<std::size_t>(count - k), n - at));
+            // The write slot's second copy, frame by frame.
+            std::size_t newest = at + n;
+            at += static_cast<std::size_t>(end - k);
+#pragma GCC unroll 2
+            for (; k < end; ++k, ++newest)
+            {
+                const double v = frame(k,
+                                       [base, newest, last](double p)
+                                       {
+                                           if constexpr (Within)
+                                               return readInside(base, newest, p);
+                                           else
+                                               return readBehind(base, newest, last, p);
+                                       });
+                slots[newest - n] = v;
+                slots[newest] = v;
+            }
+            if (at >= n)
+                at = 0;
+        }
+        position = static_cast<int>(at);
+    }
+
     static unsigned clamped(int j, unsigned last)
     {
         const unsigned back = static_cast<unsigned>(j);
@@ -134,6 +172,15 @@ private:
         const int j = static_cast<int>(p);
         const double f = p - j;
         const std::size_t at = newest - clamped(j, last);
+        const double a = line[at];
+        return a + f * (line[at - 1] - a);
+    }
+    // readBehind for a whole part within 0 .. last, where the clamp keeps it.
+    static double readInside(const double* line, std::size_t newest, double p)
+    {
+        const int j = static_cast<int>(p);
+        const double f = p - j;
+        const std::size_t at = newest - static_cast<unsigned>(j);
         const double a = line[at];
         return a + f * (line[at - 1] - a);
     }

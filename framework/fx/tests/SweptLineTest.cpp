@@ -56,9 +56,40 @@ TEST(SweptLine, DistancesOutsideTheLineReadItsFarEnd)
     EXPECT_EQ(line.read(-3.0), 6.0) << "ahead of the write position";
 }
 
+// Distances a run without the clamp may read: all of them, and each plus
+// the gap to a second tap, within 0 <= p < length, and none NaN or infinite.
+TEST(SweptLine, WithinAnswersWhetherEveryDistanceStaysInsideTheLine)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<double> distances;
+        double beyond;
+        bool within;
+    };
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const Case cases[] = {
+        {"inside", {0.0, 3.5, 15.99, 7.0}, 0.0, true},
+        {"odd count, the last outside", {1.0, 2.0, 16.0}, 0.0, false},
+        {"below 0", {2.0, -0.25, 3.0, 4.0}, 0.0, false},
+        {"the second tap beyond", {2.0, 11.5}, 4.5, false},
+        {"the second tap inside", {2.0, 11.0}, 4.5, true},
+        {"a NaN", {2.0, nan, 3.0, 4.0}, 0.0, false},
+        {"a NaN last", {2.0, 3.0, nan}, 0.0, false},
+        {"an infinity", {-inf, 2.0}, 0.0, false},
+        {"a negative gap", {2.0, 3.0}, -1.0, false},
+        {"none", {}, 0.0, false},
+    };
+    SweptLine line;
+    line.prepare(16);
+    for (const Case& c : cases)
+        EXPECT_EQ(line.within(c.distances.data(), static_cast<int>(c.distances.size()), c.beyond), c.within) << c.name;
+}
+
 // Runs of frames read, write and advance as the frames one at a time do:
 // runs that cross the turn of the line, reads less than a sample back, at
-// and beyond the far end, and writes that depend on the reads.
+// and beyond the far end, and writes that depend on the reads. Runs whose
+// distances stay inside the line read the same without the clamp.
 TEST(SweptLine, RunsOfFramesGiveTheSamplesOfSingleFrames)
 {
     struct Case
@@ -74,9 +105,10 @@ TEST(SweptLine, RunsOfFramesGiveTheSamplesOfSingleFrames)
     const int runs[] = {0, 1, 5, 16, 40, 3};
     for (const Case& c : cases)
     {
-        SweptLine frames, block;
+        SweptLine frames, block, unclamped;
         frames.prepare(c.length);
         block.prepare(c.length);
+        unclamped.prepare(c.length);
         int k = 0;
         for (int count : runs)
         {
@@ -98,6 +130,20 @@ TEST(SweptLine, RunsOfFramesGiveTheSamplesOfSingleFrames)
                                 return written(k + i, r);
                             });
             ASSERT_EQ(readBlock, readFrames) << c.name << " run at " << k;
+            std::vector<double> distances, readUnclamped;
+            for (int i = 0; i < count; ++i)
+                distances.push_back(distance(k + i));
+            const auto frame = [&](int i, auto tap)
+            {
+                const double r = tap(distances[static_cast<size_t>(i)]);
+                readUnclamped.push_back(r);
+                return written(k + i, r);
+            };
+            if (unclamped.within(distances.data(), count))
+                unclamped.runFramesWithin(count, frame);
+            else
+                unclamped.runFrames(count, frame);
+            ASSERT_EQ(readUnclamped, readFrames) << c.name << " run at " << k;
             k += count;
             for (double p = -1.0; p < c.length + 1.0; p += 0.625)
                 ASSERT_EQ(block.read(p), frames.read(p)) << c.name << " after " << k << " distance " << p;

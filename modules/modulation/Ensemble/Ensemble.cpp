@@ -102,14 +102,19 @@ void Ensemble::render(double** out, int n)
 #pragma GCC unroll 4
             for (int i = 0; i < length; ++i)
                 distance[i] = offset + base.at(start + i) + depth.at(start + i) * sweep[start + i];
-            line.runFrames(length,
-                           [&](int i, auto tap)
-                           {
-                               const double w = tap(distance[i]);
-                               wet1[i] = w;
-                               wet2[i] = tap(distance[i] + spacing);
-                               return x[i] + back.at(start + i) * w;
-                           });
+            const auto frame = [&](int i, auto tap)
+            {
+                const double w = tap(distance[i]);
+                wet1[i] = w;
+                wet2[i] = tap(distance[i] + spacing);
+                return x[i] + back.at(start + i) * w;
+            };
+            // Mostly both taps stay inside the line: then the reads need no
+            // clamp.
+            if (line.within(distance, length, spacing))
+                line.runFramesWithin(length, frame);
+            else
+                line.runFrames(length, frame);
             if (kpm::fx::allOnEffectPath(state + start, length))
 #pragma GCC unroll 4
                 for (int i = 0; i < length; ++i)
