@@ -140,7 +140,7 @@ void lfoSin::Excute(double rate, double gainPos, double gainNeg, int frames, dou
                     // pair is (q + inc, (q + inc) + inc) for the later phase
                     // q, both sums in one packed add (q + inc + -0 is q +
                     // inc, even for a zero).
-                    const double room = (1.0 - p) / (inc + 0x1p-52) * 0.999 - 2.0;
+                    const double room = (1.0 - p) / (inc + 0x1p-52) * (1.0 - 0x1p-40);
                     const int most = (frames - i) / 2;
                     const int pairs =
                         room + 1.0 < 2.0 * most ? (room >= 1.0 ? static_cast<int>((room + 1.0) * 0.5) : 0) : most;
@@ -322,6 +322,18 @@ void phaseRun(double& p, uint8_t& down, double& delta, double inc, int count, do
             turnStep(p, down, delta, inc);
         }
     };
+    if (inc == 0.0 && p >= 0.0 && p <= 1.0 && count > 0)
+    {
+        // A phase that does not move: its first step may settle it at an
+        // end, and every later step leaves phase, direction and step as
+        // they are (a phase inside 0..1 plus a zero is itself; at 0 or 1 the
+        // turn sets them again to what they are).
+        checked(0, 1);
+        std::fill(phases + 1, phases + count, p);
+        if constexpr (Records)
+            std::fill(directions + 1, directions + count, down);
+        return;
+    }
     if (!(inc > 0.0 && p >= 0.0 && p <= 1.0))
     {
         checked(0, count);
@@ -332,8 +344,8 @@ void phaseRun(double& p, uint8_t& down, double& delta, double inc, int count, do
     {
         const int from = k;
         const uint8_t heading = down;
-        // A margin for the rounding of the bound itself.
-        const double room = (heading != 0 ? p : 1.0 - p) / (inc + 0x1p-52) * 0.999 - 2.0;
+        // The bound's own rounding is far below the margin of 2^-40.
+        const double room = (heading != 0 ? p : 1.0 - p) / (inc + 0x1p-52) * (1.0 - 0x1p-40);
         const int plain = room < count - k ? (room > 0.0 ? static_cast<int>(room) : 0) : count - k;
 #pragma GCC unroll 4
         for (const int end = k + plain; k < end; ++k)

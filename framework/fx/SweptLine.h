@@ -141,14 +141,8 @@ private:
 #pragma GCC unroll 2
             for (; k < end; ++k, ++newest)
             {
-                const double v = frame(k,
-                                       [base, newest, last](double p)
-                                       {
-                                           if constexpr (Within)
-                                               return readInside(base, newest, p);
-                                           else
-                                               return readBehind(base, newest, last, p);
-                                       });
+                const double v =
+                    frame(k, [base, newest, last](double p) { return readBehind<!Within>(base, newest, last, p); });
                 slots[newest - n] = v;
                 slots[newest] = v;
             }
@@ -166,21 +160,14 @@ private:
     // A read p samples behind slot `newest` of `line` (the write
     // position's second copy), `last` the farthest distance. The clamp in
     // unsigned arithmetic (negative j lands beyond last) needs no widening
-    // before it indexes.
+    // before it indexes. Without Clamp for a whole part the caller keeps
+    // within 0 .. last, which the clamp would keep as it is.
+    template <bool Clamp = true>
     static double readBehind(const double* line, std::size_t newest, unsigned last, double p)
     {
         const int j = static_cast<int>(p);
         const double f = p - j;
-        const std::size_t at = newest - clamped(j, last);
-        const double a = line[at];
-        return a + f * (line[at - 1] - a);
-    }
-    // readBehind for a whole part within 0 .. last, where the clamp keeps it.
-    static double readInside(const double* line, std::size_t newest, double p)
-    {
-        const int j = static_cast<int>(p);
-        const double f = p - j;
-        const std::size_t at = newest - static_cast<unsigned>(j);
+        const std::size_t at = newest - (Clamp ? clamped(j, last) : static_cast<unsigned>(j));
         const double a = line[at];
         return a + f * (line[at - 1] - a);
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "dsp/IIRFilter.h"
-#include "dsp/StageCascade.h"
 #include "dsp/lfo.h"
 #include "fx/K_FxFrame.h"
 #include "fx/SweptLine.h"
