@@ -334,7 +334,9 @@ void phaseRun(double& p, uint8_t& down, double& delta, double inc, int count, do
             std::fill(directions + 1, directions + count, down);
         return;
     }
-    if (!(inc > 0.0 && p >= 0.0 && p <= 1.0))
+    // Runs shorter than some 16 steps between turns would spend more on
+    // the bound than the checks cost.
+    if (!(inc > 0.0 && inc < 0.0625 && p >= 0.0 && p <= 1.0))
     {
         checked(0, count);
         return;
