@@ -379,14 +379,15 @@ double triangleStep(double& p, uint8_t& down, double& delta, double inc, double 
 
 // triangleWaves through a first-order low-pass in transposed direct form
 // (c1 = c4 = 0), as runBlock runs it. The products of each wave by c2 and c3
-// feed the recursion but not from it: they are made on packed pairs first,
-// a chunk at a time, and the recursion takes them from there.
+// depend on the waves alone, not on the recursion: they are made on packed
+// pairs first, a chunk at a time, and the recursion takes them from there.
 template <bool oneGain, bool clip>
 void lowPassedTriangleWaves(const double* phases, double* out, int count, double upperGain, double lowerGain,
                             IIRFilter& f)
 {
     constexpr int kChunk = 64;
-    // The last wave before out (which may be phases) takes the first.
+    // The last sample's wave, before out (which may be phases) overwrites
+    // its phase.
     const double in = triangleWave<oneGain, clip>(phases[count - 1], upperGain, lowerGain);
     const double c0 = f.coef[0], c1 = f.coef[1], c2 = f.coef[2], c3 = f.coef[3], c4 = f.coef[4];
     const __m128d c2s = _mm_set1_pd(c2), c3s = _mm_set1_pd(c3);
