@@ -341,8 +341,9 @@ inline void keepPackedStates(__m128d s0, __m128d s1, IIRFilter& a, IIRFilter& b)
 // the lanes of the baseline instruction set's packed doubles: b runs one
 // sample behind a, on the sample a has just given. Each lane does its
 // section's scalar operations in their order, so the samples are the same as
-// a.runBlock then b.runBlock.
-inline void runSectionPair(IIRFilter& a, IIRFilter& b, double* x, int count)
+// a.runBlock then b.runBlock. The samples come from in and go to out
+// (which may be in).
+inline void runSectionPair(IIRFilter& a, IIRFilter& b, const double* in, double* out, int count)
 {
     if (count <= 0)
         return;
@@ -351,31 +352,33 @@ inline void runSectionPair(IIRFilter& a, IIRFilter& b, double* x, int count)
     const __m128d c4 = packedPair(a.coef[4], b.coef[4]);
     __m128d s0 = packedPair(a.state[0], b.state[0]), s1 = packedPair(a.state[1], b.state[1]);
     // First sample: a alone; b's lane keeps its state.
-    __m128d in = _mm_set_sd(x[0]);
-    __m128d y = _mm_add_pd(_mm_mul_pd(c2, in), s0);
-    __m128d n0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c3, in), _mm_mul_pd(c0, y)), s1);
-    __m128d n1 = _mm_add_pd(_mm_mul_pd(c4, in), _mm_mul_pd(c1, y));
+    __m128d v = _mm_set_sd(in[0]);
+    __m128d y = _mm_add_pd(_mm_mul_pd(c2, v), s0);
+    __m128d n0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c3, v), _mm_mul_pd(c0, y)), s1);
+    __m128d n1 = _mm_add_pd(_mm_mul_pd(c4, v), _mm_mul_pd(c1, y));
     s0 = _mm_move_sd(s0, n0);
     s1 = _mm_move_sd(s1, n1);
+#pragma GCC unroll 2
     for (int r = 1; r < count; ++r)
     {
         // a takes sample r, b the sample a gave for r - 1.
-        in = _mm_unpacklo_pd(_mm_load_sd(x + r), y);
-        y = _mm_add_pd(_mm_mul_pd(c2, in), s0);
-        s0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c3, in), _mm_mul_pd(c0, y)), s1);
-        s1 = _mm_add_pd(_mm_mul_pd(c4, in), _mm_mul_pd(c1, y));
-        _mm_storeh_pd(x + r - 1, y);
+        v = _mm_unpacklo_pd(_mm_load_sd(in + r), y);
+        y = _mm_add_pd(_mm_mul_pd(c2, v), s0);
+        s0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c3, v), _mm_mul_pd(c0, y)), s1);
+        s1 = _mm_add_pd(_mm_mul_pd(c4, v), _mm_mul_pd(c1, y));
+        _mm_storeh_pd(out + r - 1, y);
     }
     // Last sample: b alone; a's lane keeps its state.
-    in = _mm_unpacklo_pd(_mm_setzero_pd(), y);
-    y = _mm_add_pd(_mm_mul_pd(c2, in), s0);
-    n0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c3, in), _mm_mul_pd(c0, y)), s1);
-    n1 = _mm_add_pd(_mm_mul_pd(c4, in), _mm_mul_pd(c1, y));
+    v = _mm_unpacklo_pd(_mm_setzero_pd(), y);
+    y = _mm_add_pd(_mm_mul_pd(c2, v), s0);
+    n0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(c3, v), _mm_mul_pd(c0, y)), s1);
+    n1 = _mm_add_pd(_mm_mul_pd(c4, v), _mm_mul_pd(c1, y));
     s0 = _mm_move_sd(n0, s0);
     s1 = _mm_move_sd(n1, s1);
-    _mm_storeh_pd(x + count - 1, y);
+    _mm_storeh_pd(out + count - 1, y);
     keepPackedStates(s0, s1, a, b);
 }
+inline void runSectionPair(IIRFilter& a, IIRFilter& b, double* x, int count) { runSectionPair(a, b, x, x, count); }
 
 // Runs section a over xa and section b over xb (both transposed direct
 // form, on their fixed coefficients; count samples each, in place) side by

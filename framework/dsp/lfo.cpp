@@ -45,9 +45,11 @@ __m128d sineWavePair(__m128d p, double upperGain, double lowerGain)
     s = _mm_sub_pd(_mm_mul_pd(s, u2), _mm_set1_pd(0.6458928493));
     s = _mm_add_pd(_mm_mul_pd(s, u2), _mm_set1_pd(1.570791011));
     s = _mm_mul_pd(s, u);
-    const __m128d upper = _mm_cmpgt_pd(s, _mm_setzero_pd());
-    const __m128d gain =
-        _mm_or_pd(_mm_and_pd(upper, _mm_set1_pd(upperGain)), _mm_andnot_pd(upper, _mm_set1_pd(lowerGain)));
+    // The upper gain where s > 0, else the lower one: the lower gain with
+    // the bits in which the two differ flipped in the upper lanes.
+    const __m128d lower = _mm_set1_pd(lowerGain);
+    const __m128d flips = _mm_xor_pd(_mm_set1_pd(upperGain), lower);
+    const __m128d gain = _mm_xor_pd(lower, _mm_and_pd(_mm_cmpgt_pd(s, _mm_setzero_pd()), flips));
     const __m128d g = _mm_min_pd(_mm_set1_pd(1.0), _mm_max_pd(_mm_set1_pd(-1.0), _mm_mul_pd(gain, s)));
     return _mm_add_pd(_mm_mul_pd(g, half), half);
 }
@@ -66,6 +68,11 @@ lfoBase::~lfoBase() { delete outFilter; }
 
 double lfoBase::rateStep(double rate, int frames) const { return frames > 1 ? (rate - prevRate) / (frames - 1) : 0.0; }
 
+namespace
+{
+bool keepsAtLeastZero(const IIRFilter& f);
+}
+
 void lfoBase::finishBlock(double* v, int frames)
 {
     if (frames <= 0)
@@ -76,9 +83,7 @@ void lfoBase::finishBlock(double* v, int frames)
     // products and sums of such values: then the floor changes nothing.
     if (cutoff > 0.0 && outFilter != nullptr)
     {
-        const bool staysAtLeastZero =
-            std::all_of(std::begin(outFilter->coef), std::end(outFilter->coef), [](double c) { return c >= 0.0; }) &&
-            std::all_of(std::begin(outFilter->state), std::end(outFilter->state), [](double x) { return x >= 0.0; });
+        const bool staysAtLeastZero = keepsAtLeastZero(*outFilter);
         outFilter->runBlock(v, frames);
         if (!staysAtLeastZero)
             for (int i = 0; i < frames; ++i)
@@ -122,11 +127,46 @@ void lfoSin::Excute(double rate, double gainPos, double gainNeg, int frames, dou
             return now;
         };
         int i = 0;
-        for (; i + 2 <= frames; i += 2)
+        while (i + 2 <= frames)
         {
+            if constexpr (!decltype(glide)::value)
+                if (inc >= 0.0 && p >= -1.0 && p < 1.0)
+                {
+                    // Below 1 wrapUp is a plain sum, and each sum of a phase
+                    // in -1..1 rounds by at most 2^-53: j steps move it by
+                    // less than j (inc + 2^-52). The pairs whose phases stay
+                    // below 1 so (a margin for the rounding of the bound
+                    // itself) follow one another without checks: the next
+                    // pair is (q + inc, (q + inc) + inc) for the later phase
+                    // q, both sums in one packed add (q + inc + -0 is q +
+                    // inc, even for a zero).
+                    const double room = (1.0 - p) / (inc + 0x1p-52) * (1.0 - 0x1p-40);
+                    const int most = (frames - i) / 2;
+                    const int pairs =
+                        room + 1.0 < 2.0 * most ? (room >= 1.0 ? static_cast<int>((room + 1.0) * 0.5) : 0) : most;
+                    if (pairs > 0)
+                    {
+                        const __m128d steps = _mm_set1_pd(inc), second = _mm_set_pd(inc, -0.0);
+                        __m128d pair = _mm_set_pd(p + inc, p);
+                        double later = p;
+                        double* const to = out + i;
+#pragma GCC unroll 2
+                        for (int k = 0; k < pairs; ++k)
+                        {
+                            _mm_storeu_pd(to + 2 * k, sineWavePair(pair, upperGain, lowerGain));
+                            const __m128d hi = _mm_unpackhi_pd(pair, pair);
+                            later = _mm_cvtsd_f64(hi);
+                            pair = _mm_add_pd(_mm_add_pd(hi, steps), second);
+                        }
+                        i += 2 * pairs;
+                        p = wrapUp(later, inc, -1.0);
+                        continue;
+                    }
+                }
             const double first = next(i);
             const double second = next(i + 1);
             _mm_storeu_pd(out + i, sineWavePair(_mm_set_pd(second, first), upperGain, lowerGain));
+            i += 2;
         }
         if (i < frames)
             out[i] = sineWave(next(i), upperGain, lowerGain);
@@ -263,6 +303,70 @@ void turnStep(double& p, uint8_t& down, double& delta, double inc)
     }
 }
 
+// turnStep count times from p, each sample's phase into phases before its
+// step (and its direction into directions, when Records). With a step above
+// 0 and the phase in 0..1 most steps cannot turn: a sum below 2 rounds by at
+// most 2^-53, so m steps move the phase by less than m (inc + 2^-52), and
+// while that stays short of the end the phase is heading for, the steps are
+// plain sums, taken without the checks.
+template <bool Records>
+void phaseRun(double& p, uint8_t& down, double& delta, double inc, int count, double* phases, uint8_t* directions)
+{
+    const auto checked = [&](int k, int end)
+    {
+        for (; k < end; ++k)
+        {
+            phases[k] = p;
+            if constexpr (Records)
+                directions[k] = down;
+            turnStep(p, down, delta, inc);
+        }
+    };
+    if (inc == 0.0 && p >= 0.0 && p <= 1.0 && count > 0)
+    {
+        // A phase that does not move: its first step may settle it at an
+        // end, and every later step leaves phase, direction and step as
+        // they are (a phase inside 0..1 plus a zero is itself; at 0 or 1 the
+        // turn sets them again to what they are).
+        checked(0, 1);
+        std::fill(phases + 1, phases + count, p);
+        if constexpr (Records)
+            std::fill(directions + 1, directions + count, down);
+        return;
+    }
+    // Runs shorter than some 16 steps between turns would spend more on
+    // the bound than the checks cost.
+    if (!(inc > 0.0 && inc < 0.0625 && p >= 0.0 && p <= 1.0))
+    {
+        checked(0, count);
+        return;
+    }
+    int k = 0;
+    while (k < count)
+    {
+        const int from = k;
+        const uint8_t heading = down;
+        // The bound's own rounding is far below the margin of 2^-40.
+        const double room = (heading != 0 ? p : 1.0 - p) / (inc + 0x1p-52) * (1.0 - 0x1p-40);
+        const int plain = room < count - k ? (room > 0.0 ? static_cast<int>(room) : 0) : count - k;
+#pragma GCC unroll 4
+        for (const int end = k + plain; k < end; ++k)
+        {
+            phases[k] = p;
+            p += delta;
+        }
+        // The last steps before the turn, checked, up to the turn.
+        while (k < count && down == heading)
+        {
+            phases[k] = p;
+            turnStep(p, down, delta, inc);
+            ++k;
+        }
+        if constexpr (Records)
+            std::fill(directions + from, directions + k, heading);
+    }
+}
+
 // One sample of a triangle run in registers: the shaped wave at phase p,
 // then the phase moved by delta.
 template <bool oneGain, bool clip = true>
@@ -271,6 +375,61 @@ double triangleStep(double& p, uint8_t& down, double& delta, double inc, double 
     const double y = triangleWave<oneGain, clip>(p, upperGain, lowerGain);
     turnStep(p, down, delta, inc);
     return y;
+}
+
+// triangleWaves through a first-order low-pass in transposed direct form
+// (c1 = c4 = 0), as runBlock runs it. The products of each wave by c2 and c3
+// depend on the waves alone, not on the recursion: they are made on packed
+// pairs first, a chunk at a time, and the recursion takes them from there.
+template <bool oneGain, bool clip>
+void lowPassedTriangleWaves(const double* phases, double* out, int count, double upperGain, double lowerGain,
+                            IIRFilter& f)
+{
+    constexpr int kChunk = 64;
+    // The last sample's wave, before out (which may be phases) overwrites
+    // its phase.
+    const double in = triangleWave<oneGain, clip>(phases[count - 1], upperGain, lowerGain);
+    const double c0 = f.coef[0], c1 = f.coef[1], c2 = f.coef[2], c3 = f.coef[3], c4 = f.coef[4];
+    const __m128d c2s = _mm_set1_pd(c2), c3s = _mm_set1_pd(c3);
+    double s0 = f.state[0];
+    double y = 0.0;
+    for (int from = 0; from < count; from += kChunk)
+    {
+        const int m = std::min(kChunk, count - from);
+        alignas(16) double a[kChunk], b[kChunk];
+        int i = 0;
+#pragma GCC unroll 2
+        for (; i + 2 <= m; i += 2)
+        {
+            const __m128d w = triangleWavePair<oneGain, clip>(_mm_loadu_pd(phases + from + i), upperGain, lowerGain);
+            _mm_store_pd(a + i, _mm_mul_pd(c2s, w));
+            _mm_store_pd(b + i, _mm_mul_pd(c3s, w));
+        }
+        if (i < m)
+        {
+            const double w = triangleWave<oneGain, clip>(phases[from + i], upperGain, lowerGain);
+            a[i] = c2 * w;
+            b[i] = c3 * w;
+        }
+        i = 0;
+        if (from == 0)
+        {
+            // The first sample still adds the s1 left by an earlier design.
+            y = a[0] + s0;
+            s0 = b[0] + c0 * y + f.state[1];
+            out[0] = y;
+            i = 1;
+        }
+#pragma GCC unroll 2
+        for (; i < m; ++i)
+        {
+            y = a[i] + s0;
+            s0 = b[i] + c0 * y;
+            out[from + i] = y;
+        }
+    }
+    f.state[0] = s0;
+    f.state[1] = c4 * in + c1 * y;
 }
 
 // The wave of each phase (in place where out is phases), with the gain
@@ -285,6 +444,32 @@ void wavesOf(const double* phases, double* out, int count, double upperGain, dou
     else
         triangleWaves<false, true>(phases, out, count, upperGain, lowerGain);
 }
+
+// wavesOf through the first-order low-pass f (count > 0).
+void lowPassedWavesOf(const double* phases, double* out, int count, double upperGain, double lowerGain, bool unclipped,
+                      bool oneGain, IIRFilter& f)
+{
+    if (unclipped)
+        lowPassedTriangleWaves<true, false>(phases, out, count, upperGain, lowerGain, f);
+    else if (oneGain)
+        lowPassedTriangleWaves<true, true>(phases, out, count, upperGain, lowerGain, f);
+    else
+        lowPassedTriangleWaves<false, true>(phases, out, count, upperGain, lowerGain, f);
+}
+
+// A low-pass whose coefficients and state are all at least 0 makes of
+// values at least 0 only products and sums of such values.
+bool keepsAtLeastZero(const IIRFilter& f)
+{
+    const double* c = f.coef;
+    const double* s = f.state;
+    // Bitwise and: every comparison is made, without a branch on each.
+    return (c[0] >= 0.0) & (c[1] >= 0.0) & (c[2] >= 0.0) & (c[3] >= 0.0) & (c[4] >= 0.0) & (s[0] >= 0.0) &
+           (s[1] >= 0.0);
+}
+
+// A first-order section as runBlock runs it: without products by c1 and c4.
+bool firstOrderSection(const IIRFilter& f) { return f.getForm() != 0 && f.coef[1] == 0.0 && f.coef[4] == 0.0; }
 } // namespace
 
 void lfoTriangle::longerRun(double gainPos, double gainNeg, int count, double* out)
@@ -334,11 +519,7 @@ void lfoTriangle::longerRun(double gainPos, double gainNeg, int count, double* o
         // phase recursion alone first, its phases in out, then the wave of
         // each on packed pairs in place.
         double delta = down != 0 ? -inc : inc;
-        for (int k = 0; k < count; ++k)
-        {
-            out[k] = p;
-            turnStep(p, down, delta, inc);
-        }
+        phaseRun<false>(p, down, delta, inc, count, out, nullptr);
         wavesOf(out, out, count, upperGain, lowerGain, unclipped, oneGain);
         o = out[count - 1];
     }
@@ -370,6 +551,7 @@ void lfoTriangle::Excute(double rate, double gainPos, double gainNeg, int frames
     double p = phase;
     uint8_t down = descending;
     double inc = increment;
+    bool finished = false;
     if (!glides && recordsAll && frames > 0)
     {
         // Two passes: the phase recursion alone, into the records, then
@@ -379,13 +561,16 @@ void lfoTriangle::Excute(double rate, double gainPos, double gainNeg, int frames
         inc = 2.0 * start * period;
         double delta = down != 0 ? -inc : inc;
         const bool unclipped = symmetric && std::fabs(upperGain) <= 1.0 && p >= 0.0 && p <= 1.0;
-        for (int i = 0; i < frames; ++i)
+        phaseRun<true>(p, down, delta, inc, frames, phases + offset, directions + offset);
+        // finishBlock's first-order low-pass, where its floor changes
+        // nothing, runs with the waves.
+        if (cutoff > 0.0 && outFilter != nullptr && firstOrderSection(*outFilter) && keepsAtLeastZero(*outFilter))
         {
-            phases[offset + i] = p;
-            directions[offset + i] = down;
-            turnStep(p, down, delta, inc);
+            lowPassedWavesOf(phases + offset, out, frames, upperGain, lowerGain, unclipped, symmetric, *outFilter);
+            finished = true;
         }
-        wavesOf(phases + offset, out, frames, upperGain, lowerGain, unclipped, symmetric);
+        else
+            wavesOf(phases + offset, out, frames, upperGain, lowerGain, unclipped, symmetric);
     }
     else
     {
@@ -420,7 +605,10 @@ void lfoTriangle::Excute(double rate, double gainPos, double gainNeg, int frames
     phase = p;
     descending = down;
     increment = inc;
-    finishBlock(out, frames);
+    if (finished)
+        output = out[frames - 1];
+    else
+        finishBlock(out, frames);
     prevRate = rate;
 }
 

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <emmintrin.h>
 #include <vector>
 
 namespace kpm::fx
@@ -49,10 +50,35 @@ public:
     // answers the value frame k writes. The samples of read, write and
     // advance frame by frame, with the position in a register and its wrap
     // taken between runs of frames instead of in each.
-    template <typename Frame> void runFrames(int count, Frame&& frame) { runFramesReading<true>(count, frame); }
-    // runFrames for reads whose whole samples back, int(p), the caller keeps
-    // within 0 .. length - 1, where read's clamp cannot act.
-    template <typename Frame> void runFramesWithin(int count, Frame&& frame) { runFramesReading<false>(count, frame); }
+    template <typename Frame> void runFrames(int count, Frame&& frame) { frames<false>(count, frame); }
+    // runFrames for a caller that keeps every distance p it reads within
+    // 0 <= p < length(): the whole part is then never clamped, and the reads
+    // skip the clamp.
+    template <typename Frame> void runFramesWithin(int count, Frame&& frame) { frames<true>(count, frame); }
+    // True when every distances[i] and distances[i] + beyond (beyond >= 0)
+    // lies within 0 <= p < length(), as runFramesWithin asks: the lowest and
+    // highest on packed pairs, and a sum that a NaN or an infinity leaves
+    // other than finite. A sum that grows too large only answers false.
+    bool within(const double* distances, int count, double beyond = 0.0) const
+    {
+        if (count <= 0 || !(beyond >= 0.0))
+            return false;
+        __m128d lo = _mm_set1_pd(distances[count - 1]), hi = lo, sum = lo;
+#pragma GCC unroll 2
+        for (int i = 0; i + 2 <= count; i += 2)
+        {
+            const __m128d v = _mm_loadu_pd(distances + i);
+            lo = _mm_min_pd(lo, v);
+            hi = _mm_max_pd(hi, v);
+            sum = _mm_add_pd(sum, v);
+        }
+        const double total = _mm_cvtsd_f64(sum) + _mm_cvtsd_f64(_mm_unpackhi_pd(sum, sum));
+        if (!(total - total == 0.0))
+            return false;
+        const double lowest = std::min(_mm_cvtsd_f64(lo), _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo)));
+        const double highest = std::max(_mm_cvtsd_f64(hi), _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi)));
+        return lowest >= 0.0 && highest + beyond < static_cast<double>(size);
+    }
 
     // The write position in a working copy for a loop over many samples (the
     // line's own stays in memory, stored and reloaded each sample): writes,
@@ -100,7 +126,7 @@ public:
     };
 
 private:
-    template <bool Clamped, typename Frame> void runFramesReading(int count, Frame& frame)
+    template <bool Within, typename Frame> void frames(int count, Frame& frame)
     {
         const double* const base = data.data();
         double* const slots = data.data();
@@ -113,31 +139,13 @@ private:
             // The write slot's second copy, frame by frame.
             std::size_t newest = at + n;
             at += static_cast<std::size_t>(end - k);
-            const auto step = [&]() __attribute__((always_inline))
+#pragma GCC unroll 2
+            for (; k < end; ++k, ++newest)
             {
-                const auto tap = [base, newest, last](double p)
-                {
-                    if constexpr (Clamped)
-                        return readBehind(base, newest, last, p);
-                    else
-                        return readWithin(base, newest, last, p);
-                };
-                const double v = frame(k, tap);
+                const double v =
+                    frame(k, [base, newest, last](double p) { return readBehind<!Within>(base, newest, last, p); });
                 slots[newest - n] = v;
                 slots[newest] = v;
-            };
-            if constexpr (Clamped)
-            {
-                for (; k < end; ++k, ++newest)
-                    step();
-            }
-            else
-            {
-                // Two frames a turn: unclamped frames are short enough for
-                // the loop's own count to show.
-#pragma GCC unroll 2
-                for (; k < end; ++k, ++newest)
-                    step();
             }
             if (at >= n)
                 at = 0;
@@ -153,26 +161,28 @@ private:
     // A read p samples behind slot `newest` of `line` (the write
     // position's second copy), `last` the farthest distance. The clamp in
     // unsigned arithmetic (negative j lands beyond last) needs no widening
-    // before it indexes.
+    // before it indexes. Without Clamp for a whole part the caller keeps
+    // within 0 .. last, which the clamp would keep as it is.
+    // Without the clamp the whole part is taken in 64 bits (the same for
+    // such p), which needs no widening before it indexes.
+    template <bool Clamp = true>
     static double readBehind(const double* line, std::size_t newest, unsigned last, double p)
     {
-        const int j = static_cast<int>(p);
-        const double f = p - j;
-        const std::size_t at = newest - clamped(j, last);
-        const double a = line[at];
-        return a + f * (line[at - 1] - a);
-    }
-
-    // readBehind for a p whose int(p) lies within 0 .. last, where the
-    // clamp cannot act; its whole samples taken in 64 bits (the same for
-    // such p) need no widening before they index.
-    static double readWithin(const double* line, std::size_t newest, unsigned last, double p)
-    {
-        const std::int64_t j = static_cast<std::int64_t>(p);
-        assert(j >= 0 && j <= static_cast<std::int64_t>(last));
-        (void)last;
-        const double f = p - static_cast<double>(j);
-        const std::size_t at = newest - static_cast<std::size_t>(j);
+        std::size_t at;
+        double f;
+        if constexpr (Clamp)
+        {
+            const int j = static_cast<int>(p);
+            f = p - j;
+            at = newest - clamped(j, last);
+        }
+        else
+        {
+            const std::int64_t j = static_cast<std::int64_t>(p);
+            assert(j >= 0 && j <= static_cast<std::int64_t>(last));
+            f = p - static_cast<double>(j);
+            at = newest - static_cast<std::size_t>(j);
+        }
         const double a = line[at];
         return a + f * (line[at - 1] - a);
     }

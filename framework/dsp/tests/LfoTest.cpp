@@ -321,6 +321,10 @@ TEST(lfoTriangle, BlockFormsGiveTheSamplesOfTheSteppingForm)
         {"steady, one gain, odd blocks", 0.1, 0.1, {700.0, 700.0, 700.0}, 0, 1},
         {"steady, from above the wave", 0.1, 0.1, {40.0, 40.0, 40.0}, 0, 33, 1.5},
         {"steady, low-passed", 0.1, 0.1, {40.0, 40.0, 40.0}, 0, 64, 0.3, 4.0},
+        {"steady, low-passed, turning, blocks of several chunks", 0.1, 0.1, {300.0, 300.0, 300.0}, 5, 157, 0.3, 200.0},
+        {"standing still", 0.1, 0.35, {0.0, 0.0, 0.0}, 0, 40},
+        {"standing still at the top", 0.1, 0.35, {0.0, 0.0, 0.0}, 0, 40, 1.0},
+        {"standing still at the bottom", 0.1, 0.35, {0.0, 0.0, 0.0}, 0, 40, 0.0},
         {"low-passed near half the rate, falling below 0", 1.0, 1.0, {3000.0, 3000.0, 3000.0}, 0, 64, 0.3, 20000.0},
     };
     for (const Case& c : cases)
@@ -366,6 +370,7 @@ TEST(lfoTriangle, RunsOfNextGiveTheSamplesOfTheSteppingForm)
         {"steady, two gains", 0.1, 0.35, {40.0, 40.0, 40.0}},
         {"steady, clipped", 1.0, 1.0, {300.0, 300.0, 300.0}},
         {"gliding", 0.1, 0.125, {20.0, 260.0, 35.0}},
+        {"standing still at rate 0, the phase never moving", 0.1, 0.35, {0.0, 0.0, 0.0}},
     };
     const int n = 160;
     for (const Case& c : cases)

@@ -56,10 +56,40 @@ TEST(SweptLine, DistancesOutsideTheLineReadItsFarEnd)
     EXPECT_EQ(line.read(-3.0), 6.0) << "ahead of the write position";
 }
 
+// Distances a run without the clamp may read: all of them, and each plus
+// the gap to a second tap, within 0 <= p < length, and none NaN or infinite.
+TEST(SweptLine, WithinAnswersWhetherEveryDistanceStaysInsideTheLine)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<double> distances;
+        double beyond;
+        bool within;
+    };
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const Case cases[] = {
+        {"inside", {0.0, 3.5, 15.99, 7.0}, 0.0, true},
+        {"odd count, the last outside", {1.0, 2.0, 16.0}, 0.0, false},
+        {"below 0", {2.0, -0.25, 3.0, 4.0}, 0.0, false},
+        {"the second tap beyond", {2.0, 11.5}, 4.5, false},
+        {"the second tap inside", {2.0, 11.0}, 4.5, true},
+        {"a NaN", {2.0, nan, 3.0, 4.0}, 0.0, false},
+        {"a NaN last", {2.0, 3.0, nan}, 0.0, false},
+        {"an infinity", {-inf, 2.0}, 0.0, false},
+        {"a negative gap", {2.0, 3.0}, -1.0, false},
+        {"none", {}, 0.0, false},
+    };
+    SweptLine line;
+    line.prepare(16);
+    for (const Case& c : cases)
+        EXPECT_EQ(line.within(c.distances.data(), static_cast<int>(c.distances.size()), c.beyond), c.within) << c.name;
+}
+
 // Runs of frames read, write and advance as the frames one at a time do:
 // runs that cross the turn of the line, reads less than a sample back, at
-// and beyond the far end, and writes that depend on the reads; runs without
-// the clamp alike where every read stays inside the line.
+// and beyond the far end, and writes that depend on the reads. Runs whose
+// distances stay inside the line read the same without the clamp.
 TEST(SweptLine, RunsOfFramesGiveTheSamplesOfSingleFrames)
 {
     struct Case
@@ -67,19 +97,18 @@ TEST(SweptLine, RunsOfFramesGiveTheSamplesOfSingleFrames)
         const char* name;
         int length;
         double nearest, span;
-        bool inside; // every distance within 0 .. length - 1: runFramesWithin too
     };
-    const Case cases[] = {{"one sample", 1, 0.0, 0.5, true},
-                          {"within a sample", 16, 0.0, 0.9, true},
-                          {"across the line", 16, 0.25, 20.0, false},
-                          {"odd length", 37, 3.5, 30.0, true}};
+    const Case cases[] = {{"one sample", 1, 0.0, 0.5},
+                          {"within a sample", 16, 0.0, 0.9},
+                          {"across the line", 16, 0.25, 20.0},
+                          {"odd length", 37, 3.5, 30.0}};
     const int runs[] = {0, 1, 5, 16, 40, 3};
     for (const Case& c : cases)
     {
-        SweptLine frames, block, within;
+        SweptLine frames, block, unclamped;
         frames.prepare(c.length);
         block.prepare(c.length);
-        within.prepare(c.length);
+        unclamped.prepare(c.length);
         int k = 0;
         for (int count : runs)
         {
@@ -93,24 +122,28 @@ TEST(SweptLine, RunsOfFramesGiveTheSamplesOfSingleFrames)
                 frames.write(written(k + i, r));
                 frames.advance();
             }
-            // A run's frames, each read kept in `reads`.
-            const auto keeping = [&](std::vector<double>& reads)
-            {
-                return [&](int i, auto tap)
-                {
-                    const double r = tap(distance(k + i));
-                    reads.push_back(r);
-                    return written(k + i, r);
-                };
-            };
-            block.runFrames(count, keeping(readBlock));
+            block.runFrames(count,
+                            [&](int i, auto tap)
+                            {
+                                const double r = tap(distance(k + i));
+                                readBlock.push_back(r);
+                                return written(k + i, r);
+                            });
             ASSERT_EQ(readBlock, readFrames) << c.name << " run at " << k;
-            if (c.inside)
+            std::vector<double> distances, readUnclamped;
+            for (int i = 0; i < count; ++i)
+                distances.push_back(distance(k + i));
+            const auto frame = [&](int i, auto tap)
             {
-                std::vector<double> readWithin;
-                within.runFramesWithin(count, keeping(readWithin));
-                ASSERT_EQ(readWithin, readFrames) << c.name << " within, run at " << k;
-            }
+                const double r = tap(distances[static_cast<size_t>(i)]);
+                readUnclamped.push_back(r);
+                return written(k + i, r);
+            };
+            if (unclamped.within(distances.data(), count))
+                unclamped.runFramesWithin(count, frame);
+            else
+                unclamped.runFrames(count, frame);
+            ASSERT_EQ(readUnclamped, readFrames) << c.name << " run at " << k;
             k += count;
             for (double p = -1.0; p < c.length + 1.0; p += 0.625)
                 ASSERT_EQ(block.read(p), frames.read(p)) << c.name << " after " << k << " distance " << p;

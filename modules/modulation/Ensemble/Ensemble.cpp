@@ -99,17 +99,24 @@ void Ensemble::render(double** out, int n)
             const int length = std::min(kChunk, n - start);
             const double* const x = in + start;
             double distance[kChunk], wet1[kChunk], wet2[kChunk];
+#pragma GCC unroll 4
             for (int i = 0; i < length; ++i)
                 distance[i] = offset + base.at(start + i) + depth.at(start + i) * sweep[start + i];
-            line.runFrames(length,
-                           [&](int i, auto tap)
-                           {
-                               const double w = tap(distance[i]);
-                               wet1[i] = w;
-                               wet2[i] = tap(distance[i] + spacing);
-                               return x[i] + back.at(start + i) * w;
-                           });
+            const auto frame = [&](int i, auto tap)
+            {
+                const double w = tap(distance[i]);
+                wet1[i] = w;
+                wet2[i] = tap(distance[i] + spacing);
+                return x[i] + back.at(start + i) * w;
+            };
+            // Mostly both taps stay inside the line: then the reads need no
+            // clamp.
+            if (line.within(distance, length, spacing))
+                line.runFramesWithin(length, frame);
+            else
+                line.runFrames(length, frame);
             if (kpm::fx::allOnEffectPath(state + start, length))
+#pragma GCC unroll 4
                 for (int i = 0; i < length; ++i)
                 {
                     const int k = start + i;

@@ -58,6 +58,7 @@ void BOSS_CE1::prepare(double rate)
     gate = Gate{};
     gate.length = std::floor(fs * 0.105418812 + 0.5);
     gate.invLengthSq = 1.0 / (gate.length * gate.length);
+    gate.ahead = -gate.length;
     line.prepare(static_cast<int>(fs * 0.02));
     baseDelayCurve.valueAt1 = baseAtFastCurve.editProcessing(0.5f);
     baseDelayCurve.valueAt0 = baseAtSlowCurve.editProcessing(0.5f);
@@ -77,10 +78,13 @@ void BOSS_CE1::prepare(double rate)
     wetLowPass = makeFilter(0, 1500.0, 1.0, 0.0, fs);
     wetPeak = makeFilter(10, 15500.0, 0.8, -3.1, fs);
     inputHighPass2 = makeFilter(1, 30.0, 1.0, 0.0, fs);
-    // The input's two high-passes run as one chain of sections over a chunk.
-    inputChain.clear();
-    inputChain.add(*inputHighPass1);
-    inputChain.add(*inputHighPass2);
+    // The input's two high-passes run as one chain of sections over a chunk,
+    // through the runner their fixed coefficients pick once.
+    inputFilters[0] = inputHighPass1.get();
+    inputFilters[1] = inputHighPass2.get();
+    inputRunner = kpm::dsp::sectionRunner(inputFilters, 2);
+    if (inputRunner == nullptr)
+        inputRunner = &kpm::dsp::runSections;
     modeFader.prepare(fs, param(kChoVib));
     setType();
 }
@@ -132,18 +136,17 @@ double BOSS_CE1::Gate::next(double y)
     {
         gain *= kGateDecay + 0.18 * d;
         start = gain;
-        counter = 0.0;
+        ahead = -length;
     }
-    else if (counter > length)
+    else if (ahead > 0.0)
     {
         start = 1.0;
-        counter = 0.0;
+        ahead = -length;
     }
     else
     {
-        const double t = counter - length;
-        gain = 1.0 - (1.0 - start) * t * t * invLengthSq;
-        counter += 1.0;
+        gain = 1.0 - (1.0 - start) * ahead * ahead * invLengthSq;
+        ahead += 1.0;
     }
     previous = y;
     return gain;
@@ -210,19 +213,20 @@ void BOSS_CE1::render(double** out, int n)
         {
             const int length = std::min(kChunk, n - start);
             double x[kChunk], open[kChunk], written[kChunk], wet[kChunk];
+#pragma GCC unroll 4
             for (int i = 0; i < length; ++i)
                 x[i] = gain.at(start + i) * in[start + i];
-            inputChain.run(x, length);
+            inputRunner(inputFilters, 2, x, length);
             // The gate's detector runs among the gate's own work, its state
             // in registers; the write filters run side by side in lanes.
             SectionInRegisters gateFilter(*gateHighPass);
             Gate g = opening;
+#pragma GCC unroll 2
             for (int i = 0; i < length; ++i)
                 open[i] = g.next(gateFilter(x[i]));
             opening = g;
             gateFilter.store(*gateHighPass);
-            std::copy(x, x + length, written);
-            runSectionPair(*writeLowPass, *writePeak, written, length);
+            runSectionPair(*writeLowPass, *writePeak, x, written, length);
             const double* sweep = lfoBuffer.data() + start;
             // The sweep may reach less than a frame back: each frame reads
             // before it writes.
@@ -236,6 +240,7 @@ void BOSS_CE1::render(double** out, int n)
             // Mostly the whole chunk shows the effect: then the mix runs
             // without a choice per sample.
             if (kpm::fx::allOnEffectPath(state + start, length))
+#pragma GCC unroll 4
                 for (int i = 0; i < length; ++i)
                 {
                     const int k = start + i;

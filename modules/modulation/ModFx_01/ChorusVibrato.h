@@ -1,7 +1,6 @@
 #pragma once
 
 #include "dsp/IIRFilter.h"
-#include "dsp/StageCascade.h"
 #include "dsp/lfo.h"
 #include "fx/K_FxFrame.h"
 #include "fx/SweptLine.h"
@@ -44,12 +43,14 @@ private:
     // The gate over the swept signal: while the detector does not fall it
     // climbs back to 1 along a parabola over `length` samples; each falling
     // sample pulls it down. A plain value, so a loop can run a copy of it
-    // in registers.
+    // in registers. The climb's counter is kept as its distance from the
+    // end, counter - length (whole numbers, so every step of either is
+    // exact).
     struct Gate
     {
         double previous = 0.0;
         double length = 0.0;
-        double counter = 0.0;
+        double ahead = 0.0;
         double start = 0.0;
         double gain = 0.0;
         double invLengthSq = 0.0;
@@ -64,7 +65,8 @@ private:
     std::unique_ptr<IIRFilter> inputHighPass1, gateHighPass, writeLowPass, writePeak, wetLowPass, wetPeak,
         inputHighPass2;
     // The input's two high-passes, one after the other.
-    SectionChain inputChain;
+    IIRFilter* inputFilters[2] = {};
+    kpm::dsp::SectionRunner inputRunner = nullptr;
     edit<double> chorusRateCurve{2, 2.75, 0.4, 3.0f, 0.5f, 0.0f, 0.0f};
     edit<double> vibratoRateCurve{2, 18.35, 3.3, 6.0f, 1.0f, 0.0f, 0.0f};
     edit<double> baseAtSlowCurve{0, 0.00262, 0.00162, 3.0f, 0.41f, 1.0f, 2.0f};
