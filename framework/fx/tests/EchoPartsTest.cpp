@@ -246,6 +246,44 @@ void filterAfter(std::vector<double>& tap, std::vector<double>& halfTap)
     for (std::size_t i = 0; i < tap.size(); ++i)
         runSectionsSideBySide(filters.tap, &tap[i], filters.half, &halfTap[i], 1);
 }
+
+// An echo line with its shelf, fade-in, refill count and feedback filter,
+// run chunk by chunk on whole-run arrays with plain or filtered taps.
+struct EchoRig
+{
+    DelayLine line;
+    DampingShelf shelf;
+    TapFadeIn fade;
+    bool warmUp;
+    int count = 0;
+    OnePole filter;
+    TapFilters filters;
+    std::vector<double> fed;
+
+    EchoRig(int length, double fadeLength, bool refilling, int chunk)
+        : warmUp(refilling)
+        , fed(static_cast<std::size_t>(chunk))
+    {
+        line.prepare(length);
+        shelf.reset(0.4);
+        fade.reset(fadeLength);
+    }
+    // Samples from .. from + m - 1.
+    void run(bool filtered, double refillEnd, const BlockRamp& feedback, const BlockRamp& damp,
+             const std::vector<double>& d, const std::vector<double>& mono, const std::vector<float>& state, int from,
+             int m, std::vector<double>& tap, std::vector<double>& halfTap)
+    {
+        const bool effectOnly = allOnEffectPath(state.data() + from, m);
+        if (filtered)
+            runEchoLine(line, shelf, fade, warmUp, count, refillEnd, filter, feedback, damp, d.data() + from,
+                        mono.data() + from, state.data() + from, effectOnly, from, m, tap.data() + from,
+                        halfTap.data() + from, FilteredTaps{filters.tap, filters.half, fed.data()});
+        else
+            runEchoLine(line, shelf, fade, warmUp, count, refillEnd, filter, feedback, damp, d.data() + from,
+                        mono.data() + from, state.data() + from, effectOnly, from, m, tap.data() + from,
+                        halfTap.data() + from);
+    }
+};
 } // namespace
 
 // The echo line's fade-in and steady stretches give the samples (to the sign
@@ -313,30 +351,13 @@ TEST(EchoParts, EchoLineStretchesEqualSampleBySampleReads)
 
             for (bool filtered : {false, true})
             {
-                DelayLine line;
-                line.prepare(length);
-                DampingShelf shelf;
-                shelf.reset(0.4);
-                TapFadeIn fade;
-                fade.reset(90.0);
-                bool warmUp = false;
-                int count = 0;
-                OnePole filter;
-                TapFilters filters;
-                std::vector<double> tap(total), halfTap(total), fed(chunk);
-                std::vector<float> state(total, 1.0f);
+                EchoRig rig(length, 90.0, false, chunk);
+                std::vector<double> tap(total), halfTap(total);
+                const std::vector<float> state(total, 1.0f);
                 for (int from = 0; from < total; from += chunk)
-                {
-                    const int m = std::min(chunk, total - from);
-                    if (filtered)
-                        runEchoLine(line, shelf, fade, warmUp, count, 0.0, filter, feedback, damp, d.data() + from,
-                                    mono.data() + from, state.data() + from, true, from, m, tap.data() + from,
-                                    halfTap.data() + from, FilteredTaps{filters.tap, filters.half, fed.data()});
-                    else
-                        runEchoLine(line, shelf, fade, warmUp, count, 0.0, filter, feedback, damp, d.data() + from,
-                                    mono.data() + from, state.data() + from, true, from, m, tap.data() + from,
-                                    halfTap.data() + from);
-                }
+                    rig.run(filtered, 0.0, feedback, damp, d, mono, state, from, std::min(chunk, total - from), tap,
+                            halfTap);
+                const DelayLine& line = rig.line;
                 const std::vector<double>& want = filtered ? filteredTap : wantTap;
                 const std::vector<double>& wantHalfOut = filtered ? filteredHalf : wantHalf;
                 const char* form = filtered ? " filtered" : "";
@@ -368,18 +389,10 @@ TEST(EchoParts, EchoLineRefillDecaysAsSampleBySample)
         for (int chunk : {1, 7, 64})
             for (bool filtered : {false, true})
             {
-                DelayLine line;
-                line.prepare(512);
-                DampingShelf shelf;
-                shelf.reset(0.4);
-                shelf.low = 0.8;
-                shelf.high = -0.3;
-                TapFadeIn fade;
-                fade.reset(8.0);
-                bool warmUp = true;
-                int count = 0;
-                OnePole filter;
-                filter.state = 1.0;
+                EchoRig rig(512, 8.0, true, chunk);
+                rig.shelf.low = 0.8;
+                rig.shelf.high = -0.3;
+                rig.filter.state = 1.0;
                 BlockRamp feedback, damp;
                 feedback.reset(0.6, moving ? 0.2 : 0.6);
                 damp.reset(0.3, moving ? 0.9 : 0.3);
@@ -388,21 +401,10 @@ TEST(EchoParts, EchoLineRefillDecaysAsSampleBySample)
                 std::vector<double> d(total, 200.0), mono(total), tap(total), halfTap(total);
                 for (int i = 0; i < total; ++i)
                     mono[i] = std::sin(0.03 * i);
-                std::vector<float> state(total, 1.0f);
-                TapFilters filters;
-                std::vector<double> fed(chunk);
+                const std::vector<float> state(total, 1.0f);
                 for (int from = 0; from < total; from += chunk)
-                {
-                    const int m = std::min(chunk, total - from);
-                    if (filtered)
-                        runEchoLine(line, shelf, fade, warmUp, count, end, filter, feedback, damp, d.data() + from,
-                                    mono.data() + from, state.data() + from, true, from, m, tap.data() + from,
-                                    halfTap.data() + from, FilteredTaps{filters.tap, filters.half, fed.data()});
-                    else
-                        runEchoLine(line, shelf, fade, warmUp, count, end, filter, feedback, damp, d.data() + from,
-                                    mono.data() + from, state.data() + from, true, from, m, tap.data() + from,
-                                    halfTap.data() + from);
-                }
+                    rig.run(filtered, end, feedback, damp, d, mono, state, from, std::min(chunk, total - from), tap,
+                            halfTap);
                 taps.push_back(tap);
                 halfTaps.push_back(halfTap);
             }
@@ -447,40 +449,20 @@ TEST(EchoParts, EchoLineOnTheDryPathRefillsAsSampleBySample)
     };
     const auto run = [&](double end, int chunk, bool filtered)
     {
-        DelayLine line;
-        line.prepare(256);
-        DampingShelf shelf;
-        shelf.reset(0.4);
-        TapFadeIn fade;
-        fade.reset(8.0);
-        bool warmUp = false;
-        int count = 0;
-        OnePole filter;
-        TapFilters filters;
+        EchoRig rig(256, 8.0, false, chunk);
         BlockRamp feedback, damp;
         feedback.reset(0.6, 0.2);
         damp.reset(0.3, 0.9);
         feedback.begin(total);
         damp.begin(total);
         Result r{std::vector<double>(total), std::vector<double>(total), {}, false, 0};
-        std::vector<double> fed(chunk);
         for (int from = 0; from < total; from += chunk)
-        {
-            const int m = std::min(chunk, total - from);
-            const bool effectOnly = allOnEffectPath(state.data() + from, m);
-            if (filtered)
-                runEchoLine(line, shelf, fade, warmUp, count, end, filter, feedback, damp, d.data() + from,
-                            mono.data() + from, state.data() + from, effectOnly, from, m, r.tap.data() + from,
-                            r.halfTap.data() + from, FilteredTaps{filters.tap, filters.half, fed.data()});
-            else
-                runEchoLine(line, shelf, fade, warmUp, count, end, filter, feedback, damp, d.data() + from,
-                            mono.data() + from, state.data() + from, effectOnly, from, m, r.tap.data() + from,
-                            r.halfTap.data() + from);
-        }
+            rig.run(filtered, end, feedback, damp, d, mono, state, from, std::min(chunk, total - from), r.tap,
+                    r.halfTap);
         for (int p = 0; p < 256; ++p)
-            r.line.push_back(line.read(p));
-        r.warmUp = warmUp;
-        r.count = count;
+            r.line.push_back(rig.line.read(p));
+        r.warmUp = rig.warmUp;
+        r.count = rig.count;
         return r;
     };
     for (double end : {0.0, 3.0, 10.5, 63.2, 64.0, 130.0, 4000.0})
