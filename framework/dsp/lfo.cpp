@@ -263,6 +263,21 @@ void turnStep(double& p, uint8_t& down, double& delta, double inc)
     }
 }
 
+// True when count steps of delta from p (each rounded as turnStep's sum)
+// all land strictly inside 0 .. 1, so none of them turns. Each sum below 2
+// rounds by at most 2^-53; the bound takes 2^-52 a step and a margin on top.
+// A NaN fails every comparison.
+bool staysInside(double p, double delta, int count)
+{
+    constexpr double slack = 0x1p-52;
+    constexpr double margin = 1e-9;
+    if (delta > 0.0)
+        return p >= 0.0 && p + count * (delta + slack) < 1.0 - margin;
+    if (delta < 0.0)
+        return p < 1.0 && p + count * (delta - slack) > margin;
+    return false;
+}
+
 // One sample of a triangle run in registers: the shaped wave at phase p,
 // then the phase moved by delta.
 template <bool oneGain, bool clip = true>
@@ -334,12 +349,23 @@ void lfoTriangle::longerRun(double gainPos, double gainNeg, int count, double* o
         // Without a glide the wave depends on nothing but the phase: the
         // phase recursion alone first, its phases in out, then the wave of
         // each on packed pairs in place.
+        // Most runs lie between two turns: the sums alone.
         double delta = down != 0 ? -inc : inc;
-        for (int k = 0; k < count; ++k)
+        if (staysInside(p, delta, count))
         {
-            out[k] = p;
-            turnStep(p, down, delta, inc);
+#pragma GCC unroll 4
+            for (int k = 0; k < count; ++k)
+            {
+                out[k] = p;
+                p += delta;
+            }
         }
+        else
+            for (int k = 0; k < count; ++k)
+            {
+                out[k] = p;
+                turnStep(p, down, delta, inc);
+            }
         wavesOf(out, out, count, upperGain, lowerGain, unclipped, oneGain);
         o = out[count - 1];
     }
