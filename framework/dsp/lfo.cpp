@@ -278,6 +278,28 @@ bool staysInside(double p, double delta, int count)
     return false;
 }
 
+// The waves of count phases from p, each delta on from the one before (as
+// turnStep sums them, none turning: staysInside), into out on packed pairs.
+// Returns the phase after the last.
+template <bool oneGain, bool clip>
+double wavesBetweenTurns(double p, double delta, double* out, int count, double upperGain, double lowerGain)
+{
+    int i = 0;
+#pragma GCC unroll 4
+    for (; i + 2 <= count; i += 2)
+    {
+        const double next = p + delta;
+        _mm_storeu_pd(out + i, triangleWavePair<oneGain, clip>(_mm_set_pd(next, p), upperGain, lowerGain));
+        p = next + delta;
+    }
+    if (i < count)
+    {
+        out[i] = triangleWave<oneGain, clip>(p, upperGain, lowerGain);
+        p += delta;
+    }
+    return p;
+}
+
 // One sample of a triangle run in registers: the shaped wave at phase p,
 // then the phase moved by delta.
 template <bool oneGain, bool clip = true>
@@ -349,24 +371,22 @@ void lfoTriangle::longerRun(double gainPos, double gainNeg, int count, double* o
         // Without a glide the wave depends on nothing but the phase: the
         // phase recursion alone first, its phases in out, then the wave of
         // each on packed pairs in place.
-        // Most runs lie between two turns: the sums alone.
+        // Most runs lie between two turns: the sums alone, each pair of
+        // phases shaped as it comes.
         double delta = down != 0 ? -inc : inc;
         if (staysInside(p, delta, count))
-        {
-#pragma GCC unroll 4
-            for (int k = 0; k < count; ++k)
-            {
-                out[k] = p;
-                p += delta;
-            }
-        }
+            p = unclipped ? wavesBetweenTurns<true, false>(p, delta, out, count, upperGain, lowerGain)
+                : oneGain ? wavesBetweenTurns<true, true>(p, delta, out, count, upperGain, lowerGain)
+                          : wavesBetweenTurns<false, true>(p, delta, out, count, upperGain, lowerGain);
         else
+        {
             for (int k = 0; k < count; ++k)
             {
                 out[k] = p;
                 turnStep(p, down, delta, inc);
             }
-        wavesOf(out, out, count, upperGain, lowerGain, unclipped, oneGain);
+            wavesOf(out, out, count, upperGain, lowerGain, unclipped, oneGain);
+        }
         o = out[count - 1];
     }
     runIndex = first + count;
