@@ -263,23 +263,26 @@ void turnStep(double& p, uint8_t& down, double& delta, double inc)
     }
 }
 
-// True when count steps of delta from p (each rounded as turnStep's sum)
-// all land strictly inside 0 .. 1, so none of them turns. Each sum below 2
+// How many of count steps of delta from p (each rounded as turnStep's sum)
+// surely land strictly inside 0 .. 1, none of them turning. Each sum below 2
 // rounds by at most 2^-53; the bound takes 2^-52 a step and a margin on top.
-// A NaN fails every comparison.
-bool staysInside(double p, double delta, int count)
+// A NaN gives none.
+int stepsInside(double p, double delta, int count)
 {
     constexpr double slack = 0x1p-52;
     constexpr double margin = 1e-9;
-    if (delta > 0.0)
-        return p >= 0.0 && p + count * (delta + slack) < 1.0 - margin;
-    if (delta < 0.0)
-        return p < 1.0 && p + count * (delta - slack) > margin;
-    return false;
+    double room = 0.0;
+    if (delta > 0.0 && p >= 0.0)
+        room = (1.0 - margin - p) / (delta + slack);
+    else if (delta < 0.0 && p < 1.0)
+        room = (p - margin) / (slack - delta);
+    if (room >= count)
+        return count;
+    return room > 0.0 ? static_cast<int>(room) : 0;
 }
 
 // The waves of count phases from p, each delta on from the one before (as
-// turnStep sums them, none turning: staysInside), into out on packed pairs.
+// turnStep sums them, none turning: stepsInside), into out on packed pairs.
 // Returns the phase after the last.
 template <bool oneGain, bool clip>
 double wavesBetweenTurns(double p, double delta, double* out, int count, double upperGain, double lowerGain)
@@ -371,23 +374,42 @@ void lfoTriangle::longerRun(double gainPos, double gainNeg, int count, double* o
         // Without a glide the wave depends on nothing but the phase: the
         // phase recursion alone first, its phases in out, then the wave of
         // each on packed pairs in place.
-        // Most runs lie between two turns: the sums alone, each pair of
-        // phases shaped as it comes.
+        // Up to the sample before the next turn the sums alone, each pair
+        // of phases shaped as it comes; from there the phases with their
+        // turns, then their waves.
         double delta = down != 0 ? -inc : inc;
-        if (staysInside(p, delta, count))
-            p = unclipped ? wavesBetweenTurns<true, false>(p, delta, out, count, upperGain, lowerGain)
-                : oneGain ? wavesBetweenTurns<true, true>(p, delta, out, count, upperGain, lowerGain)
-                          : wavesBetweenTurns<false, true>(p, delta, out, count, upperGain, lowerGain);
+        if (inc == 0.0)
+        {
+            // A phase that does not move holds after its first step, inside
+            // 0..1 or at the end that step turned it to (each later step
+            // turns it there again): one wave for the rest of the run.
+            out[0] = p;
+            turnStep(p, down, delta, inc);
+            if (count > 1)
+                out[1] = p;
+            wavesOf(out, out, std::min(count, 2), upperGain, lowerGain, unclipped, oneGain);
+            if (count > 2)
+                std::fill(out + 2, out + count, out[1]);
+            o = out[count - 1];
+        }
         else
         {
-            for (int k = 0; k < count; ++k)
+            const int inside = stepsInside(p, delta, count);
+            if (inside > 0)
+                p = unclipped ? wavesBetweenTurns<true, false>(p, delta, out, inside, upperGain, lowerGain)
+                    : oneGain ? wavesBetweenTurns<true, true>(p, delta, out, inside, upperGain, lowerGain)
+                              : wavesBetweenTurns<false, true>(p, delta, out, inside, upperGain, lowerGain);
+            if (inside < count)
             {
-                out[k] = p;
-                turnStep(p, down, delta, inc);
+                for (int k = inside; k < count; ++k)
+                {
+                    out[k] = p;
+                    turnStep(p, down, delta, inc);
+                }
+                wavesOf(out + inside, out + inside, count - inside, upperGain, lowerGain, unclipped, oneGain);
             }
-            wavesOf(out, out, count, upperGain, lowerGain, unclipped, oneGain);
+            o = out[count - 1];
         }
-        o = out[count - 1];
     }
     runIndex = first + count;
     phase = p;
