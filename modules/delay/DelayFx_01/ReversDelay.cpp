@@ -21,6 +21,61 @@ constexpr FxParam kParams[] = {
 };
 constexpr FxParamTable kTable(kParams);
 constexpr FxInfo kInfo = makeFxInfo("ReversDelay", kpmFourCC("RDLY"), kTable, 2, 2, 2, 2);
+
+// The record and the ring over samples from .. to - 1 outside a refill,
+// sample by sample: each record sample (from `slot` on) takes the mono
+// input plus the feedback of what it held through the shelf, the ring (from
+// `ringOut` on) the record read backwards (from `backward` down) by the
+// window, 1.0 on its flat piece, else the edge at `distance` on. Returns
+// the shelf after the run. Out of line with outputRun, which takes the
+// outputs after it: each loop keeps its own values in registers. Without
+// the straight-line vectorizer, which packs the shelf's two branches into
+// the lanes of a register and then spends more on moving them between
+// lanes than the packing saves.
+template <bool edge, class Feedback, class Damp>
+[[gnu::noinline, gnu::optimize("no-tree-slp-vectorize")]] kpm::fx::DampingShelf
+echoRun(const double* inL, const double* inR, kpm::fx::DampingShelf shelf, const Feedback& feedbackRamp,
+        const Damp& dampRamp, int from, int to, double* slot, const double* backward, double* ringOut, double distance,
+        double curve)
+{
+    // Copies in locals: the record's and the ring's stores could alias the
+    // originals.
+    const Feedback feedback = feedbackRamp;
+    const Damp damp = dampRamp;
+    for (int i = from; i < to; ++i)
+    {
+        const double m = (inL[i] + inR[i]) * 0.5;
+        const double x = *backward;
+        *slot = m + feedback.at(i) * shelf.process(*slot * 0.5, damp.at(i));
+        const double w = edge ? reverse::edgeAt(distance, curve) : 1.0;
+        *ringOut = w * x;
+        ++slot;
+        --backward;
+        ++ringOut;
+        distance += 1.0;
+    }
+    return shelf;
+}
+
+// The outputs of samples from .. to - 1 after echoRun, from the ring's new
+// samples wxs and, with ping-pong, its reads ts (by run sample). No sample
+// depends on another's: packed doubles.
+template <bool pingPong, class Dry, class Wet>
+[[gnu::noinline]] void outputRun(const double* inL, const double* inR, const double* gain, double* outL, double* outR,
+                                 const Dry& dryRamp, const Wet& wetRamp, int from, int to, const double* wxs,
+                                 const double* ts)
+{
+    const Dry dry = dryRamp;
+    const Wet wet = wetRamp;
+#pragma GCC ivdep
+    for (int at = from; at < to; ++at)
+    {
+        const double g = gain[at];
+        const double wx = wxs[at - from];
+        outL[at] = (dry.at(at) * inL[at] + wet.at(at) * wx) * g;
+        outR[at] = (dry.at(at) * inR[at] + wet.at(at) * (pingPong ? ts[at - from] : wx)) * g;
+    }
+}
 } // namespace
 
 ReversDelay::ReversDelay(audioMasterCallback audioMaster)
@@ -89,7 +144,9 @@ void ReversDelay::render(double** out, int n)
     // crossfade) runs in runs over which no position wraps, the record keeps
     // filling or not and the window keeps one piece, its positions as
     // pointers and the window's distance counted; settled ramps run as
-    // constants. Any other block runs sample by sample.
+    // constants. Any other block runs sample by sample, and so does a
+    // segment of one sample (its ping-pong reads would land on the sample
+    // the ring takes at the same time).
     const auto run = [&](const auto& feedbackAt, const auto& dampAt, const auto& dryAt, const auto& wetAt, auto inRuns)
     {
         // The positions and the buffers in locals as well, for the same reason.
@@ -112,38 +169,30 @@ void ReversDelay::render(double** out, int n)
                                               reverse::pieceEnd(reverseAt, length, edgeLength) - reverseAt,
                                               ring - ringAt, ring - tapAt});
                 double* slot = rec + recordAt;
-                const double* backward = rec + (length - 1 - reverseAt);
-                const double* tapIn = rev + tapAt;
+                const double* const backward = rec + (length - 1 - reverseAt);
+                const double* const tapIn = rev + tapAt;
                 double* ringOut = rev + ringAt;
                 double distance = (reverseAt - piece.offset) + piece.shift;
-                // Filling, the window's form and ping-pong hold over the run:
-                // each combination has its own loop.
-                const auto loop = [&](auto fillingRun, auto edgeRun, auto pingPongRun)
+                // Filling off the window's flat piece, its form and ping-pong
+                // held over the run: each combination has its own loop. The
+                // record takes the mono input, the ring and the wet signal
+                // the windowed silence.
+                const auto loop = [&](auto edgeRun, auto pingPongRun)
                 {
                     for (; i < end; ++i)
                     {
                         const double g = blockGain[i];
                         const double left = inL[i];
                         const double right = inR[i];
-                        const double m = (left + right) * 0.5;
-                        double x = 0.0;
-                        double t = 0.0;
-                        if constexpr (!decltype(fillingRun)::value)
-                        {
-                            x = *backward;
-                            t = *tapIn;
-                            *slot = m + feedbackAt.at(i) * damping.process(*slot * 0.5, dampAt.at(i));
-                        }
-                        else
-                            *slot = m;
+                        const double x = 0.0;
+                        const double t = 0.0;
+                        *slot = (left + right) * 0.5;
                         const double w = decltype(edgeRun)::value ? reverse::edgeAt(distance, curve) : 1.0;
                         const double wx = w * x;
                         outL[i] = (dryAt.at(i) * left + wetAt.at(i) * wx) * g;
                         outR[i] = (dryAt.at(i) * right + wetAt.at(i) * (decltype(pingPongRun)::value ? t : wx)) * g;
                         *ringOut = wx;
                         ++slot;
-                        --backward;
-                        ++tapIn;
                         ++ringOut;
                         distance += 1.0;
                     }
@@ -172,26 +221,47 @@ void ReversDelay::render(double** out, int n)
                     i = end;
                     slot += count;
                 };
-                const auto withPingPong = [&](auto fillingRun, auto edgeRun)
+                const auto withPingPong = [&](auto edgeRun)
                 {
                     if (pingPongOn)
-                        loop(fillingRun, edgeRun, yes{});
+                        loop(edgeRun, yes{});
                     else
-                        loop(fillingRun, edgeRun, no{});
+                        loop(edgeRun, no{});
                 };
-                const auto withEdge = [&](auto fillingRun)
+                const auto withEdge = [&]
                 {
                     if (piece.flat)
-                        withPingPong(fillingRun, no{});
+                        withPingPong(no{});
                     else
-                        withPingPong(fillingRun, yes{});
+                        withPingPong(yes{});
+                };
+                // Outside a refill the record and the ring first, sample by
+                // sample, then the outputs, which depend on no other
+                // sample's: from the ring's new samples and, with
+                // ping-pong, the ring's reads half a segment behind (at
+                // least one sample: written before this run or earlier in
+                // it, as they stand now).
+                const auto echo = [&]
+                {
+                    const int start = i;
+                    const double* const wxs = ringOut;
+                    damping = piece.flat ? echoRun<false>(inL, inR, damping, feedbackAt, dampAt, i, end, slot, backward,
+                                                          ringOut, distance, curve)
+                                         : echoRun<true>(inL, inR, damping, feedbackAt, dampAt, i, end, slot, backward,
+                                                         ringOut, distance, curve);
+                    if (pingPongOn)
+                        outputRun<true>(inL, inR, blockGain, outL, outR, dryAt, wetAt, start, end, wxs, tapIn);
+                    else
+                        outputRun<false>(inL, inR, blockGain, outL, outR, dryAt, wetAt, start, end, wxs, tapIn);
+                    slot += end - i;
+                    i = end;
                 };
                 if (filling && piece.flat)
                     fillFlat();
                 else if (filling)
-                    withEdge(yes{});
+                    withEdge();
                 else
-                    withEdge(no{});
+                    echo();
                 const int k = static_cast<int>(slot - (rec + recordAt));
                 recordAt += k;
                 if (recordAt >= length)
@@ -257,7 +327,7 @@ void ReversDelay::render(double** out, int n)
         ringIndex = ringAt;
         warmUp = filling;
     };
-    if (!kpm::fx::allOnEffectPath(blockState, n) || !crossfade.settled(pingPongOn) || segment < 1)
+    if (!kpm::fx::allOnEffectPath(blockState, n) || !crossfade.settled(pingPongOn) || half < 1)
         run(feedback, damp, dry, wet, no{});
     else if (feedback.moving() || damp.moving() || dry.moving() || wet.moving())
         run(feedback, damp, dry, wet, yes{});
