@@ -141,11 +141,12 @@ TEST(lfoTriangle, NextBlockMakesWhatNextMakes)
         {0.0, 0.2, 200.0, 200.0, 0.1, 0.04},
         {50.0, 0.0, 80.0, 120.0, 0.1, 0.1},
         {0.0, 1.5, 100.0, 100.0, 0.1, 0.1},
-        // Standing still: inside, and at the top it turns to at its first step.
+        // Standing still: inside, and at the top it turns to at its first
+        // step (a gain that does not clip there tells the two apart).
         {0.0, 0.4, 0.0, 0.0, 0.1, 0.1},
-        {0.0, 1.5, 0.0, 0.0, 0.1, 0.04},
+        {0.0, 1.5, 0.0, 0.0, 0.04, 0.1},
     };
-    const int pieces[] = {0, 1, 7, 64, 33, 95};
+    const int pieces[] = {0, 7, 1, 64, 33, 95};
     for (const Case& c : cases)
     {
         lfoTriangle one(c.cutoff, c.startPhase, 8000.0);
