@@ -395,7 +395,10 @@ struct FilteredTaps
     IIRFilter& halfFilter;
     double* fed;
 
-    const double* readAhead(const DelayLine& line, const double* d, int j, int count, double* tap, double* halfTap)
+    // Flattened: with the reads inlined the sections' states stay in
+    // registers from sample to sample, instead of in memory behind a call.
+    [[gnu::flatten]] const double* readAhead(const DelayLine& line, const double* d, int j, int count, double* tap,
+                                             double* halfTap)
     {
         SectionsSideBySide sections(tapFilter, halfFilter);
         double* const back = fed + j;

@@ -1,6 +1,8 @@
 #include "ReversDelay.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <emmintrin.h>
 #include <type_traits>
 
 namespace
@@ -22,59 +24,102 @@ constexpr FxParam kParams[] = {
 constexpr FxParamTable kTable(kParams);
 constexpr FxInfo kInfo = makeFxInfo("ReversDelay", kpmFourCC("RDLY"), kTable, 2, 2, 2, 2);
 
-// The record and the ring over samples from .. to - 1 outside a refill,
-// sample by sample: each record sample (from `slot` on) takes the mono
-// input plus the feedback of what it held through the shelf, the ring (from
-// `ringOut` on) the record read backwards (from `backward` down) by the
-// window, 1.0 on its flat piece, else the edge at `distance` on. Returns
-// the shelf after the run. Out of line with outputRun, which takes the
-// outputs after it: each loop keeps its own values in registers. Without
-// the straight-line vectorizer, which packs the shelf's two branches into
-// the lanes of a register and then spends more on moving them between
-// lanes than the packing saves.
-template <bool edge, class Feedback, class Damp>
-[[gnu::noinline, gnu::optimize("no-tree-slp-vectorize")]] kpm::fx::DampingShelf
-echoRun(const double* inL, const double* inR, kpm::fx::DampingShelf shelf, const Feedback& feedbackRamp,
-        const Damp& dampRamp, int from, int to, double* slot, const double* backward, double* ringOut, double distance,
-        double curve)
+// Samples from .. to - 1 of the block outside a refill: each record sample
+// (from `slot` on) takes the mono input plus the feedback of what it held
+// through the shelf, the ring (from `ringOut` on) the record read
+// backwards (from `backward` down) by the window (1.0 on its flat piece,
+// else the edge at `distance` on), and the outputs the windowed read or,
+// on the right with ping-pong, the ring's read half a segment behind (from
+// `tapIn` on). Two samples at a time: the shelf and the record sample by
+// sample, all else on packed doubles, each lane doing its sample's
+// operations (the distances are whole numbers: a pair's second is exactly
+// the first plus one). Returns the shelf after the run. Out of line, so
+// that the block's loop around it stays small.
+template <bool edge, bool pingPong, class Feedback, class Damp, class Dry, class Wet>
+[[gnu::noinline]] kpm::fx::DampingShelf echoRun(const double* inL, const double* inR, const double* gain, double* outL,
+                                                double* outR, kpm::fx::DampingShelf shelf, const Feedback& feedbackRamp,
+                                                const Damp& dampRamp, const Dry& dryRamp, const Wet& wetRamp, int from,
+                                                int to, double* slot, const double* backward, const double* tapIn,
+                                                double* ringOut, double distance, double curve)
 {
-    // Copies in locals: the record's and the ring's stores could alias the
-    // originals.
+    // Copies in locals: the stores could alias the originals.
     const Feedback feedback = feedbackRamp;
     const Damp damp = dampRamp;
-    for (int i = from; i < to; ++i)
-    {
-        const double m = (inL[i] + inR[i]) * 0.5;
-        const double x = *backward;
-        *slot = m + feedback.at(i) * shelf.process(*slot * 0.5, damp.at(i));
-        const double w = edge ? reverse::edgeAt(distance, curve) : 1.0;
-        *ringOut = w * x;
-        ++slot;
-        --backward;
-        ++ringOut;
-        distance += 1.0;
-    }
-    return shelf;
-}
-
-// The outputs of samples from .. to - 1 after echoRun, from the ring's new
-// samples wxs and, with ping-pong, its reads ts (by run sample). No sample
-// depends on another's: packed doubles.
-template <bool pingPong, class Dry, class Wet>
-[[gnu::noinline]] void outputRun(const double* inL, const double* inR, const double* gain, double* outL, double* outR,
-                                 const Dry& dryRamp, const Wet& wetRamp, int from, int to, const double* wxs,
-                                 const double* ts)
-{
     const Dry dry = dryRamp;
     const Wet wet = wetRamp;
-#pragma GCC ivdep
-    for (int at = from; at < to; ++at)
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d q = _mm_set1_pd(curve);
+    int i = from;
+    // One sample as the pairs do it.
+    const auto single = [&]
     {
-        const double g = gain[at];
-        const double wx = wxs[at - from];
-        outL[at] = (dry.at(at) * inL[at] + wet.at(at) * wx) * g;
-        outR[at] = (dry.at(at) * inR[at] + wet.at(at) * (pingPong ? ts[at - from] : wx)) * g;
+        const double left = inL[i];
+        const double right = inR[i];
+        const double x = *backward;
+        const double t = *tapIn;
+        *slot = (left + right) * 0.5 + feedback.at(i) * shelf.process(*slot * 0.5, damp.at(i));
+        const double w = edge ? reverse::edgeAt(distance, curve) : 1.0;
+        const double wx = w * x;
+        outL[i] = (dry.at(i) * left + wet.at(i) * wx) * gain[i];
+        outR[i] = (dry.at(i) * right + wet.at(i) * (pingPong ? t : wx)) * gain[i];
+        *ringOut = wx;
+        ++i;
+        ++slot;
+        --backward;
+        ++tapIn;
+        ++ringOut;
+        distance += 1.0;
+    };
+    // Where the backward read meets the record's writes (once a segment) a
+    // pair's second read would be the sample its first writes: that sample
+    // goes alone. It is the pair start at which backward - 1 is slot.
+    const std::ptrdiff_t meet = (backward - 1) - slot;
+    const int alone = meet >= 0 && meet % 4 == 0 && meet / 2 < to - from ? from + static_cast<int>(meet / 2) : to;
+    const auto pairs = [&](int stop)
+    {
+        for (; i + 1 < stop; i += 2)
+        {
+            const __m128d left = _mm_loadu_pd(inL + i);
+            const __m128d right = _mm_loadu_pd(inR + i);
+            const __m128d m = _mm_mul_pd(_mm_add_pd(left, right), half);
+            const __m128d backwards = _mm_loadu_pd(backward - 1);
+            const __m128d x = _mm_shuffle_pd(backwards, backwards, 1);
+            slot[0] = _mm_cvtsd_f64(m) + feedback.at(i) * shelf.process(slot[0] * 0.5, damp.at(i));
+            slot[1] = _mm_cvtsd_f64(_mm_unpackhi_pd(m, m)) +
+                      feedback.at(i + 1) * shelf.process(slot[1] * 0.5, damp.at(i + 1));
+            __m128d w = one;
+            if constexpr (edge)
+            {
+                const __m128d at = _mm_set_pd(distance + 1.0, distance);
+                w = _mm_add_pd(one, _mm_mul_pd(_mm_mul_pd(q, at), at));
+            }
+            const __m128d wx = _mm_mul_pd(w, x);
+            const __m128d dryPair = _mm_set_pd(dry.at(i + 1), dry.at(i));
+            const __m128d wetPair = _mm_set_pd(wet.at(i + 1), wet.at(i));
+            const __m128d g = _mm_loadu_pd(gain + i);
+            const __m128d t = pingPong ? _mm_loadu_pd(tapIn) : wx;
+            _mm_storeu_pd(outL + i, _mm_mul_pd(_mm_add_pd(_mm_mul_pd(dryPair, left), _mm_mul_pd(wetPair, wx)), g));
+            _mm_storeu_pd(outR + i, _mm_mul_pd(_mm_add_pd(_mm_mul_pd(dryPair, right), _mm_mul_pd(wetPair, t)), g));
+            _mm_storeu_pd(ringOut, wx);
+            slot += 2;
+            backward -= 2;
+            tapIn += 2;
+            ringOut += 2;
+            distance += 2.0;
+        }
+    };
+    pairs(alone);
+    if (i < alone)
+        single();
+    if (alone < to)
+    {
+        single();
+        pairs(to);
     }
+    if (i < to)
+        single();
+    return shelf;
 }
 } // namespace
 
@@ -145,8 +190,9 @@ void ReversDelay::render(double** out, int n)
     // filling or not and the window keeps one piece, its positions as
     // pointers and the window's distance counted; settled ramps run as
     // constants. Any other block runs sample by sample, and so does a
-    // segment of one sample (its ping-pong reads would land on the sample
-    // the ring takes at the same time).
+    // segment of fewer than four samples (the runs take two samples at a
+    // time; ping-pong reads one sample behind the ring's writes would come
+    // before them).
     const auto run = [&](const auto& feedbackAt, const auto& dampAt, const auto& dryAt, const auto& wetAt, auto inRuns)
     {
         // The positions and the buffers in locals as well, for the same reason.
@@ -241,27 +287,29 @@ void ReversDelay::render(double** out, int n)
                 // ping-pong, the ring's reads half a segment behind (at
                 // least one sample: written before this run or earlier in
                 // it, as they stand now).
-                const auto echo = [&]
+                const auto echo = [&](auto edgeRun, auto pingPongRun)
                 {
-                    const int start = i;
-                    const double* const wxs = ringOut;
-                    damping = piece.flat ? echoRun<false>(inL, inR, damping, feedbackAt, dampAt, i, end, slot, backward,
-                                                          ringOut, distance, curve)
-                                         : echoRun<true>(inL, inR, damping, feedbackAt, dampAt, i, end, slot, backward,
-                                                         ringOut, distance, curve);
-                    if (pingPongOn)
-                        outputRun<true>(inL, inR, blockGain, outL, outR, dryAt, wetAt, start, end, wxs, tapIn);
-                    else
-                        outputRun<false>(inL, inR, blockGain, outL, outR, dryAt, wetAt, start, end, wxs, tapIn);
+                    damping = echoRun<decltype(edgeRun)::value, decltype(pingPongRun)::value>(
+                        inL, inR, blockGain, outL, outR, damping, feedbackAt, dampAt, dryAt, wetAt, i, end, slot,
+                        backward, tapIn, ringOut, distance, curve);
                     slot += end - i;
                     i = end;
+                };
+                const auto echoWithPingPong = [&](auto edgeRun)
+                {
+                    if (pingPongOn)
+                        echo(edgeRun, yes{});
+                    else
+                        echo(edgeRun, no{});
                 };
                 if (filling && piece.flat)
                     fillFlat();
                 else if (filling)
                     withEdge();
+                else if (piece.flat)
+                    echoWithPingPong(no{});
                 else
-                    echo();
+                    echoWithPingPong(yes{});
                 const int k = static_cast<int>(slot - (rec + recordAt));
                 recordAt += k;
                 if (recordAt >= length)
@@ -327,7 +375,7 @@ void ReversDelay::render(double** out, int n)
         ringIndex = ringAt;
         warmUp = filling;
     };
-    if (!kpm::fx::allOnEffectPath(blockState, n) || !crossfade.settled(pingPongOn) || half < 1)
+    if (!kpm::fx::allOnEffectPath(blockState, n) || !crossfade.settled(pingPongOn) || half < 2)
         run(feedback, damp, dry, wet, no{});
     else if (feedback.moving() || damp.moving() || dry.moving() || wet.moving())
         run(feedback, damp, dry, wet, yes{});
