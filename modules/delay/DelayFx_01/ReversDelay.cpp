@@ -281,12 +281,8 @@ void ReversDelay::render(double** out, int n)
                     else
                         withPingPong(yes{});
                 };
-                // Outside a refill the record and the ring first, sample by
-                // sample, then the outputs, which depend on no other
-                // sample's: from the ring's new samples and, with
-                // ping-pong, the ring's reads half a segment behind (at
-                // least one sample: written before this run or earlier in
-                // it, as they stand now).
+                // Outside a refill, two samples at a time (echoRun), the
+                // window's form and ping-pong held over the run.
                 const auto echo = [&](auto edgeRun, auto pingPongRun)
                 {
                     damping = echoRun<decltype(edgeRun)::value, decltype(pingPongRun)::value>(
