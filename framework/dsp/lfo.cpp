@@ -367,6 +367,46 @@ void phaseRun(double& p, uint8_t& down, double& delta, double inc, int count, do
     }
 }
 
+// How many of count steps of delta from p (each rounded as turnStep's sum)
+// surely land strictly inside 0 .. 1, none of them turning. Each sum below 2
+// rounds by at most 2^-53; the bound takes 2^-52 a step and a margin on top.
+// A NaN gives none.
+int stepsInside(double p, double delta, int count)
+{
+    constexpr double slack = 0x1p-52;
+    constexpr double margin = 1e-9;
+    double room = 0.0;
+    if (delta > 0.0 && p >= 0.0)
+        room = (1.0 - margin - p) / (delta + slack);
+    else if (delta < 0.0 && p < 1.0)
+        room = (p - margin) / (slack - delta);
+    if (room >= count)
+        return count;
+    return room > 0.0 ? static_cast<int>(room) : 0;
+}
+
+// The waves of count phases from p, each delta on from the one before (as
+// turnStep sums them, none turning: stepsInside), into out on packed pairs.
+// Returns the phase after the last.
+template <bool oneGain, bool clip>
+double wavesBetweenTurns(double p, double delta, double* out, int count, double upperGain, double lowerGain)
+{
+    int i = 0;
+#pragma GCC unroll 4
+    for (; i + 2 <= count; i += 2)
+    {
+        const double next = p + delta;
+        _mm_storeu_pd(out + i, triangleWavePair<oneGain, clip>(_mm_set_pd(next, p), upperGain, lowerGain));
+        p = next + delta;
+    }
+    if (i < count)
+    {
+        out[i] = triangleWave<oneGain, clip>(p, upperGain, lowerGain);
+        p += delta;
+    }
+    return p;
+}
+
 // One sample of a triangle run in registers: the shaped wave at phase p,
 // then the phase moved by delta.
 template <bool oneGain, bool clip = true>
@@ -515,13 +555,39 @@ void lfoTriangle::longerRun(double gainPos, double gainNeg, int count, double* o
         unclipped ? glide(yes{}, no{}) : oneGain ? glide(yes{}, yes{}) : glide(no{}, yes{});
     else
     {
-        // Without a glide the wave depends on nothing but the phase: the
-        // phase recursion alone first, its phases in out, then the wave of
-        // each on packed pairs in place.
+        // Without a glide the wave depends on nothing but the phase. Up to
+        // the sample before the next turn the sums alone, each pair of
+        // phases shaped as it comes; from there the phases with their turns
+        // (plain sums again between them), then their waves.
         double delta = down != 0 ? -inc : inc;
-        phaseRun<false>(p, down, delta, inc, count, out, nullptr);
-        wavesOf(out, out, count, upperGain, lowerGain, unclipped, oneGain);
-        o = out[count - 1];
+        if (inc == 0.0)
+        {
+            // A phase that does not move holds after its first step, inside
+            // 0..1 or at the end that step turned it to (each later step
+            // turns it there again): one wave for the rest of the run.
+            out[0] = p;
+            turnStep(p, down, delta, inc);
+            if (count > 1)
+                out[1] = p;
+            wavesOf(out, out, std::min(count, 2), upperGain, lowerGain, unclipped, oneGain);
+            if (count > 2)
+                std::fill(out + 2, out + count, out[1]);
+            o = out[count - 1];
+        }
+        else
+        {
+            const int inside = stepsInside(p, delta, count);
+            if (inside > 0)
+                p = unclipped ? wavesBetweenTurns<true, false>(p, delta, out, inside, upperGain, lowerGain)
+                    : oneGain ? wavesBetweenTurns<true, true>(p, delta, out, inside, upperGain, lowerGain)
+                              : wavesBetweenTurns<false, true>(p, delta, out, inside, upperGain, lowerGain);
+            if (inside < count)
+            {
+                phaseRun<false>(p, down, delta, inc, count - inside, out + inside, nullptr);
+                wavesOf(out + inside, out + inside, count - inside, upperGain, lowerGain, unclipped, oneGain);
+            }
+            o = out[count - 1];
+        }
     }
     runIndex = first + count;
     phase = p;

@@ -105,16 +105,26 @@ public:
     // its own), and returns false, reading nothing, otherwise.
     bool readTapsAhead(const double* d, int count, double* tap, double* halfTap) const
     {
-        return readTapsAhead(d, count,
-                             [tap, halfTap](int k, __m128d y)
-                             {
-                                 _mm_storel_pd(tap + k, y);
-                                 _mm_storeh_pd(halfTap + k, y);
-                             });
+        return readTaps<false>(d, count,
+                               [tap, halfTap](int k, __m128d y)
+                               {
+                                   _mm_storel_pd(tap + k, y);
+                                   _mm_storeh_pd(halfTap + k, y);
+                               });
     }
     // The same reads handed to store(k, y) as they come, the tap in y's low
-    // lane and the half tap in its high one.
+    // lane and the half tap in its high one. Besides the other forms it
+    // steps both reads by one sample, only the fractions moving, through a
+    // stretch whose distances keep their whole parts (a slow wow); the form
+    // above leaves that out, small enough to stay inlined in the steady
+    // loop of a line whose distance settles instead.
     template <class Store> bool readTapsAhead(const double* d, int count, Store&& store) const
+    {
+        return readTaps<true>(d, count, store);
+    }
+
+private:
+    template <bool byWholeParts, class Store> bool readTaps(const double* d, int count, Store&& store) const
     {
         if (count <= 0)
             return false;
@@ -169,6 +179,28 @@ public:
             }
             return true;
         }
+        if (byWholeParts && static_cast<int>(lo) == static_cast<int>(hi) &&
+            static_cast<int>(lo * 0.5) == static_cast<int>(hi * 0.5))
+        {
+            // One whole distance for each read throughout (the whole parts
+            // of d x 1 and d x 0.5 are those of the bounds, truncation
+            // being monotonic): both step through the line by one sample,
+            // only the fractions move.
+            const int tapWhole = static_cast<int>(lo);
+            const int halfWhole = static_cast<int>(lo * 0.5);
+            const __m128d whole = _mm_set_pd(halfWhole, tapWhole);
+            const double* const s0 = base + (position + tapShift - tapWhole);
+            const double* const s1 = base + (position + halfShift - halfWhole);
+#pragma GCC unroll 4
+            for (int k = 0; k < count; ++k)
+            {
+                const __m128d f = _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(d[k]), scale), whole);
+                const __m128d a = _mm_loadh_pd(_mm_load_sd(s0 + k), s1 + k);
+                const __m128d b = _mm_loadh_pd(_mm_load_sd(s0 + k - 1), s1 + k - 1);
+                store(k, _mm_add_pd(a, _mm_mul_pd(f, _mm_sub_pd(b, a))));
+            }
+            return true;
+        }
         const __m128i step = _mm_set_epi32(0, 0, 1, 1);
         __m128i at = _mm_set_epi32(0, 0, position + halfShift, position + tapShift);
 #pragma GCC unroll 4
@@ -189,7 +221,6 @@ public:
         return true;
     }
 
-private:
     // For reads of whole distances lo .. hi over count samples from the
     // write position: 0 when none of them (nor the sample before it) reaches
     // back past the line's start, size when all of them do (each then lies
@@ -364,7 +395,10 @@ struct FilteredTaps
     IIRFilter& halfFilter;
     double* fed;
 
-    const double* readAhead(const DelayLine& line, const double* d, int j, int count, double* tap, double* halfTap)
+    // Flattened: with the reads inlined the sections' states stay in
+    // registers from sample to sample, instead of in memory behind a call.
+    [[gnu::flatten]] const double* readAhead(const DelayLine& line, const double* d, int j, int count, double* tap,
+                                             double* halfTap)
     {
         SectionsSideBySide sections(tapFilter, halfFilter);
         double* const back = fed + j;

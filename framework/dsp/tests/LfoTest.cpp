@@ -128,16 +128,25 @@ TEST(lfoTriangle, TurnsAtTheTopAndFalls)
 TEST(lfoTriangle, NextBlockMakesWhatNextMakes)
 {
     // Runs cut into pieces, with a glide, gains that clip or differ between
-    // the half-waves, an output low-pass and a start phase outside 0..1.
+    // the half-waves, an output low-pass, a start phase outside 0..1 and a
+    // rate of 0.
     struct Case
     {
         double cutoff, startPhase, fromRate, toRate, gainPos, gainNeg;
     };
     const Case cases[] = {
-        {0.0, 0.0, 40.0, 40.0, 0.1, 0.1},    {0.0, 0.3, 40.0, 900.0, 0.1, 0.1},  {0.0, 0.6, 300.0, 5.0, 0.5, 0.5},
-        {0.0, 0.2, 200.0, 200.0, 0.1, 0.04}, {50.0, 0.0, 80.0, 120.0, 0.1, 0.1}, {0.0, 1.5, 100.0, 100.0, 0.1, 0.1},
+        {0.0, 0.0, 40.0, 40.0, 0.1, 0.1},
+        {0.0, 0.3, 40.0, 900.0, 0.1, 0.1},
+        {0.0, 0.6, 300.0, 5.0, 0.5, 0.5},
+        {0.0, 0.2, 200.0, 200.0, 0.1, 0.04},
+        {50.0, 0.0, 80.0, 120.0, 0.1, 0.1},
+        {0.0, 1.5, 100.0, 100.0, 0.1, 0.1},
+        // Standing still: inside, and at the top it turns to at its first
+        // step (a gain that does not clip there tells the two apart).
+        {0.0, 0.4, 0.0, 0.0, 0.1, 0.1},
+        {0.0, 1.5, 0.0, 0.0, 0.04, 0.1},
     };
-    const int pieces[] = {0, 1, 7, 64, 33, 95};
+    const int pieces[] = {0, 7, 1, 64, 33, 95};
     for (const Case& c : cases)
     {
         lfoTriangle one(c.cutoff, c.startPhase, 8000.0);

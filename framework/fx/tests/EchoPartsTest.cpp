@@ -305,6 +305,9 @@ TEST(EchoParts, EchoLineStretchesEqualSampleBySampleReads)
         {"near a turn", 298.7, 299.6},
         {"swept", 131.0, 280.0},
         {"swept down", 280.0, 3.5},
+        // A slow wow: the tap's whole part changes once, then the half tap's with it.
+        {"slow over an odd sample", 140.6, 141.9},
+        {"slow over an even sample", 139.6, 140.9},
         {"short", 2.25, 2.25},
         {"steady near a turn", 299.25, 299.25},
         {"half tap a chunk back", 128.0, 128.0},

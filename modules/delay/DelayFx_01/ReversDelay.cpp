@@ -1,6 +1,8 @@
 #include "ReversDelay.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <emmintrin.h>
 #include <type_traits>
 
 namespace
@@ -21,6 +23,104 @@ constexpr FxParam kParams[] = {
 };
 constexpr FxParamTable kTable(kParams);
 constexpr FxInfo kInfo = makeFxInfo("ReversDelay", kpmFourCC("RDLY"), kTable, 2, 2, 2, 2);
+
+// Samples from .. to - 1 of the block outside a refill: each record sample
+// (from `slot` on) takes the mono input plus the feedback of what it held
+// through the shelf, the ring (from `ringOut` on) the record read
+// backwards (from `backward` down) by the window (1.0 on its flat piece,
+// else the edge at `distance` on), and the outputs the windowed read or,
+// on the right with ping-pong, the ring's read half a segment behind (from
+// `tapIn` on). Two samples at a time: the shelf and the record sample by
+// sample, all else on packed doubles, each lane doing its sample's
+// operations (the distances are whole numbers: a pair's second is exactly
+// the first plus one). Returns the shelf after the run. Out of line, so
+// that the block's loop around it stays small.
+template <bool edge, bool pingPong, class Feedback, class Damp, class Dry, class Wet>
+[[gnu::noinline]] kpm::fx::DampingShelf echoRun(const double* inL, const double* inR, const double* gain, double* outL,
+                                                double* outR, kpm::fx::DampingShelf shelf, const Feedback& feedbackRamp,
+                                                const Damp& dampRamp, const Dry& dryRamp, const Wet& wetRamp, int from,
+                                                int to, double* slot, const double* backward, const double* tapIn,
+                                                double* ringOut, double distance, double curve)
+{
+    // Copies in locals: the stores could alias the originals.
+    const Feedback feedback = feedbackRamp;
+    const Damp damp = dampRamp;
+    const Dry dry = dryRamp;
+    const Wet wet = wetRamp;
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d q = _mm_set1_pd(curve);
+    int i = from;
+    // One sample as the pairs do it.
+    const auto single = [&]
+    {
+        const double left = inL[i];
+        const double right = inR[i];
+        const double x = *backward;
+        const double t = *tapIn;
+        *slot = (left + right) * 0.5 + feedback.at(i) * shelf.process(*slot * 0.5, damp.at(i));
+        const double w = edge ? reverse::edgeAt(distance, curve) : 1.0;
+        const double wx = w * x;
+        outL[i] = (dry.at(i) * left + wet.at(i) * wx) * gain[i];
+        outR[i] = (dry.at(i) * right + wet.at(i) * (pingPong ? t : wx)) * gain[i];
+        *ringOut = wx;
+        ++i;
+        ++slot;
+        --backward;
+        ++tapIn;
+        ++ringOut;
+        distance += 1.0;
+    };
+    // Where the backward read meets the record's writes (once a segment) a
+    // pair's second read would be the sample its first writes: that sample
+    // goes alone. It is the pair start at which backward - 1 is slot.
+    const std::ptrdiff_t meet = (backward - 1) - slot;
+    const int alone = meet >= 0 && meet % 4 == 0 && meet / 2 < to - from ? from + static_cast<int>(meet / 2) : to;
+    const auto pairs = [&](int stop)
+    {
+        for (; i + 1 < stop; i += 2)
+        {
+            const __m128d left = _mm_loadu_pd(inL + i);
+            const __m128d right = _mm_loadu_pd(inR + i);
+            const __m128d m = _mm_mul_pd(_mm_add_pd(left, right), half);
+            const __m128d backwards = _mm_loadu_pd(backward - 1);
+            const __m128d x = _mm_shuffle_pd(backwards, backwards, 1);
+            slot[0] = _mm_cvtsd_f64(m) + feedback.at(i) * shelf.process(slot[0] * 0.5, damp.at(i));
+            slot[1] = _mm_cvtsd_f64(_mm_unpackhi_pd(m, m)) +
+                      feedback.at(i + 1) * shelf.process(slot[1] * 0.5, damp.at(i + 1));
+            __m128d w = one;
+            if constexpr (edge)
+            {
+                const __m128d at = _mm_set_pd(distance + 1.0, distance);
+                w = _mm_add_pd(one, _mm_mul_pd(_mm_mul_pd(q, at), at));
+            }
+            const __m128d wx = _mm_mul_pd(w, x);
+            const __m128d dryPair = _mm_set_pd(dry.at(i + 1), dry.at(i));
+            const __m128d wetPair = _mm_set_pd(wet.at(i + 1), wet.at(i));
+            const __m128d g = _mm_loadu_pd(gain + i);
+            const __m128d t = pingPong ? _mm_loadu_pd(tapIn) : wx;
+            _mm_storeu_pd(outL + i, _mm_mul_pd(_mm_add_pd(_mm_mul_pd(dryPair, left), _mm_mul_pd(wetPair, wx)), g));
+            _mm_storeu_pd(outR + i, _mm_mul_pd(_mm_add_pd(_mm_mul_pd(dryPair, right), _mm_mul_pd(wetPair, t)), g));
+            _mm_storeu_pd(ringOut, wx);
+            slot += 2;
+            backward -= 2;
+            tapIn += 2;
+            ringOut += 2;
+            distance += 2.0;
+        }
+    };
+    pairs(alone);
+    if (i < alone)
+        single();
+    if (alone < to)
+    {
+        single();
+        pairs(to);
+    }
+    if (i < to)
+        single();
+    return shelf;
+}
 } // namespace
 
 ReversDelay::ReversDelay(audioMasterCallback audioMaster)
@@ -89,7 +189,10 @@ void ReversDelay::render(double** out, int n)
     // crossfade) runs in runs over which no position wraps, the record keeps
     // filling or not and the window keeps one piece, its positions as
     // pointers and the window's distance counted; settled ramps run as
-    // constants. Any other block runs sample by sample.
+    // constants. Any other block runs sample by sample, and so does a
+    // segment of fewer than four samples (the runs take two samples at a
+    // time; ping-pong reads one sample behind the ring's writes would come
+    // before them).
     const auto run = [&](const auto& feedbackAt, const auto& dampAt, const auto& dryAt, const auto& wetAt, auto inRuns)
     {
         // The positions and the buffers in locals as well, for the same reason.
@@ -112,38 +215,30 @@ void ReversDelay::render(double** out, int n)
                                               reverse::pieceEnd(reverseAt, length, edgeLength) - reverseAt,
                                               ring - ringAt, ring - tapAt});
                 double* slot = rec + recordAt;
-                const double* backward = rec + (length - 1 - reverseAt);
-                const double* tapIn = rev + tapAt;
+                const double* const backward = rec + (length - 1 - reverseAt);
+                const double* const tapIn = rev + tapAt;
                 double* ringOut = rev + ringAt;
                 double distance = (reverseAt - piece.offset) + piece.shift;
-                // Filling, the window's form and ping-pong hold over the run:
-                // each combination has its own loop.
-                const auto loop = [&](auto fillingRun, auto edgeRun, auto pingPongRun)
+                // Filling off the window's flat piece, its form and ping-pong
+                // held over the run: each combination has its own loop. The
+                // record takes the mono input, the ring and the wet signal
+                // the windowed silence.
+                const auto loop = [&](auto edgeRun, auto pingPongRun)
                 {
                     for (; i < end; ++i)
                     {
                         const double g = blockGain[i];
                         const double left = inL[i];
                         const double right = inR[i];
-                        const double m = (left + right) * 0.5;
-                        double x = 0.0;
-                        double t = 0.0;
-                        if constexpr (!decltype(fillingRun)::value)
-                        {
-                            x = *backward;
-                            t = *tapIn;
-                            *slot = m + feedbackAt.at(i) * damping.process(*slot * 0.5, dampAt.at(i));
-                        }
-                        else
-                            *slot = m;
+                        const double x = 0.0;
+                        const double t = 0.0;
+                        *slot = (left + right) * 0.5;
                         const double w = decltype(edgeRun)::value ? reverse::edgeAt(distance, curve) : 1.0;
                         const double wx = w * x;
                         outL[i] = (dryAt.at(i) * left + wetAt.at(i) * wx) * g;
                         outR[i] = (dryAt.at(i) * right + wetAt.at(i) * (decltype(pingPongRun)::value ? t : wx)) * g;
                         *ringOut = wx;
                         ++slot;
-                        --backward;
-                        ++tapIn;
                         ++ringOut;
                         distance += 1.0;
                     }
@@ -172,26 +267,45 @@ void ReversDelay::render(double** out, int n)
                     i = end;
                     slot += count;
                 };
-                const auto withPingPong = [&](auto fillingRun, auto edgeRun)
+                const auto withPingPong = [&](auto edgeRun)
                 {
                     if (pingPongOn)
-                        loop(fillingRun, edgeRun, yes{});
+                        loop(edgeRun, yes{});
                     else
-                        loop(fillingRun, edgeRun, no{});
+                        loop(edgeRun, no{});
                 };
-                const auto withEdge = [&](auto fillingRun)
+                const auto withEdge = [&]
                 {
                     if (piece.flat)
-                        withPingPong(fillingRun, no{});
+                        withPingPong(no{});
                     else
-                        withPingPong(fillingRun, yes{});
+                        withPingPong(yes{});
+                };
+                // Outside a refill, two samples at a time (echoRun), the
+                // window's form and ping-pong held over the run.
+                const auto echo = [&](auto edgeRun, auto pingPongRun)
+                {
+                    damping = echoRun<decltype(edgeRun)::value, decltype(pingPongRun)::value>(
+                        inL, inR, blockGain, outL, outR, damping, feedbackAt, dampAt, dryAt, wetAt, i, end, slot,
+                        backward, tapIn, ringOut, distance, curve);
+                    slot += end - i;
+                    i = end;
+                };
+                const auto echoWithPingPong = [&](auto edgeRun)
+                {
+                    if (pingPongOn)
+                        echo(edgeRun, yes{});
+                    else
+                        echo(edgeRun, no{});
                 };
                 if (filling && piece.flat)
                     fillFlat();
                 else if (filling)
-                    withEdge(yes{});
+                    withEdge();
+                else if (piece.flat)
+                    echoWithPingPong(no{});
                 else
-                    withEdge(no{});
+                    echoWithPingPong(yes{});
                 const int k = static_cast<int>(slot - (rec + recordAt));
                 recordAt += k;
                 if (recordAt >= length)
@@ -257,7 +371,7 @@ void ReversDelay::render(double** out, int n)
         ringIndex = ringAt;
         warmUp = filling;
     };
-    if (!kpm::fx::allOnEffectPath(blockState, n) || !crossfade.settled(pingPongOn) || segment < 1)
+    if (!kpm::fx::allOnEffectPath(blockState, n) || !crossfade.settled(pingPongOn) || half < 2)
         run(feedback, damp, dry, wet, no{});
     else if (feedback.moving() || damp.moving() || dry.moving() || wet.moving())
         run(feedback, damp, dry, wet, yes{});

@@ -208,3 +208,48 @@ TEST(ReversDelay, PingPongSendsTheReversedOutputHalfASegmentLaterToTheRight)
     for (size_t i = 2 * static_cast<size_t>(length); i < in.size(); ++i)
         ASSERT_DOUBLE_EQ(out.right[i], out.left[i - half]) << i;
 }
+
+// The block's runs take samples two at a time where they can; blocks of one
+// sample take each alone. After first blocks alike (their ramps depend on
+// their length) both give the same samples, bit for bit, also where the
+// backward read meets the record's writes in the middle of each segment
+// (odd and even segment lengths, with and without ping-pong).
+TEST(ReversDelay, BlocksOfAnySizeGiveTheSameSamples)
+{
+    std::vector<double> first(512), in(6000);
+    for (size_t i = 0; i < first.size(); ++i)
+        first[i] = std::sin(0.05 * static_cast<double>(i));
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = std::sin(0.37 * static_cast<double>(i)) * std::cos(0.011 * static_cast<double>(i));
+    for (float time : {0.0f, 0.003f, 0.05f, 0.052f})
+        for (float pingPong : {0.0f, 1.0f})
+        {
+            const auto render = [&](int block)
+            {
+                auto m = wetOnly(time);
+                m->object->setParameter(kFeedback, 0.8f);
+                m->object->setParameter(kDamp, 0.3f);
+                m->object->setParameter(kPingPong, pingPong);
+                run(*m, first, 512);
+                // Off and on again: the dry path leaves the backward read a
+                // sample ahead of the writes, which then meet within a piece.
+                m->object->setParameter(0, 0.0f);
+                run(*m, first, 512);
+                m->object->setParameter(0, 1.0f);
+                run(*m, first, 512);
+                return run(*m, in, block);
+            };
+            const Stereo want = render(1);
+            for (int block : {37, 64, 512})
+            {
+                const Stereo got = render(block);
+                for (size_t i = 0; i < in.size(); ++i)
+                {
+                    ASSERT_EQ(std::memcmp(&got.left[i], &want.left[i], sizeof(double)), 0)
+                        << "time " << time << " ping-pong " << pingPong << " blocks " << block << ", left " << i;
+                    ASSERT_EQ(std::memcmp(&got.right[i], &want.right[i], sizeof(double)), 0)
+                        << "time " << time << " ping-pong " << pingPong << " blocks " << block << ", right " << i;
+                }
+            }
+        }
+}
