@@ -56,9 +56,10 @@ void BOSS_CE1::prepare(double rate)
 {
     fs = rate;
     gate = Gate{};
-    gate.length = std::floor(fs * 0.105418812 + 0.5);
-    gate.invLengthSq = 1.0 / (gate.length * gate.length);
-    gate.ahead = -gate.length;
+    const double gateLength = std::floor(fs * 0.105418812 + 0.5);
+    gate.invLengthSq = 1.0 / (gateLength * gateLength);
+    gate.restart = -gateLength;
+    gate.ahead = gate.restart;
     line.prepare(static_cast<int>(fs * 0.02));
     baseDelayCurve.valueAt1 = baseAtFastCurve.editProcessing(0.5f);
     baseDelayCurve.valueAt0 = baseAtSlowCurve.editProcessing(0.5f);
@@ -135,17 +136,17 @@ double BOSS_CE1::Gate::next(double y)
     if (d < 0.0)
     {
         gain *= kGateDecay + 0.18 * d;
-        start = gain;
-        ahead = -length;
+        depth = 1.0 - gain;
+        ahead = restart;
     }
     else if (ahead > 0.0)
     {
-        start = 1.0;
-        ahead = -length;
+        depth = 0.0;
+        ahead = restart;
     }
     else
     {
-        gain = 1.0 - (1.0 - start) * ahead * ahead * invLengthSq;
+        gain = 1.0 - depth * ahead * ahead * invLengthSq;
         ahead += 1.0;
     }
     previous = y;
@@ -229,14 +230,38 @@ void BOSS_CE1::render(double** out, int n)
             runSectionPair(*writeLowPass, *writePeak, x, written, length);
             const double* sweep = lfoBuffer.data() + start;
             // The sweep may reach less than a frame back: each frame reads
-            // before it writes.
-            line.runFrames(length,
-                           [&](int i, auto tap)
+            // before it writes. The swept signal goes straight into its tone
+            // filters, the peak in the high lane a sample behind the
+            // low-pass (as runSectionPair): the first frame the low-pass's
+            // alone, the peak's last sample after the run.
+            SectionsSideBySide tone(*wetLowPass, *wetPeak);
+            __m128d toned;
+            line.runFrames(1,
+                           [&](int, auto tap)
                            {
-                               wet[i] = tap(base.at(start + i) + depth.at(start + i) * sweep[i]);
+                               const __m128d kept0 = tone.s0, kept1 = tone.s1;
+                               toned = tone(_mm_set_sd(tap(base.at(start) + depth.at(start) * sweep[0])));
+                               tone.s0 = _mm_move_sd(kept0, tone.s0);
+                               tone.s1 = _mm_move_sd(kept1, tone.s1);
+                               return written[0];
+                           });
+            line.runFrames(length - 1,
+                           [&](int k, auto tap)
+                           {
+                               const int i = k + 1;
+                               const double swept = tap(base.at(start + i) + depth.at(start + i) * sweep[i]);
+                               toned = tone(_mm_unpacklo_pd(_mm_set_sd(swept), toned));
+                               _mm_storeh_pd(wet + k, toned);
                                return written[i];
                            });
-            runSectionPair(*wetLowPass, *wetPeak, wet, length);
+            {
+                const __m128d kept0 = tone.s0, kept1 = tone.s1;
+                toned = tone(_mm_unpacklo_pd(_mm_setzero_pd(), toned));
+                tone.s0 = _mm_move_sd(tone.s0, kept0);
+                tone.s1 = _mm_move_sd(tone.s1, kept1);
+                _mm_storeh_pd(wet + length - 1, toned);
+            }
+            tone.store(*wetLowPass, *wetPeak);
             // Mostly the whole chunk shows the effect: then the mix runs
             // without a choice per sample.
             if (kpm::fx::allOnEffectPath(state + start, length))

@@ -45,13 +45,14 @@ private:
     // sample pulls it down. A plain value, so a loop can run a copy of it
     // in registers. The climb's counter is kept as its distance from the
     // end, counter - length (whole numbers, so every step of either is
-    // exact).
+    // exact). The climb's depth 1 - start is taken once where the climb
+    // (re)starts, and the counter's restart value -length is kept as such.
     struct Gate
     {
         double previous = 0.0;
-        double length = 0.0;
+        double restart = 0.0;
         double ahead = 0.0;
-        double start = 0.0;
+        double depth = 1.0;
         double gain = 0.0;
         double invLengthSq = 0.0;
 
