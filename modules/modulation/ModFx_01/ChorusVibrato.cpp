@@ -213,7 +213,7 @@ void BOSS_CE1::render(double** out, int n)
         for (int start = 0; start < n; start += kChunk)
         {
             const int length = std::min(kChunk, n - start);
-            double x[kChunk], open[kChunk], written[kChunk], wet[kChunk];
+            double x[kChunk], open[kChunk], wet[kChunk];
 #pragma GCC unroll 4
             for (int i = 0; i < length; ++i)
                 x[i] = gain.at(start + i) * in[start + i];
@@ -227,41 +227,65 @@ void BOSS_CE1::render(double** out, int n)
                 open[i] = g.next(gateFilter(x[i]));
             opening = g;
             gateFilter.store(*gateHighPass);
-            runSectionPair(*writeLowPass, *writePeak, x, written, length);
             const double* sweep = lfoBuffer.data() + start;
             // The sweep may reach less than a frame back: each frame reads
-            // before it writes. The swept signal goes straight into its tone
-            // filters, the peak in the high lane a sample behind the
-            // low-pass (as runSectionPair): the first frame the low-pass's
-            // alone, the peak's last sample after the run.
+            // before it writes. Both filter pairs run in the line's loop, each
+            // as runSectionPair does (its second section a sample behind the
+            // first, on the sample the first has just given; the first step
+            // the first section's alone, the last the second's): the swept
+            // signal's tone filters on each read, the peak in the high lane;
+            // the write filters a sample ahead, so that the low lane (the
+            // peak) holds the frame's write, the low-pass in the high lane.
             SectionsSideBySide tone(*wetLowPass, *wetPeak);
-            __m128d toned;
-            line.runFrames(1,
-                           [&](int, auto tap)
-                           {
-                               const __m128d kept0 = tone.s0, kept1 = tone.s1;
-                               toned = tone(_mm_set_sd(tap(base.at(start) + depth.at(start) * sweep[0])));
-                               tone.s0 = _mm_move_sd(kept0, tone.s0);
-                               tone.s1 = _mm_move_sd(kept1, tone.s1);
-                               return written[0];
-                           });
-            line.runFrames(length - 1,
-                           [&](int k, auto tap)
-                           {
-                               const int i = k + 1;
-                               const double swept = tap(base.at(start + i) + depth.at(start + i) * sweep[i]);
-                               toned = tone(_mm_unpacklo_pd(_mm_set_sd(swept), toned));
-                               _mm_storeh_pd(wet + k, toned);
-                               return written[i];
-                           });
+            SectionsSideBySide writes(*writePeak, *writeLowPass);
+            __m128d toned = _mm_setzero_pd(), writing = _mm_setzero_pd();
+            const auto step = [](SectionsSideBySide& pair, __m128d& y, __m128d v, auto keepLow, auto keepHigh)
+                __attribute__((always_inline))
             {
-                const __m128d kept0 = tone.s0, kept1 = tone.s1;
-                toned = tone(_mm_unpacklo_pd(_mm_setzero_pd(), toned));
-                tone.s0 = _mm_move_sd(tone.s0, kept0);
-                tone.s1 = _mm_move_sd(tone.s1, kept1);
-                _mm_storeh_pd(wet + length - 1, toned);
+                const __m128d kept0 = pair.s0, kept1 = pair.s1;
+                y = pair(v);
+                if constexpr (decltype(keepLow)::value)
+                {
+                    pair.s0 = _mm_move_sd(pair.s0, kept0);
+                    pair.s1 = _mm_move_sd(pair.s1, kept1);
+                }
+                if constexpr (decltype(keepHigh)::value)
+                {
+                    pair.s0 = _mm_move_sd(kept0, pair.s0);
+                    pair.s1 = _mm_move_sd(kept1, pair.s1);
+                }
+            };
+            constexpr std::true_type yes{};
+            constexpr std::false_type no{};
+            step(writes, writing, _mm_set_pd(x[0], 0.0), yes, no);
+            const auto frame = [&](int i, auto tap, auto first, auto last) __attribute__((always_inline))
+            {
+                const double swept = tap(base.at(start + i) + depth.at(start + i) * sweep[i]);
+                if constexpr (decltype(first)::value)
+                    step(tone, toned, _mm_set_sd(swept), no, yes);
+                else
+                {
+                    step(tone, toned, _mm_unpacklo_pd(_mm_set_sd(swept), toned), no, no);
+                    _mm_storeh_pd(wet + i - 1, toned);
+                }
+                if constexpr (decltype(last)::value)
+                    step(writes, writing, _mm_unpackhi_pd(writing, _mm_setzero_pd()), no, yes);
+                else
+                    step(writes, writing, _mm_shuffle_pd(writing, _mm_set_sd(x[i + 1]), 1), no, no);
+                return _mm_cvtsd_f64(writing);
+            };
+            if (length == 1)
+                line.runFrames(1, [&](int, auto tap) { return frame(0, tap, yes, yes); });
+            else
+            {
+                line.runFrames(1, [&](int, auto tap) { return frame(0, tap, yes, no); });
+                line.runFrames(length - 2, [&](int k, auto tap) { return frame(k + 1, tap, no, no); });
+                line.runFrames(1, [&](int, auto tap) { return frame(length - 1, tap, no, yes); });
             }
+            step(tone, toned, _mm_unpacklo_pd(_mm_setzero_pd(), toned), yes, no);
+            _mm_storeh_pd(wet + length - 1, toned);
             tone.store(*wetLowPass, *wetPeak);
+            writes.store(*writePeak, *writeLowPass);
             // Mostly the whole chunk shows the effect: then the mix runs
             // without a choice per sample.
             if (kpm::fx::allOnEffectPath(state + start, length))
