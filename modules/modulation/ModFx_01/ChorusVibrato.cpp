@@ -222,7 +222,7 @@ void BOSS_CE1::render(double** out, int n)
             // in registers; the write filters run side by side in lanes.
             SectionInRegisters gateFilter(*gateHighPass);
             Gate g = opening;
-#pragma GCC unroll 2
+#pragma GCC unroll 4
             for (int i = 0; i < length; ++i)
                 open[i] = g.next(gateFilter(x[i]));
             opening = g;
