@@ -219,7 +219,7 @@ void BOSS_CE1::render(double** out, int n)
                 x[i] = gain.at(start + i) * in[start + i];
             inputRunner(inputFilters, 2, x, length);
             // The gate's detector runs among the gate's own work, its state
-            // in registers; the write filters run side by side in lanes.
+            // in registers.
             SectionInRegisters gateFilter(*gateHighPass);
             Gate g = opening;
 #pragma GCC unroll 4
@@ -274,13 +274,20 @@ void BOSS_CE1::render(double** out, int n)
                     step(writes, writing, _mm_shuffle_pd(writing, _mm_set_sd(x[i + 1]), 1), no, no);
                 return _mm_cvtsd_f64(writing);
             };
+            // The run's first and last frames one at a time, on the line's
+            // own read, write and advance.
+            const auto single = [&](int i, auto first, auto last) __attribute__((always_inline))
+            {
+                line.write(frame(i, [this](double p) { return line.read(p); }, first, last));
+                line.advance();
+            };
             if (length == 1)
-                line.runFrames(1, [&](int, auto tap) { return frame(0, tap, yes, yes); });
+                single(0, yes, yes);
             else
             {
-                line.runFrames(1, [&](int, auto tap) { return frame(0, tap, yes, no); });
+                single(0, yes, no);
                 line.runFrames(length - 2, [&](int k, auto tap) { return frame(k + 1, tap, no, no); });
-                line.runFrames(1, [&](int, auto tap) { return frame(length - 1, tap, no, yes); });
+                single(length - 1, no, yes);
             }
             step(tone, toned, _mm_unpacklo_pd(_mm_setzero_pd(), toned), yes, no);
             _mm_storeh_pd(wet + length - 1, toned);
