@@ -74,10 +74,12 @@ void BOSS_CE1::prepare(double rate)
     vibratoLfo = std::make_unique<lfoSin>(0.0, 0.0, fs);
     inputHighPass1 = makeFilter(1, 35.0, 1.0, 0.0, fs);
     gateHighPass = makeFilter(7, 25.0, 0.4, 0.0, fs);
-    writeLowPass = makeFilter(0, 13000.0, 1.0, 0.0, fs);
-    writePeak = makeFilter(10, 5000.0, 0.65, 8.5, fs);
-    wetLowPass = makeFilter(0, 1500.0, 1.0, 0.0, fs);
-    wetPeak = makeFilter(10, 15500.0, 0.8, -3.1, fs);
+    // The write filters' peak in the low lane, the tone filters' low-pass
+    // (see render).
+    writeFilters = std::make_unique<SectionsSideBySide>(*makeFilter(10, 5000.0, 0.65, 8.5, fs),
+                                                        *makeFilter(0, 13000.0, 1.0, 0.0, fs));
+    toneFilters = std::make_unique<SectionsSideBySide>(*makeFilter(0, 1500.0, 1.0, 0.0, fs),
+                                                       *makeFilter(10, 15500.0, 0.8, -3.1, fs));
     inputHighPass2 = makeFilter(1, 30.0, 1.0, 0.0, fs);
     // The input's two high-passes run as one chain of sections over a chunk,
     // through the runner their fixed coefficients pick once.
@@ -236,8 +238,8 @@ void BOSS_CE1::render(double** out, int n)
             // signal's tone filters on each read, the peak in the high lane;
             // the write filters a sample ahead, so that the low lane (the
             // peak) holds the frame's write, the low-pass in the high lane.
-            SectionsSideBySide tone(*wetLowPass, *wetPeak);
-            SectionsSideBySide writes(*writePeak, *writeLowPass);
+            SectionsSideBySide tone = *toneFilters;
+            SectionsSideBySide writes = *writeFilters;
             __m128d toned = _mm_setzero_pd(), writing = _mm_setzero_pd();
             const auto step = [](SectionsSideBySide& pair, __m128d& y, __m128d v, auto keepLow, auto keepHigh)
                 __attribute__((always_inline))
@@ -291,8 +293,10 @@ void BOSS_CE1::render(double** out, int n)
             }
             step(tone, toned, _mm_unpacklo_pd(_mm_setzero_pd(), toned), yes, no);
             _mm_storeh_pd(wet + length - 1, toned);
-            tone.store(*wetLowPass, *wetPeak);
-            writes.store(*writePeak, *writeLowPass);
+            toneFilters->s0 = tone.s0;
+            toneFilters->s1 = tone.s1;
+            writeFilters->s0 = writes.s0;
+            writeFilters->s1 = writes.s1;
             // Mostly the whole chunk shows the effect: then the mix runs
             // without a choice per sample.
             if (kpm::fx::allOnEffectPath(state + start, length))

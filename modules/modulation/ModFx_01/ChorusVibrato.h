@@ -63,8 +63,11 @@ private:
     double fs = 44100.0;
     std::unique_ptr<lfoTriangle> chorusLfo;
     std::unique_ptr<lfoSin> vibratoLfo;
-    std::unique_ptr<IIRFilter> inputHighPass1, gateHighPass, writeLowPass, writePeak, wetLowPass, wetPeak,
-        inputHighPass2;
+    std::unique_ptr<IIRFilter> inputHighPass1, gateHighPass, inputHighPass2;
+    // The line's write filters and the swept signal's tone filters, each a
+    // low-pass then a peak, in lanes for the line's loop: packed once, their
+    // states kept there from block to block.
+    std::unique_ptr<SectionsSideBySide> writeFilters, toneFilters;
     // The input's two high-passes, one after the other.
     IIRFilter* inputFilters[2] = {};
     kpm::dsp::SectionRunner inputRunner = nullptr;
