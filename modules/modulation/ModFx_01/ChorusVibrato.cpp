@@ -212,6 +212,7 @@ void BOSS_CE1::render(double** out, int n)
         double* const o = out[0];
         const double* const fade = blockGain;
         const float* const state = blockState;
+        const bool steadyOn = steadyOver(n) && state[0] == 1.0f;
         for (int start = 0; start < n; start += kChunk)
         {
             const int length = std::min(kChunk, n - start);
@@ -298,14 +299,21 @@ void BOSS_CE1::render(double** out, int n)
             writeFilters->s0 = writes.s0;
             writeFilters->s1 = writes.s1;
             // Mostly the whole chunk shows the effect: then the mix runs
-            // without a choice per sample.
-            if (kpm::fx::allOnEffectPath(state + start, length))
+            // without a choice per sample, and with no crossfade running its
+            // gain is one value for the block.
+            const auto mix = [&](auto fadeAt) __attribute__((always_inline))
+            {
 #pragma GCC unroll 4
                 for (int i = 0; i < length; ++i)
                 {
                     const int k = start + i;
-                    o[k] = modeAt(k) * fade[k] * (kDryGain * x[i] + (1.0 - open[i]) * kWetGain * wet[i]);
+                    o[k] = modeAt(k) * fadeAt(k) * (kDryGain * x[i] + (1.0 - open[i]) * kWetGain * wet[i]);
                 }
+            };
+            if (steadyOn)
+                mix([steadyFade = fade[0]](int) { return steadyFade; });
+            else if (kpm::fx::allOnEffectPath(state + start, length))
+                mix([fade](int k) { return fade[k]; });
             else
                 for (int i = 0; i < length; ++i)
                 {
