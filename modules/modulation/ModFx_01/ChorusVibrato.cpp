@@ -3,6 +3,7 @@
 #include "fx/EchoParts.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace
 {
@@ -32,6 +33,27 @@ constexpr double kChorusDepth = 0.0027648; // seconds
 constexpr double kWetGain = 1.0;
 constexpr double kDryGain = 0.9;
 constexpr double kGateDecay = 0.9;
+
+// One step of two sections side by side, the second a sample behind the
+// first (as runSectionPair). KeepLow / KeepHigh leave that lane's state as
+// it was: at a run's first step the second section's lane, at its last the
+// first's (neither has a sample then).
+template <bool KeepLow, bool KeepHigh> __m128d stepPair(SectionsSideBySide& pair, __m128d v)
+{
+    const __m128d kept0 = pair.s0, kept1 = pair.s1;
+    const __m128d y = pair(v);
+    if constexpr (KeepLow)
+    {
+        pair.s0 = _mm_move_sd(pair.s0, kept0);
+        pair.s1 = _mm_move_sd(pair.s1, kept1);
+    }
+    if constexpr (KeepHigh)
+    {
+        pair.s0 = _mm_move_sd(kept0, pair.s0);
+        pair.s1 = _mm_move_sd(kept1, pair.s1);
+    }
+    return y;
+}
 
 std::unique_ptr<IIRFilter> makeFilter(int type, double freq, double q, double gain, double fs)
 {
@@ -74,8 +96,8 @@ void BOSS_CE1::prepare(double rate)
     vibratoLfo = std::make_unique<lfoSin>(0.0, 0.0, fs);
     inputHighPass1 = makeFilter(1, 35.0, 1.0, 0.0, fs);
     gateHighPass = makeFilter(7, 25.0, 0.4, 0.0, fs);
-    // The write filters' peak in the low lane, the tone filters' low-pass
-    // (see render).
+    // In the lanes the line's loop runs them in (see render): the write
+    // filters' peak low and low-pass high, the tone filters the other way.
     writeFilters = std::make_unique<SectionsSideBySide>(*makeFilter(10, 5000.0, 0.65, 8.5, fs),
                                                         *makeFilter(0, 13000.0, 1.0, 0.0, fs));
     toneFilters = std::make_unique<SectionsSideBySide>(*makeFilter(0, 1500.0, 1.0, 0.0, fs),
@@ -138,17 +160,17 @@ double BOSS_CE1::Gate::next(double y)
     if (d < 0.0)
     {
         gain *= kGateDecay + 0.18 * d;
-        depth = 1.0 - gain;
+        climb = 1.0 - gain;
         ahead = restart;
     }
     else if (ahead > 0.0)
     {
-        depth = 0.0;
+        climb = 0.0;
         ahead = restart;
     }
     else
     {
-        gain = 1.0 - depth * ahead * ahead * invLengthSq;
+        gain = 1.0 - climb * ahead * ahead * invLengthSq;
         ahead += 1.0;
     }
     previous = y;
@@ -242,46 +264,31 @@ void BOSS_CE1::render(double** out, int n)
             SectionsSideBySide tone = *toneFilters;
             SectionsSideBySide writes = *writeFilters;
             __m128d toned = _mm_setzero_pd(), writing = _mm_setzero_pd();
-            const auto step = [](SectionsSideBySide& pair, __m128d& y, __m128d v, auto keepLow, auto keepHigh)
-                __attribute__((always_inline))
-            {
-                const __m128d kept0 = pair.s0, kept1 = pair.s1;
-                y = pair(v);
-                if constexpr (decltype(keepLow)::value)
-                {
-                    pair.s0 = _mm_move_sd(pair.s0, kept0);
-                    pair.s1 = _mm_move_sd(pair.s1, kept1);
-                }
-                if constexpr (decltype(keepHigh)::value)
-                {
-                    pair.s0 = _mm_move_sd(kept0, pair.s0);
-                    pair.s1 = _mm_move_sd(kept1, pair.s1);
-                }
-            };
             constexpr std::true_type yes{};
             constexpr std::false_type no{};
-            step(writes, writing, _mm_set_pd(x[0], 0.0), yes, no);
+            writing = stepPair<true, false>(writes, _mm_set_pd(x[0], 0.0));
             const auto frame = [&](int i, auto tap, auto first, auto last) __attribute__((always_inline))
             {
                 const double swept = tap(base.at(start + i) + depth.at(start + i) * sweep[i]);
                 if constexpr (decltype(first)::value)
-                    step(tone, toned, _mm_set_sd(swept), no, yes);
+                    toned = stepPair<false, true>(tone, _mm_set_sd(swept));
                 else
                 {
-                    step(tone, toned, _mm_unpacklo_pd(_mm_set_sd(swept), toned), no, no);
+                    toned = stepPair<false, false>(tone, _mm_unpacklo_pd(_mm_set_sd(swept), toned));
                     _mm_storeh_pd(wet + i - 1, toned);
                 }
                 if constexpr (decltype(last)::value)
-                    step(writes, writing, _mm_unpackhi_pd(writing, _mm_setzero_pd()), no, yes);
+                    writing = stepPair<false, true>(writes, _mm_unpackhi_pd(writing, _mm_setzero_pd()));
                 else
-                    step(writes, writing, _mm_shuffle_pd(writing, _mm_set_sd(x[i + 1]), 1), no, no);
+                    writing = stepPair<false, false>(writes, _mm_shuffle_pd(writing, _mm_set_sd(x[i + 1]), 1));
                 return _mm_cvtsd_f64(writing);
             };
             // The run's first and last frames one at a time, on the line's
             // own read, write and advance.
             const auto single = [&](int i, auto first, auto last) __attribute__((always_inline))
             {
-                line.write(frame(i, [this](double p) { return line.read(p); }, first, last));
+                const auto tap = [this](double p) { return line.read(p); };
+                line.write(frame(i, tap, first, last));
                 line.advance();
             };
             if (length == 1)
@@ -292,7 +299,7 @@ void BOSS_CE1::render(double** out, int n)
                 line.runFrames(length - 2, [&](int k, auto tap) { return frame(k + 1, tap, no, no); });
                 single(length - 1, no, yes);
             }
-            step(tone, toned, _mm_unpacklo_pd(_mm_setzero_pd(), toned), yes, no);
+            toned = stepPair<true, false>(tone, _mm_unpacklo_pd(_mm_setzero_pd(), toned));
             _mm_storeh_pd(wet + length - 1, toned);
             toneFilters->s0 = tone.s0;
             toneFilters->s1 = tone.s1;

@@ -45,14 +45,15 @@ private:
     // sample pulls it down. A plain value, so a loop can run a copy of it
     // in registers. The climb's counter is kept as its distance from the
     // end, counter - length (whole numbers, so every step of either is
-    // exact). The climb's depth 1 - start is taken once where the climb
-    // (re)starts, and the counter's restart value -length is kept as such.
+    // exact). The climb's height, 1 less the gain it starts from, is taken
+    // once where it (re)starts, and the counter's restart value -length is
+    // kept as such.
     struct Gate
     {
         double previous = 0.0;
         double restart = 0.0;
         double ahead = 0.0;
-        double depth = 1.0;
+        double climb = 1.0;
         double gain = 0.0;
         double invLengthSq = 0.0;
 
