@@ -247,7 +247,7 @@ void BOSS_CE1::render(double** out, int n)
             // in registers.
             SectionInRegisters gateFilter(*gateHighPass);
             Gate g = opening;
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int i = 0; i < length; ++i)
                 open[i] = g.next(gateFilter(x[i]));
             opening = g;
