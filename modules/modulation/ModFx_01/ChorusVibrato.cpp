@@ -3,6 +3,7 @@
 #include "fx/EchoParts.h"
 
 #include <algorithm>
+#include <cassert>
 #include <type_traits>
 
 namespace
@@ -103,13 +104,9 @@ void BOSS_CE1::prepare(double rate)
     toneFilters = std::make_unique<SectionsSideBySide>(*makeFilter(0, 1500.0, 1.0, 0.0, fs),
                                                        *makeFilter(10, 15500.0, 0.8, -3.1, fs));
     inputHighPass2 = makeFilter(1, 30.0, 1.0, 0.0, fs);
-    // The input's two high-passes run as one chain of sections over a chunk,
-    // through the runner their fixed coefficients pick once.
-    inputFilters[0] = inputHighPass1.get();
-    inputFilters[1] = inputHighPass2.get();
-    inputRunner = kpm::dsp::sectionRunner(inputFilters, 2);
-    if (inputRunner == nullptr)
-        inputRunner = &kpm::dsp::runSections;
+    // The input's high-passes are first-order (render runs them so).
+    for ([[maybe_unused]] const IIRFilter* f : {inputHighPass1.get(), inputHighPass2.get()})
+        assert(f->coef[1] == 0.0 && f->coef[4] == 0.0 && f->state[1] == 0.0);
     modeFader.prepare(fs, param(kChoVib));
     setType();
 }
@@ -239,17 +236,50 @@ void BOSS_CE1::render(double** out, int n)
         {
             const int length = std::min(kChunk, n - start);
             double x[kChunk], open[kChunk], wet[kChunk];
-#pragma GCC unroll 4
-            for (int i = 0; i < length; ++i)
-                x[i] = gain.at(start + i) * in[start + i];
-            inputRunner(inputFilters, 2, x, length);
-            // The gate's detector runs among the gate's own work, its state
-            // in registers.
+            // The input's level and its two first-order high-passes feed the
+            // gate's detector in the gate's own loop, all in registers. The
+            // high-passes side by side as the section runner runs them (the
+            // second a sample behind the first, on the sample the first has
+            // just given; no s1), the second in the low lane.
+            const IIRFilter &first = *inputHighPass1, &second = *inputHighPass2;
+            const __m128d c0 = packedPair(second.coef[0], first.coef[0]);
+            const __m128d c2 = packedPair(second.coef[2], first.coef[2]);
+            const __m128d c3 = packedPair(second.coef[3], first.coef[3]);
+            __m128d s0 = packedPair(second.state[0], first.state[0]);
+            const auto highPasses = [&](__m128d v, auto keepLow, auto keepHigh) __attribute__((always_inline))
+            {
+                const __m128d y = _mm_add_pd(_mm_mul_pd(c2, v), s0);
+                const __m128d n0 = _mm_add_pd(_mm_mul_pd(c3, v), _mm_mul_pd(c0, y));
+                if constexpr (decltype(keepLow)::value)
+                    s0 = _mm_move_sd(n0, s0);
+                else if constexpr (decltype(keepHigh)::value)
+                    s0 = _mm_move_sd(s0, n0);
+                else
+                    s0 = n0;
+                return y;
+            };
+            constexpr std::true_type yes{};
+            constexpr std::false_type no{};
             SectionInRegisters gateFilter(*gateHighPass);
             Gate g = opening;
-#pragma GCC unroll 8
-            for (int i = 0; i < length; ++i)
-                open[i] = g.next(gateFilter(x[i]));
+            const auto detect = [&](int i, __m128d passed) __attribute__((always_inline))
+            {
+                const double v = _mm_cvtsd_f64(passed);
+                x[i] = v;
+                open[i] = g.next(gateFilter(v));
+            };
+            __m128d passed = highPasses(_mm_set_pd(gain.at(start) * in[start], 0.0), yes, no);
+#pragma GCC unroll 4
+            for (int i = 0; i + 1 < length; ++i)
+            {
+                const double leveled = gain.at(start + i + 1) * in[start + i + 1];
+                passed = highPasses(_mm_shuffle_pd(passed, _mm_set_sd(leveled), 1), no, no);
+                detect(i, passed);
+            }
+            passed = highPasses(_mm_unpackhi_pd(passed, _mm_setzero_pd()), no, yes);
+            detect(length - 1, passed);
+            _mm_storel_pd(&inputHighPass2->state[0], s0);
+            _mm_storeh_pd(&inputHighPass1->state[0], s0);
             opening = g;
             gateFilter.store(*gateHighPass);
             const double* sweep = lfoBuffer.data() + start;
@@ -264,8 +294,6 @@ void BOSS_CE1::render(double** out, int n)
             SectionsSideBySide tone = *toneFilters;
             SectionsSideBySide writes = *writeFilters;
             __m128d toned = _mm_setzero_pd(), writing = _mm_setzero_pd();
-            constexpr std::true_type yes{};
-            constexpr std::false_type no{};
             writing = stepPair<true, false>(writes, _mm_set_pd(x[0], 0.0));
             const auto frame = [&](int i, auto tap, auto first, auto last) __attribute__((always_inline))
             {

@@ -69,9 +69,6 @@ private:
     // low-pass then a peak, in lanes for the line's loop: packed once, their
     // states kept there from block to block.
     std::unique_ptr<SectionsSideBySide> writeFilters, toneFilters;
-    // The input's two high-passes, one after the other.
-    IIRFilter* inputFilters[2] = {};
-    kpm::dsp::SectionRunner inputRunner = nullptr;
     edit<double> chorusRateCurve{2, 2.75, 0.4, 3.0f, 0.5f, 0.0f, 0.0f};
     edit<double> vibratoRateCurve{2, 18.35, 3.3, 6.0f, 1.0f, 0.0f, 0.0f};
     edit<double> baseAtSlowCurve{0, 0.00262, 0.00162, 3.0f, 0.41f, 1.0f, 2.0f};
