@@ -3,6 +3,8 @@
 #include "fx/EchoParts.h"
 
 #include <algorithm>
+#include <cassert>
+#include <type_traits>
 
 namespace
 {
@@ -33,6 +35,27 @@ constexpr double kWetGain = 1.0;
 constexpr double kDryGain = 0.9;
 constexpr double kGateDecay = 0.9;
 
+// One step of two sections side by side, the second a sample behind the
+// first (as runSectionPair). KeepLow / KeepHigh leave that lane's state as
+// it was: at a run's first step the second section's lane, at its last the
+// first's (neither has a sample then).
+template <bool KeepLow, bool KeepHigh> __m128d stepPair(SectionsSideBySide& pair, __m128d v)
+{
+    const __m128d kept0 = pair.s0, kept1 = pair.s1;
+    const __m128d y = pair(v);
+    if constexpr (KeepLow)
+    {
+        pair.s0 = _mm_move_sd(pair.s0, kept0);
+        pair.s1 = _mm_move_sd(pair.s1, kept1);
+    }
+    if constexpr (KeepHigh)
+    {
+        pair.s0 = _mm_move_sd(kept0, pair.s0);
+        pair.s1 = _mm_move_sd(kept1, pair.s1);
+    }
+    return y;
+}
+
 std::unique_ptr<IIRFilter> makeFilter(int type, double freq, double q, double gain, double fs)
 {
     filterPrm_tag prm{type, freq, 0.0, 0.0, q, gain, fs};
@@ -56,9 +79,10 @@ void BOSS_CE1::prepare(double rate)
 {
     fs = rate;
     gate = Gate{};
-    gate.length = std::floor(fs * 0.105418812 + 0.5);
-    gate.invLengthSq = 1.0 / (gate.length * gate.length);
-    gate.ahead = -gate.length;
+    const double gateLength = std::floor(fs * 0.105418812 + 0.5);
+    gate.invLengthSq = 1.0 / (gateLength * gateLength);
+    gate.restart = -gateLength;
+    gate.ahead = gate.restart;
     line.prepare(static_cast<int>(fs * 0.02));
     baseDelayCurve.valueAt1 = baseAtFastCurve.editProcessing(0.5f);
     baseDelayCurve.valueAt0 = baseAtSlowCurve.editProcessing(0.5f);
@@ -73,18 +97,16 @@ void BOSS_CE1::prepare(double rate)
     vibratoLfo = std::make_unique<lfoSin>(0.0, 0.0, fs);
     inputHighPass1 = makeFilter(1, 35.0, 1.0, 0.0, fs);
     gateHighPass = makeFilter(7, 25.0, 0.4, 0.0, fs);
-    writeLowPass = makeFilter(0, 13000.0, 1.0, 0.0, fs);
-    writePeak = makeFilter(10, 5000.0, 0.65, 8.5, fs);
-    wetLowPass = makeFilter(0, 1500.0, 1.0, 0.0, fs);
-    wetPeak = makeFilter(10, 15500.0, 0.8, -3.1, fs);
+    // In the lanes the line's loop runs them in (see render): the write
+    // filters' peak low and low-pass high, the tone filters the other way.
+    writeFilters = std::make_unique<SectionsSideBySide>(*makeFilter(10, 5000.0, 0.65, 8.5, fs),
+                                                        *makeFilter(0, 13000.0, 1.0, 0.0, fs));
+    toneFilters = std::make_unique<SectionsSideBySide>(*makeFilter(0, 1500.0, 1.0, 0.0, fs),
+                                                       *makeFilter(10, 15500.0, 0.8, -3.1, fs));
     inputHighPass2 = makeFilter(1, 30.0, 1.0, 0.0, fs);
-    // The input's two high-passes run as one chain of sections over a chunk,
-    // through the runner their fixed coefficients pick once.
-    inputFilters[0] = inputHighPass1.get();
-    inputFilters[1] = inputHighPass2.get();
-    inputRunner = kpm::dsp::sectionRunner(inputFilters, 2);
-    if (inputRunner == nullptr)
-        inputRunner = &kpm::dsp::runSections;
+    // The input's high-passes are first-order (render runs them so).
+    for ([[maybe_unused]] const IIRFilter* f : {inputHighPass1.get(), inputHighPass2.get()})
+        assert(f->coef[1] == 0.0 && f->coef[4] == 0.0 && f->state[1] == 0.0);
     modeFader.prepare(fs, param(kChoVib));
     setType();
 }
@@ -135,17 +157,17 @@ double BOSS_CE1::Gate::next(double y)
     if (d < 0.0)
     {
         gain *= kGateDecay + 0.18 * d;
-        start = gain;
-        ahead = -length;
+        climb = 1.0 - gain;
+        ahead = restart;
     }
     else if (ahead > 0.0)
     {
-        start = 1.0;
-        ahead = -length;
+        climb = 0.0;
+        ahead = restart;
     }
     else
     {
-        gain = 1.0 - (1.0 - start) * ahead * ahead * invLengthSq;
+        gain = 1.0 - climb * ahead * ahead * invLengthSq;
         ahead += 1.0;
     }
     previous = y;
@@ -209,43 +231,124 @@ void BOSS_CE1::render(double** out, int n)
         double* const o = out[0];
         const double* const fade = blockGain;
         const float* const state = blockState;
+        const bool steadyOn = steadyOver(n) && state[0] == 1.0f;
         for (int start = 0; start < n; start += kChunk)
         {
             const int length = std::min(kChunk, n - start);
-            double x[kChunk], open[kChunk], written[kChunk], wet[kChunk];
-#pragma GCC unroll 4
-            for (int i = 0; i < length; ++i)
-                x[i] = gain.at(start + i) * in[start + i];
-            inputRunner(inputFilters, 2, x, length);
-            // The gate's detector runs among the gate's own work, its state
-            // in registers; the write filters run side by side in lanes.
+            double x[kChunk], open[kChunk], wet[kChunk];
+            // The input's level and its two first-order high-passes feed the
+            // gate's detector in the gate's own loop, all in registers. The
+            // high-passes side by side as the section runner runs them (the
+            // second a sample behind the first, on the sample the first has
+            // just given; no s1), the second in the low lane.
+            const IIRFilter &first = *inputHighPass1, &second = *inputHighPass2;
+            const __m128d c0 = packedPair(second.coef[0], first.coef[0]);
+            const __m128d c2 = packedPair(second.coef[2], first.coef[2]);
+            const __m128d c3 = packedPair(second.coef[3], first.coef[3]);
+            __m128d s0 = packedPair(second.state[0], first.state[0]);
+            const auto highPasses = [&](__m128d v, auto keepLow, auto keepHigh) __attribute__((always_inline))
+            {
+                const __m128d y = _mm_add_pd(_mm_mul_pd(c2, v), s0);
+                const __m128d n0 = _mm_add_pd(_mm_mul_pd(c3, v), _mm_mul_pd(c0, y));
+                if constexpr (decltype(keepLow)::value)
+                    s0 = _mm_move_sd(n0, s0);
+                else if constexpr (decltype(keepHigh)::value)
+                    s0 = _mm_move_sd(s0, n0);
+                else
+                    s0 = n0;
+                return y;
+            };
+            constexpr std::true_type yes{};
+            constexpr std::false_type no{};
             SectionInRegisters gateFilter(*gateHighPass);
             Gate g = opening;
-#pragma GCC unroll 2
-            for (int i = 0; i < length; ++i)
-                open[i] = g.next(gateFilter(x[i]));
+            const auto detect = [&](int i, __m128d passed) __attribute__((always_inline))
+            {
+                const double v = _mm_cvtsd_f64(passed);
+                x[i] = v;
+                open[i] = g.next(gateFilter(v));
+            };
+            __m128d passed = highPasses(_mm_set_pd(gain.at(start) * in[start], 0.0), yes, no);
+#pragma GCC unroll 4
+            for (int i = 0; i + 1 < length; ++i)
+            {
+                const double leveled = gain.at(start + i + 1) * in[start + i + 1];
+                passed = highPasses(_mm_shuffle_pd(passed, _mm_set_sd(leveled), 1), no, no);
+                detect(i, passed);
+            }
+            passed = highPasses(_mm_unpackhi_pd(passed, _mm_setzero_pd()), no, yes);
+            detect(length - 1, passed);
+            _mm_storel_pd(&inputHighPass2->state[0], s0);
+            _mm_storeh_pd(&inputHighPass1->state[0], s0);
             opening = g;
             gateFilter.store(*gateHighPass);
-            runSectionPair(*writeLowPass, *writePeak, x, written, length);
             const double* sweep = lfoBuffer.data() + start;
             // The sweep may reach less than a frame back: each frame reads
-            // before it writes.
-            line.runFrames(length,
-                           [&](int i, auto tap)
-                           {
-                               wet[i] = tap(base.at(start + i) + depth.at(start + i) * sweep[i]);
-                               return written[i];
-                           });
-            runSectionPair(*wetLowPass, *wetPeak, wet, length);
+            // before it writes. Both filter pairs run in the line's loop, each
+            // as runSectionPair does (its second section a sample behind the
+            // first, on the sample the first has just given; the first step
+            // the first section's alone, the last the second's): the swept
+            // signal's tone filters on each read, the peak in the high lane;
+            // the write filters a sample ahead, so that the low lane (the
+            // peak) holds the frame's write, the low-pass in the high lane.
+            SectionsSideBySide tone = *toneFilters;
+            SectionsSideBySide writes = *writeFilters;
+            __m128d toned = _mm_setzero_pd(), writing = _mm_setzero_pd();
+            writing = stepPair<true, false>(writes, _mm_set_pd(x[0], 0.0));
+            const auto frame = [&](int i, auto tap, auto first, auto last) __attribute__((always_inline))
+            {
+                const double swept = tap(base.at(start + i) + depth.at(start + i) * sweep[i]);
+                if constexpr (decltype(first)::value)
+                    toned = stepPair<false, true>(tone, _mm_set_sd(swept));
+                else
+                {
+                    toned = stepPair<false, false>(tone, _mm_unpacklo_pd(_mm_set_sd(swept), toned));
+                    _mm_storeh_pd(wet + i - 1, toned);
+                }
+                if constexpr (decltype(last)::value)
+                    writing = stepPair<false, true>(writes, _mm_unpackhi_pd(writing, _mm_setzero_pd()));
+                else
+                    writing = stepPair<false, false>(writes, _mm_shuffle_pd(writing, _mm_set_sd(x[i + 1]), 1));
+                return _mm_cvtsd_f64(writing);
+            };
+            // The run's first and last frames one at a time, on the line's
+            // own read, write and advance.
+            const auto single = [&](int i, auto first, auto last) __attribute__((always_inline))
+            {
+                const auto tap = [this](double p) { return line.read(p); };
+                line.write(frame(i, tap, first, last));
+                line.advance();
+            };
+            if (length == 1)
+                single(0, yes, yes);
+            else
+            {
+                single(0, yes, no);
+                line.runFrames(length - 2, [&](int k, auto tap) { return frame(k + 1, tap, no, no); });
+                single(length - 1, no, yes);
+            }
+            toned = stepPair<true, false>(tone, _mm_unpacklo_pd(_mm_setzero_pd(), toned));
+            _mm_storeh_pd(wet + length - 1, toned);
+            toneFilters->s0 = tone.s0;
+            toneFilters->s1 = tone.s1;
+            writeFilters->s0 = writes.s0;
+            writeFilters->s1 = writes.s1;
             // Mostly the whole chunk shows the effect: then the mix runs
-            // without a choice per sample.
-            if (kpm::fx::allOnEffectPath(state + start, length))
+            // without a choice per sample, and with no crossfade running its
+            // gain is one value for the block.
+            const auto mix = [&](auto fadeAt) __attribute__((always_inline))
+            {
 #pragma GCC unroll 4
                 for (int i = 0; i < length; ++i)
                 {
                     const int k = start + i;
-                    o[k] = modeAt(k) * fade[k] * (kDryGain * x[i] + (1.0 - open[i]) * kWetGain * wet[i]);
+                    o[k] = modeAt(k) * fadeAt(k) * (kDryGain * x[i] + (1.0 - open[i]) * kWetGain * wet[i]);
                 }
+            };
+            if (steadyOn)
+                mix([steadyFade = fade[0]](int) { return steadyFade; });
+            else if (kpm::fx::allOnEffectPath(state + start, length))
+                mix([fade](int k) { return fade[k]; });
             else
                 for (int i = 0; i < length; ++i)
                 {

@@ -45,13 +45,15 @@ private:
     // sample pulls it down. A plain value, so a loop can run a copy of it
     // in registers. The climb's counter is kept as its distance from the
     // end, counter - length (whole numbers, so every step of either is
-    // exact).
+    // exact). The climb's height, 1 less the gain it starts from, is taken
+    // once where it (re)starts, and the counter's restart value -length is
+    // kept as such.
     struct Gate
     {
         double previous = 0.0;
-        double length = 0.0;
+        double restart = 0.0;
         double ahead = 0.0;
-        double start = 0.0;
+        double climb = 1.0;
         double gain = 0.0;
         double invLengthSq = 0.0;
 
@@ -62,11 +64,11 @@ private:
     double fs = 44100.0;
     std::unique_ptr<lfoTriangle> chorusLfo;
     std::unique_ptr<lfoSin> vibratoLfo;
-    std::unique_ptr<IIRFilter> inputHighPass1, gateHighPass, writeLowPass, writePeak, wetLowPass, wetPeak,
-        inputHighPass2;
-    // The input's two high-passes, one after the other.
-    IIRFilter* inputFilters[2] = {};
-    kpm::dsp::SectionRunner inputRunner = nullptr;
+    std::unique_ptr<IIRFilter> inputHighPass1, gateHighPass, inputHighPass2;
+    // The line's write filters and the swept signal's tone filters, each a
+    // low-pass then a peak, in lanes for the line's loop: packed once, their
+    // states kept there from block to block.
+    std::unique_ptr<SectionsSideBySide> writeFilters, toneFilters;
     edit<double> chorusRateCurve{2, 2.75, 0.4, 3.0f, 0.5f, 0.0f, 0.0f};
     edit<double> vibratoRateCurve{2, 18.35, 3.3, 6.0f, 1.0f, 0.0f, 0.0f};
     edit<double> baseAtSlowCurve{0, 0.00262, 0.00162, 3.0f, 0.41f, 1.0f, 2.0f};
