@@ -56,11 +56,10 @@ struct Run
 inline Run runFrom(const Positions& at, const Segment& segment, int remaining)
 {
     const int tap = kpm::fx::wrapIndex(at.ring - segment.half, segment.ring);
-    const int count =
-        std::min({remaining, segment.length - at.record,
-                  reverse::pieceEnd(at.reverse, segment.length, segment.edge) - at.reverse,
-                  segment.ring - at.ring, segment.ring - tap});
-    return {count, tap, reverse::pieceAt(at.reverse, segment.length, segment.edge)};
+    const reverse::Piece piece = reverse::pieceAt(at.reverse, segment.length, segment.edge);
+    const int count = std::min({remaining, segment.length - at.record, piece.end - at.reverse,
+                                segment.ring - at.ring, segment.ring - tap});
+    return {count, tap, piece};
 }
 
 // The positions after k samples of a run; true when the record wrapped.
