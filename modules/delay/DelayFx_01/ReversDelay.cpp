@@ -78,6 +78,30 @@ inline bool advance(Positions& at, const Segment& segment, int k)
     return true;
 }
 
+// A ramp's values at i and i + 1 in a packed pair; a steady ramp's pair is
+// the same throughout and made once.
+template <class Ramp> struct RampPairs
+{
+    explicit RampPairs(const Ramp& r)
+        : ramp(r)
+    {
+    }
+    __m128d at(int i) const { return _mm_set_pd(ramp.at(i + 1), ramp.at(i)); }
+
+    Ramp ramp;
+};
+
+template <> struct RampPairs<SteadyRamp>
+{
+    explicit RampPairs(const SteadyRamp& r)
+        : pair(_mm_set1_pd(r.value))
+    {
+    }
+    __m128d at(int) const { return pair; }
+
+    __m128d pair;
+};
+
 // Samples from .. to - 1 of the block outside a refill, run by run: each
 // record sample takes the mono input plus the feedback of what it held
 // through the shelf, the ring the record read backwards by the window (1.0
@@ -106,7 +130,10 @@ template <bool pingPong, class Feedback, class Damp, class Dry, class Wet>
     Positions at = positions;
     const __m128d half = _mm_set1_pd(0.5);
     const __m128d one = _mm_set1_pd(1.0);
+    const __m128d two = _mm_set1_pd(2.0);
     const __m128d q = _mm_set1_pd(curve);
+    const RampPairs<Dry> dryPairs(dry);
+    const RampPairs<Wet> wetPairs(wet);
     int i = from;
     // One run, the window's form held over it.
     const auto span = [&](auto edgeRun, int stop, double* slot, const double* backward, const double* tapIn,
@@ -141,6 +168,8 @@ template <bool pingPong, class Feedback, class Damp, class Dry, class Wet>
         const int alone = meet >= 0 && meet % 4 == 0 && meet / 2 < stop - i ? i + static_cast<int>(meet / 2) : stop;
         const auto pairs = [&](int pairsStop)
         {
+            // The pair's distances side by side, both counted up by two.
+            __m128d distances = _mm_set_pd(distance + 1.0, distance);
             for (; i + 1 < pairsStop; i += 2)
             {
                 const __m128d left = _mm_loadu_pd(inL + i);
@@ -153,13 +182,10 @@ template <bool pingPong, class Feedback, class Damp, class Dry, class Wet>
                           feedback.at(i + 1) * shelf.process(slot[1] * 0.5, damp.at(i + 1));
                 __m128d w = one;
                 if constexpr (edge)
-                {
-                    const __m128d distances = _mm_set_pd(distance + 1.0, distance);
                     w = _mm_add_pd(one, _mm_mul_pd(_mm_mul_pd(q, distances), distances));
-                }
                 const __m128d wx = _mm_mul_pd(w, x);
-                const __m128d dryPair = _mm_set_pd(dry.at(i + 1), dry.at(i));
-                const __m128d wetPair = _mm_set_pd(wet.at(i + 1), wet.at(i));
+                const __m128d dryPair = dryPairs.at(i);
+                const __m128d wetPair = wetPairs.at(i);
                 const __m128d g = _mm_loadu_pd(gain + i);
                 const __m128d t = pingPong ? _mm_loadu_pd(tapIn) : wx;
                 _mm_storeu_pd(outL + i, _mm_mul_pd(_mm_add_pd(_mm_mul_pd(dryPair, left), _mm_mul_pd(wetPair, wx)), g));
@@ -169,8 +195,9 @@ template <bool pingPong, class Feedback, class Damp, class Dry, class Wet>
                 backward -= 2;
                 tapIn += 2;
                 ringOut += 2;
-                distance += 2.0;
+                distances = _mm_add_pd(distances, two);
             }
+            distance = _mm_cvtsd_f64(distances);
         };
         pairs(alone);
         if (i < alone)
