@@ -24,102 +24,209 @@ constexpr FxParam kParams[] = {
 constexpr FxParamTable kTable(kParams);
 constexpr FxInfo kInfo = makeFxInfo("ReversDelay", kpmFourCC("RDLY"), kTable, 2, 2, 2, 2);
 
-// Samples from .. to - 1 of the block outside a refill: each record sample
-// (from `slot` on) takes the mono input plus the feedback of what it held
-// through the shelf, the ring (from `ringOut` on) the record read
-// backwards (from `backward` down) by the window (1.0 on its flat piece,
-// else the edge at `distance` on), and the outputs the windowed read or,
-// on the right with ping-pong, the ring's read half a segment behind (from
-// `tapIn` on). Two samples at a time: the shelf and the record sample by
+// Where a block's runs stand: the record's write, the backward read's
+// counter and the ring's write.
+struct Positions
+{
+    int record;
+    int reverse;
+    int ring;
+};
+
+// The segment the runs go through: its length, half point and window edge,
+// and the ring's length.
+struct Segment
+{
+    int length;
+    int half;
+    int edge;
+    int ring;
+};
+
+// The next run from `at` (at most `remaining` samples): no position wraps in
+// it and the window keeps one piece. `tap` is the ring's position half a
+// segment behind its write.
+struct Run
+{
+    int count;
+    int tap;
+    reverse::Piece piece;
+};
+
+inline Run runFrom(const Positions& at, const Segment& segment, int remaining)
+{
+    const int tap = kpm::fx::wrapIndex(at.ring - segment.half, segment.ring);
+    const reverse::Piece piece = reverse::pieceAt(at.reverse, segment.length, segment.edge);
+    const int count = std::min({remaining, segment.length - at.record, piece.end - at.reverse,
+                                segment.ring - at.ring, segment.ring - tap});
+    return {count, tap, piece};
+}
+
+// The positions after k samples of a run; true when the record wrapped.
+inline bool advance(Positions& at, const Segment& segment, int k)
+{
+    at.reverse += k;
+    if (at.reverse >= segment.length)
+        at.reverse = 0;
+    at.ring += k;
+    if (at.ring >= segment.ring)
+        at.ring = 0;
+    at.record += k;
+    if (at.record < segment.length)
+        return false;
+    at.record = 0;
+    return true;
+}
+
+// A ramp's values at i and i + 1 in a packed pair; a steady ramp's pair is
+// the same throughout and made once.
+template <class Ramp> struct RampPairs
+{
+    explicit RampPairs(const Ramp& r)
+        : ramp(r)
+    {
+    }
+    __m128d at(int i) const { return _mm_set_pd(ramp.at(i + 1), ramp.at(i)); }
+
+    Ramp ramp;
+};
+
+template <> struct RampPairs<SteadyRamp>
+{
+    explicit RampPairs(const SteadyRamp& r)
+        : pair(_mm_set1_pd(r.value))
+    {
+    }
+    __m128d at(int) const { return pair; }
+
+    __m128d pair;
+};
+
+// Samples from .. to - 1 of the block outside a refill, run by run: each
+// record sample takes the mono input plus the feedback of what it held
+// through the shelf, the ring the record read backwards by the window (1.0
+// on its flat piece, else the edge at its distance), and the outputs the
+// windowed read or, on the right with ping-pong, the ring's read half a
+// segment behind. Two samples at a time: the shelf and the record sample by
 // sample, all else on packed doubles, each lane doing its sample's
 // operations (the distances are whole numbers: a pair's second is exactly
-// the first plus one). Returns the shelf after the run. Out of line, so
-// that the block's loop around it stays small.
-template <bool edge, bool pingPong, class Feedback, class Damp, class Dry, class Wet>
-[[gnu::noinline]] kpm::fx::DampingShelf echoRun(const double* inL, const double* inR, const double* gain, double* outL,
-                                                double* outR, kpm::fx::DampingShelf shelf, const Feedback& feedbackRamp,
-                                                const Damp& dampRamp, const Dry& dryRamp, const Wet& wetRamp, int from,
-                                                int to, double* slot, const double* backward, const double* tapIn,
-                                                double* ringOut, double distance, double curve)
+// the first plus one). Out of line, so
+// that the block's loop around it stays small; all runs in one call, so
+// that the constants are set up once a block.
+template <bool pingPong, class Feedback, class Damp, class Dry, class Wet>
+[[gnu::noinline]] void echoRuns(const double* inL, const double* inR, const double* gain, double* outL, double* outR,
+                                kpm::fx::DampingShelf& shelfState, const Feedback& feedbackRamp,
+                                const Damp& dampRamp, const Dry& dryRamp, const Wet& wetRamp, int from, int to,
+                                double* rec, double* rev, Positions& positions, const Segment& segmentIn,
+                                double curve)
 {
     // Copies in locals: the stores could alias the originals.
+    kpm::fx::DampingShelf shelf = shelfState;
     const Feedback feedback = feedbackRamp;
     const Damp damp = dampRamp;
     const Dry dry = dryRamp;
     const Wet wet = wetRamp;
+    const Segment segment = segmentIn;
+    Positions at = positions;
     const __m128d half = _mm_set1_pd(0.5);
     const __m128d one = _mm_set1_pd(1.0);
+    const __m128d two = _mm_set1_pd(2.0);
     const __m128d q = _mm_set1_pd(curve);
+    const RampPairs<Dry> dryPairs(dry);
+    const RampPairs<Wet> wetPairs(wet);
     int i = from;
-    // One sample as the pairs do it.
-    const auto single = [&]
+    // One run, the window's form held over it.
+    const auto span = [&](auto edgeRun, int stop, double* slot, const double* backward, const double* tapIn,
+                          double* ringOut, double distance)
     {
-        const double left = inL[i];
-        const double right = inR[i];
-        const double x = *backward;
-        const double t = *tapIn;
-        *slot = (left + right) * 0.5 + feedback.at(i) * shelf.process(*slot * 0.5, damp.at(i));
-        const double w = edge ? reverse::edgeAt(distance, curve) : 1.0;
-        const double wx = w * x;
-        outL[i] = (dry.at(i) * left + wet.at(i) * wx) * gain[i];
-        outR[i] = (dry.at(i) * right + wet.at(i) * (pingPong ? t : wx)) * gain[i];
-        *ringOut = wx;
-        ++i;
-        ++slot;
-        --backward;
-        ++tapIn;
-        ++ringOut;
-        distance += 1.0;
-    };
-    // Where the backward read meets the record's writes (once a segment) a
-    // pair's second read would be the sample its first writes: that sample
-    // goes alone. It is the pair start at which backward - 1 is slot.
-    const std::ptrdiff_t meet = (backward - 1) - slot;
-    const int alone = meet >= 0 && meet % 4 == 0 && meet / 2 < to - from ? from + static_cast<int>(meet / 2) : to;
-    const auto pairs = [&](int stop)
-    {
-        for (; i + 1 < stop; i += 2)
+        constexpr bool edge = decltype(edgeRun)::value;
+        // One sample as the pairs do it.
+        const auto single = [&]
         {
-            const __m128d left = _mm_loadu_pd(inL + i);
-            const __m128d right = _mm_loadu_pd(inR + i);
-            const __m128d m = _mm_mul_pd(_mm_add_pd(left, right), half);
-            const __m128d backwards = _mm_loadu_pd(backward - 1);
-            const __m128d x = _mm_shuffle_pd(backwards, backwards, 1);
-            slot[0] = _mm_cvtsd_f64(m) + feedback.at(i) * shelf.process(slot[0] * 0.5, damp.at(i));
-            slot[1] = _mm_cvtsd_f64(_mm_unpackhi_pd(m, m)) +
-                      feedback.at(i + 1) * shelf.process(slot[1] * 0.5, damp.at(i + 1));
-            __m128d w = one;
-            if constexpr (edge)
+            const double left = inL[i];
+            const double right = inR[i];
+            const double x = *backward;
+            const double t = *tapIn;
+            *slot = (left + right) * 0.5 + feedback.at(i) * shelf.process(*slot * 0.5, damp.at(i));
+            const double w = edge ? reverse::edgeAt(distance, curve) : 1.0;
+            const double wx = w * x;
+            outL[i] = (dry.at(i) * left + wet.at(i) * wx) * gain[i];
+            outR[i] = (dry.at(i) * right + wet.at(i) * (pingPong ? t : wx)) * gain[i];
+            *ringOut = wx;
+            ++i;
+            ++slot;
+            --backward;
+            ++tapIn;
+            ++ringOut;
+            distance += 1.0;
+        };
+        // Where the backward read meets the record's writes (once a
+        // segment) a pair's second read would be the sample its first
+        // writes: that sample goes alone. It is the pair start at which
+        // backward - 1 is slot.
+        const std::ptrdiff_t meet = (backward - 1) - slot;
+        const int alone = meet >= 0 && meet % 4 == 0 && meet / 2 < stop - i ? i + static_cast<int>(meet / 2) : stop;
+        const auto pairs = [&](int pairsStop)
+        {
+            // The pair's distances side by side, both counted up by two.
+            __m128d distances = _mm_set_pd(distance + 1.0, distance);
+            for (; i + 1 < pairsStop; i += 2)
             {
-                const __m128d at = _mm_set_pd(distance + 1.0, distance);
-                w = _mm_add_pd(one, _mm_mul_pd(_mm_mul_pd(q, at), at));
+                const __m128d left = _mm_loadu_pd(inL + i);
+                const __m128d right = _mm_loadu_pd(inR + i);
+                const __m128d m = _mm_mul_pd(_mm_add_pd(left, right), half);
+                const __m128d backwards = _mm_loadu_pd(backward - 1);
+                const __m128d x = _mm_shuffle_pd(backwards, backwards, 1);
+                slot[0] = _mm_cvtsd_f64(m) + feedback.at(i) * shelf.process(slot[0] * 0.5, damp.at(i));
+                slot[1] = _mm_cvtsd_f64(_mm_unpackhi_pd(m, m)) +
+                          feedback.at(i + 1) * shelf.process(slot[1] * 0.5, damp.at(i + 1));
+                __m128d w = one;
+                if constexpr (edge)
+                    w = _mm_add_pd(one, _mm_mul_pd(_mm_mul_pd(q, distances), distances));
+                const __m128d wx = _mm_mul_pd(w, x);
+                const __m128d dryPair = dryPairs.at(i);
+                const __m128d wetPair = wetPairs.at(i);
+                const __m128d g = _mm_loadu_pd(gain + i);
+                const __m128d t = pingPong ? _mm_loadu_pd(tapIn) : wx;
+                _mm_storeu_pd(outL + i, _mm_mul_pd(_mm_add_pd(_mm_mul_pd(dryPair, left), _mm_mul_pd(wetPair, wx)), g));
+                _mm_storeu_pd(outR + i, _mm_mul_pd(_mm_add_pd(_mm_mul_pd(dryPair, right), _mm_mul_pd(wetPair, t)), g));
+                _mm_storeu_pd(ringOut, wx);
+                slot += 2;
+                backward -= 2;
+                tapIn += 2;
+                ringOut += 2;
+                distances = _mm_add_pd(distances, two);
             }
-            const __m128d wx = _mm_mul_pd(w, x);
-            const __m128d dryPair = _mm_set_pd(dry.at(i + 1), dry.at(i));
-            const __m128d wetPair = _mm_set_pd(wet.at(i + 1), wet.at(i));
-            const __m128d g = _mm_loadu_pd(gain + i);
-            const __m128d t = pingPong ? _mm_loadu_pd(tapIn) : wx;
-            _mm_storeu_pd(outL + i, _mm_mul_pd(_mm_add_pd(_mm_mul_pd(dryPair, left), _mm_mul_pd(wetPair, wx)), g));
-            _mm_storeu_pd(outR + i, _mm_mul_pd(_mm_add_pd(_mm_mul_pd(dryPair, right), _mm_mul_pd(wetPair, t)), g));
-            _mm_storeu_pd(ringOut, wx);
-            slot += 2;
-            backward -= 2;
-            tapIn += 2;
-            ringOut += 2;
-            distance += 2.0;
+            distance = _mm_cvtsd_f64(distances);
+        };
+        pairs(alone);
+        if (i < alone)
+            single();
+        if (alone < stop)
+        {
+            single();
+            pairs(stop);
         }
+        if (i < stop)
+            single();
     };
-    pairs(alone);
-    if (i < alone)
-        single();
-    if (alone < to)
+    while (i < to)
     {
-        single();
-        pairs(to);
+        const Run run = runFrom(at, segment, to - i);
+        const int stop = i + run.count;
+        double* const slot = rec + at.record;
+        const double* const backward = rec + (segment.length - 1 - at.reverse);
+        const double* const tapIn = rev + run.tap;
+        double* const ringOut = rev + at.ring;
+        const double distance = (at.reverse - run.piece.offset) + run.piece.shift;
+        if (run.piece.flat)
+            span(std::false_type{}, stop, slot, backward, tapIn, ringOut, distance);
+        else
+            span(std::true_type{}, stop, slot, backward, tapIn, ringOut, distance);
+        advance(at, segment, run.count);
     }
-    if (i < to)
-        single();
-    return shelf;
+    positions = at;
+    shelfState = shelf;
 }
 } // namespace
 
@@ -136,6 +243,7 @@ void ReversDelay::prepare(double fs)
     reversed.assign(static_cast<size_t>(time.maxDelay()), 0.0);
     edge = std::max(1, static_cast<int>(fs * kWindowSeconds));
     windowEdge = edge;
+    windowCurve = reverse::edgeCurve(windowEdge);
     shelf.reset(getIntegerRate() == 48000 ? 0.81 : 0.795);
     pingPong.reset(DelayTime::kMinSeconds * fs * 0.5);
     for (BlockRamp* r : {&feedback, &damp, &dry, &wet})
@@ -155,6 +263,7 @@ void ReversDelay::newLength(int length)
     segment = std::clamp(length, 1, static_cast<int>(record.size()));
     half = segment / 2;
     windowEdge = reverse::usableEdge(segment, edge);
+    windowCurve = reverse::edgeCurve(windowEdge);
     recordIndex = 0;
     reverseIndex = 0;
     ringIndex = 0;
@@ -178,13 +287,9 @@ void ReversDelay::render(double** out, int n)
 
     const bool pingPongOn = param(kPingPong) == 1.0f;
     const int ring = static_cast<int>(reversed.size());
-    // The shelf and the crossfade in locals: the line's stores could alias
-    // their members.
-    kpm::fx::DampingShelf damping = shelf;
-    kpm::fx::PingPongFade crossfade = pingPong;
     using yes = std::true_type;
     using no = std::false_type;
-    const double curve = reverse::edgeCurve(windowEdge);
+    const double curve = windowCurve;
     // The common block (all on the effect path outside a ping-pong
     // crossfade) runs in runs over which no position wraps, the record keeps
     // filling or not and the window keeps one piece, its positions as
@@ -207,20 +312,19 @@ void ReversDelay::render(double** out, int n)
         const double* const inR = fxIn[1];
         if constexpr (decltype(inRuns)::value)
         {
-            for (int i = 0; i < n;)
+            const Segment geometry{length, halfLength, edgeLength, ring};
+            Positions at{recordAt, reverseAt, ringAt};
+            int i = 0;
+            // A refill, run by run, until the record wraps.
+            while (i < n && filling)
             {
-                const int tapAt = kpm::fx::wrapIndex(ringAt - halfLength, ring);
-                const reverse::Piece piece = reverse::pieceAt(reverseAt, length, edgeLength);
-                const int end = i + std::min({n - i, length - recordAt,
-                                              reverse::pieceEnd(reverseAt, length, edgeLength) - reverseAt,
-                                              ring - ringAt, ring - tapAt});
-                double* slot = rec + recordAt;
-                const double* const backward = rec + (length - 1 - reverseAt);
-                const double* const tapIn = rev + tapAt;
-                double* ringOut = rev + ringAt;
-                double distance = (reverseAt - piece.offset) + piece.shift;
-                // Filling off the window's flat piece, its form and ping-pong
-                // held over the run: each combination has its own loop. The
+                const Run next = runFrom(at, geometry, n - i);
+                const int end = i + next.count;
+                double* slot = rec + at.record;
+                double* ringOut = rev + at.ring;
+                double distance = (at.reverse - next.piece.offset) + next.piece.shift;
+                // Off the window's flat piece, its form and ping-pong held
+                // over the run: each combination has its own loop. The
                 // record takes the mono input, the ring and the wet signal
                 // the windowed silence.
                 const auto loop = [&](auto edgeRun, auto pingPongRun)
@@ -243,7 +347,7 @@ void ReversDelay::render(double** out, int n)
                         distance += 1.0;
                     }
                 };
-                // Filling on the window's flat piece (all of a refill of a long
+                // On the window's flat piece (all of a refill of a long
                 // segment) no sample depends on another: packed doubles. Its
                 // windowed record is 1.0 x 0.0, the same on both sides.
                 const auto fillFlat = [&]
@@ -254,18 +358,17 @@ void ReversDelay::render(double** out, int n)
 #pragma GCC ivdep
                     for (int k = 0; k < count; ++k)
                     {
-                        const int at = i + k;
-                        const double left = inL[at];
-                        const double right = inR[at];
-                        const double g = blockGain[at];
+                        const int sample = i + k;
+                        const double left = inL[sample];
+                        const double right = inR[sample];
+                        const double g = blockGain[sample];
                         const double wx = 1.0 * 0.0;
                         recordTo[k] = (left + right) * 0.5;
-                        outL[at] = (dryAt.at(at) * left + wetAt.at(at) * wx) * g;
-                        outR[at] = (dryAt.at(at) * right + wetAt.at(at) * wx) * g;
+                        outL[sample] = (dryAt.at(sample) * left + wetAt.at(sample) * wx) * g;
+                        outR[sample] = (dryAt.at(sample) * right + wetAt.at(sample) * wx) * g;
                         ringTo[k] = wx;
                     }
                     i = end;
-                    slot += count;
                 };
                 const auto withPingPong = [&](auto edgeRun)
                 {
@@ -274,55 +377,36 @@ void ReversDelay::render(double** out, int n)
                     else
                         loop(edgeRun, no{});
                 };
-                const auto withEdge = [&]
-                {
-                    if (piece.flat)
-                        withPingPong(no{});
-                    else
-                        withPingPong(yes{});
-                };
-                // Outside a refill, two samples at a time (echoRun), the
-                // window's form and ping-pong held over the run.
-                const auto echo = [&](auto edgeRun, auto pingPongRun)
-                {
-                    damping = echoRun<decltype(edgeRun)::value, decltype(pingPongRun)::value>(
-                        inL, inR, blockGain, outL, outR, damping, feedbackAt, dampAt, dryAt, wetAt, i, end, slot,
-                        backward, tapIn, ringOut, distance, curve);
-                    slot += end - i;
-                    i = end;
-                };
-                const auto echoWithPingPong = [&](auto edgeRun)
-                {
-                    if (pingPongOn)
-                        echo(edgeRun, yes{});
-                    else
-                        echo(edgeRun, no{});
-                };
-                if (filling && piece.flat)
+                if (next.piece.flat)
                     fillFlat();
-                else if (filling)
-                    withEdge();
-                else if (piece.flat)
-                    echoWithPingPong(no{});
                 else
-                    echoWithPingPong(yes{});
-                const int k = static_cast<int>(slot - (rec + recordAt));
-                recordAt += k;
-                if (recordAt >= length)
-                {
-                    recordAt = 0;
+                    withPingPong(yes{});
+                if (advance(at, geometry, next.count))
                     filling = false;
-                }
-                reverseAt += k;
-                if (reverseAt >= length)
-                    reverseAt = 0;
-                ringAt += k;
-                if (ringAt >= ring)
-                    ringAt = 0;
             }
+            // The rest of the block outside a refill, in one call.
+            if (i < n)
+            {
+                const auto echo = [&](auto pingPongRun)
+                {
+                    echoRuns<decltype(pingPongRun)::value>(inL, inR, blockGain, outL, outR, shelf, feedbackAt,
+                                                            dampAt, dryAt, wetAt, i, n, rec, rev, at, geometry,
+                                                            curve);
+                };
+                if (pingPongOn)
+                    echo(yes{});
+                else
+                    echo(no{});
+            }
+            recordAt = at.record;
+            reverseAt = at.reverse;
+            ringAt = at.ring;
         }
         else
         {
+            // The shelf and the crossfade in locals as well.
+            kpm::fx::DampingShelf damping = shelf;
+            kpm::fx::PingPongFade crossfade = pingPong;
             for (int i = 0; i < n; ++i)
             {
                 const double g = blockGain[i];
@@ -365,20 +449,22 @@ void ReversDelay::render(double** out, int n)
                 if (++ringAt >= ring)
                     ringAt = 0;
             }
+            shelf = damping;
+            pingPong = crossfade;
         }
         recordIndex = recordAt;
         reverseIndex = reverseAt;
         ringIndex = ringAt;
         warmUp = filling;
     };
-    if (!kpm::fx::allOnEffectPath(blockState, n) || !crossfade.settled(pingPongOn) || half < 2)
+    // A steady slice has one state throughout: its first says it.
+    const bool effectOnly = steadyOver(n) ? effectPath(0) : kpm::fx::allOnEffectPath(blockState, n);
+    if (!effectOnly || !pingPong.settled(pingPongOn) || half < 2)
         run(feedback, damp, dry, wet, no{});
     else if (feedback.moving() || damp.moving() || dry.moving() || wet.moving())
         run(feedback, damp, dry, wet, yes{});
     else
         run(SteadyRamp(feedback), SteadyRamp(damp), SteadyRamp(dry), SteadyRamp(wet), yes{});
-    shelf = damping;
-    pingPong = crossfade;
     for (BlockRamp* r : {&feedback, &damp, &dry, &wet})
         r->end();
 }

@@ -35,6 +35,7 @@ private:
     int ringIndex = 0;
     int edge = 1;
     int windowEdge = 1;
+    double windowCurve = -1.0;
     bool warmUp = true;
     edit<double> feedbackCurve{0, 0.95, 0.0, 1.0f, 0.0f, 0.0f, 1.0f};
     edit<double> dampCurve{0, 0.95, 0.0, 1.0f, 0.0f, 0.0f, 1.0f};

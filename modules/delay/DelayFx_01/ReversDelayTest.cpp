@@ -139,8 +139,9 @@ TEST(ReversDelay, WindowPiecesRunWithTheWindowsValues)
             for (int from = 0; from < length; from += 7)
             {
                 const reverse::Piece piece = reverse::pieceAt(from, length, edge);
-                const int end = reverse::pieceEnd(from, length, edge);
+                const int end = piece.end;
                 ASSERT_GT(end, from) << length << "/" << edge << " at " << from;
+                ASSERT_LE(end, length) << length << "/" << edge << " at " << from;
                 double distance = (from - piece.offset) + piece.shift;
                 for (int r = from; r < end; ++r, distance += 1.0)
                 {

@@ -18,38 +18,31 @@ inline int usableEdge(int length, int edge)
 }
 
 // One piece of the window: 1.0 throughout (flat), or an edge, at distance
-// (r - offset) + shift from its centre.
+// (r - offset) + shift from its centre; the positions from the one asked
+// for to end - 1 lie in it.
 struct Piece
 {
     bool flat;
     int offset;
     double shift;
+    int end;
 };
 
-// The piece reverse position r (0 .. length - 1) lies in.
+// The piece reverse position r (0 .. length - 1) lies in, by window()'s
+// conditions.
 inline Piece pieceAt(int r, int length, int edge)
 {
     const int h = length / 2;
     const double n = edge;
     if (r <= edge)
-        return {false, 0, -n};
-    if (r < h - edge - 1 || r > h + edge)
-        return {r < length - edge - 1, length - 1, n};
+        return {false, 0, -n, std::min(edge + 1, length)};
+    if (r < h - edge - 1)
+        return {true, length - 1, n, h - edge - 1};
+    if (r > h + edge)
+        return r < length - edge - 1 ? Piece{true, length - 1, n, length - edge - 1} : Piece{false, length - 1, n, length};
     if (r < h)
-        return {false, h - 1, n};
-    return {false, h, -n};
-}
-
-// The first position after r where pieceAt's conditions change (or length):
-// the positions r .. pieceEnd - 1 lie in one piece.
-inline int pieceEnd(int r, int length, int edge)
-{
-    const int h = length / 2;
-    int end = length;
-    for (int b : {edge + 1, h - edge - 1, h, h + edge + 1, length - edge - 1})
-        if (b > r && b < end)
-            end = b;
-    return end;
+        return {false, h - 1, n, h};
+    return {false, h, -n, std::min(h + edge + 1, length)};
 }
 
 // The edges' curvature: an edge is 0 at a distance of `edge` samples.
