@@ -283,14 +283,14 @@ __m128d triangleWavePair(__m128d p, double upperGain, double lowerGain)
 }
 
 // out[i] = triangleWave(phases[i]) for count phases.
-template <bool oneGain, bool clip>
+template <bool oneGain, bool clip, bool pure = false>
 void triangleWaves(const double* phases, double* out, int count, double upperGain, double lowerGain)
 {
     int i = 0;
     for (; i + 2 <= count; i += 2)
-        _mm_storeu_pd(out + i, triangleWavePair<oneGain, clip>(_mm_loadu_pd(phases + i), upperGain, lowerGain));
+        _mm_storeu_pd(out + i, triangleWavePair<oneGain, clip, pure>(_mm_loadu_pd(phases + i), upperGain, lowerGain));
     if (i < count)
-        out[i] = triangleWave<oneGain, clip>(phases[i], upperGain, lowerGain);
+        out[i] = triangleWave<oneGain, clip, pure>(phases[i], upperGain, lowerGain);
 }
 
 // The phase p moved by delta, turning at 0 and 1 with its direction and
@@ -312,27 +312,35 @@ void turnStep(double& p, uint8_t& down, double& delta, double inc)
     }
 }
 
-// Samples k .. count - 1 of a run from p, stepping by turnStep: with a
-// step above 0 and the phase in 0..1 most steps cannot turn: a sum below 2
-// rounds by at most 2^-53, so m steps move the phase by less than m (inc +
-// 2^-52), and while that stays short of the end the phase is heading for,
-// the steps are plain sums, taken without the checks. plain(k, m) takes
-// samples k .. k + m - 1 by the sums alone, moving p; checked(k) takes
-// sample k at p before its checked step. Each stretch's direction goes into
-// directions, when Records.
-template <bool Records, class Plain, class Checked>
-void boundedRun(double& p, uint8_t& down, double& delta, double inc, int k, int count, uint8_t* directions,
-                Plain plain, Checked checked)
+// With a step above 0 and the phase in 0..1 most steps cannot turn: a sum
+// below 2 rounds by at most 2^-53, so m steps move the phase by less than m
+// (inc + 2^-52), and while that stays short of the end the phase is heading
+// for, the steps are plain sums, taken without the checks. How many of the
+// next left steps from p are such sums.
+int plainSteps(double p, uint8_t heading, double inc, int left)
+{
+    // The bound's own rounding is far below the margin of 2^-40.
+    const double room = (heading != 0 ? p : 1.0 - p) / (inc + 0x1p-52) * (1.0 - 0x1p-40);
+    return room < left ? (room > 0.0 ? static_cast<int>(room) : 0) : left;
+}
+
+// Whether plainSteps may take a run from p: runs shorter than some 16 steps
+// between turns would spend more on the bound than the checks cost.
+bool boundable(double p, double inc) { return inc > 0.0 && inc < 0.0625 && p >= 0.0 && p <= 1.0; }
+
+// Samples k .. count - 1 of a boundable run from p, stepping by turnStep:
+// plain(k, m) takes samples k .. k + m - 1 by the sums alone, moving p, and
+// returns k + m; checked(k) takes sample k at p before its checked step.
+// Each stretch's direction goes into directions.
+template <class Plain, class Checked>
+void boundedRun(double& p, uint8_t& down, double& delta, double inc, int k, int count, uint8_t* directions, Plain plain,
+                Checked checked)
 {
     while (k < count)
     {
         const int from = k;
         const uint8_t heading = down;
-        // The bound's own rounding is far below the margin of 2^-40.
-        const double room = (heading != 0 ? p : 1.0 - p) / (inc + 0x1p-52) * (1.0 - 0x1p-40);
-        const int m = room < count - k ? (room > 0.0 ? static_cast<int>(room) : 0) : count - k;
-        plain(k, m);
-        k += m;
+        k = plain(k, plainSteps(p, heading, inc, count - k));
         // The last steps before the turn, checked, up to the turn.
         while (k < count && down == heading)
         {
@@ -340,14 +348,9 @@ void boundedRun(double& p, uint8_t& down, double& delta, double inc, int k, int 
             turnStep(p, down, delta, inc);
             ++k;
         }
-        if constexpr (Records)
-            std::fill(directions + from, directions + k, heading);
+        std::fill(directions + from, directions + k, heading);
     }
 }
-
-// Whether boundedRun may take a run from p: runs shorter than some 16 steps
-// between turns would spend more on the bound than the checks cost.
-bool boundable(double p, double inc) { return inc > 0.0 && inc < 0.0625 && p >= 0.0 && p <= 1.0; }
 
 // turnStep count times from p, each sample's phase into phases before its
 // step (and its direction into directions, when Records).
@@ -381,18 +384,28 @@ void phaseRun(double& p, uint8_t& down, double& delta, double inc, int count, do
         checked(0, count);
         return;
     }
-    boundedRun<Records>(
-        p, down, delta, inc, 0, count, directions,
-        [&](int k, int m)
-        {
+    int k = 0;
+    while (k < count)
+    {
+        const int from = k;
+        const uint8_t heading = down;
+        const int plain = plainSteps(p, heading, inc, count - k);
 #pragma GCC unroll 4
-            for (const int end = k + m; k < end; ++k)
-            {
-                phases[k] = p;
-                p += delta;
-            }
-        },
-        [&](int k) { phases[k] = p; });
+        for (const int end = k + plain; k < end; ++k)
+        {
+            phases[k] = p;
+            p += delta;
+        }
+        // The last steps before the turn, checked, up to the turn.
+        while (k < count && down == heading)
+        {
+            phases[k] = p;
+            turnStep(p, down, delta, inc);
+            ++k;
+        }
+        if constexpr (Records)
+            std::fill(directions + from, directions + k, heading);
+    }
 }
 
 // How many of count steps of delta from p (each rounded as turnStep's sum)
@@ -416,7 +429,7 @@ int stepsInside(double p, double delta, int count)
 // The waves of count phases from p, each delta on from the one before (as
 // turnStep sums them, none turning: stepsInside), into out on packed pairs.
 // Returns the phase after the last.
-template <bool oneGain, bool clip>
+template <bool oneGain, bool clip, bool pure = false>
 double wavesBetweenTurns(double p, double delta, double* out, int count, double upperGain, double lowerGain)
 {
     int i = 0;
@@ -424,12 +437,12 @@ double wavesBetweenTurns(double p, double delta, double* out, int count, double 
     for (; i + 2 <= count; i += 2)
     {
         const double next = p + delta;
-        _mm_storeu_pd(out + i, triangleWavePair<oneGain, clip>(_mm_set_pd(next, p), upperGain, lowerGain));
+        _mm_storeu_pd(out + i, triangleWavePair<oneGain, clip, pure>(_mm_set_pd(next, p), upperGain, lowerGain));
         p = next + delta;
     }
     if (i < count)
     {
-        out[i] = triangleWave<oneGain, clip>(p, upperGain, lowerGain);
+        out[i] = triangleWave<oneGain, clip, pure>(p, upperGain, lowerGain);
         p += delta;
     }
     return p;
@@ -529,8 +542,8 @@ void lowPassedWavesOf(const double* phases, double* out, int count, double upper
 // count > 0): each phase goes into the records and is shaped and low-passed
 // as it comes, on packed pairs between the turns, instead of being reloaded.
 template <bool oneGain, bool clip, bool pure = false>
-void lowPassedRun(double& p, uint8_t& down, double& delta, double inc, int count, double* phases,
-                  uint8_t* directions, double* out, double upperGain, double lowerGain, IIRFilter& f)
+void lowPassedRun(double& p, uint8_t& down, double& delta, double inc, int count, double* phases, uint8_t* directions,
+                  double* out, double upperGain, double lowerGain, IIRFilter& f)
 {
     const double c0 = f.coef[0], c1 = f.coef[1], c2 = f.coef[2], c3 = f.coef[3], c4 = f.coef[4];
     const __m128d c2s = _mm_set1_pd(c2), c3s = _mm_set1_pd(c3);
@@ -543,7 +556,7 @@ void lowPassedRun(double& p, uint8_t& down, double& delta, double inc, int count
     s0 = c3 * w + c0 * y + f.state[1];
     out[0] = y;
     turnStep(p, down, delta, inc);
-    boundedRun<true>(
+    boundedRun(
         p, down, delta, inc, 1, count, directions,
         [&](int k, int m)
         {
@@ -572,6 +585,7 @@ void lowPassedRun(double& p, uint8_t& down, double& delta, double inc, int count
                 out[k] = y;
                 p += delta;
             }
+            return end;
         },
         [&](int k)
         {
@@ -649,6 +663,7 @@ void lfoTriangle::longerRun(double gainPos, double gainNeg, int count, double* o
         // phases shaped as it comes; from there the phases with their turns
         // (plain sums again between them), then their waves.
         double delta = down != 0 ? -inc : inc;
+        const bool pure = unclipped && upperGain == 1.0;
         if (inc == 0.0)
         {
             // A phase that does not move holds after its first step, inside
@@ -658,7 +673,10 @@ void lfoTriangle::longerRun(double gainPos, double gainNeg, int count, double* o
             turnStep(p, down, delta, inc);
             if (count > 1)
                 out[1] = p;
-            wavesOf(out, out, std::min(count, 2), upperGain, lowerGain, unclipped, oneGain);
+            if (pure)
+                triangleWaves<true, false, true>(out, out, std::min(count, 2), upperGain, lowerGain);
+            else
+                wavesOf(out, out, std::min(count, 2), upperGain, lowerGain, unclipped, oneGain);
             if (count > 2)
                 std::fill(out + 2, out + count, out[1]);
             o = out[count - 1];
@@ -667,13 +685,17 @@ void lfoTriangle::longerRun(double gainPos, double gainNeg, int count, double* o
         {
             const int inside = stepsInside(p, delta, count);
             if (inside > 0)
-                p = unclipped ? wavesBetweenTurns<true, false>(p, delta, out, inside, upperGain, lowerGain)
-                    : oneGain ? wavesBetweenTurns<true, true>(p, delta, out, inside, upperGain, lowerGain)
-                              : wavesBetweenTurns<false, true>(p, delta, out, inside, upperGain, lowerGain);
+                p = pure        ? wavesBetweenTurns<true, false, true>(p, delta, out, inside, upperGain, lowerGain)
+                    : unclipped ? wavesBetweenTurns<true, false>(p, delta, out, inside, upperGain, lowerGain)
+                    : oneGain   ? wavesBetweenTurns<true, true>(p, delta, out, inside, upperGain, lowerGain)
+                                : wavesBetweenTurns<false, true>(p, delta, out, inside, upperGain, lowerGain);
             if (inside < count)
             {
                 phaseRun<false>(p, down, delta, inc, count - inside, out + inside, nullptr);
-                wavesOf(out + inside, out + inside, count - inside, upperGain, lowerGain, unclipped, oneGain);
+                if (pure)
+                    triangleWaves<true, false, true>(out + inside, out + inside, count - inside, upperGain, lowerGain);
+                else
+                    wavesOf(out + inside, out + inside, count - inside, upperGain, lowerGain, unclipped, oneGain);
             }
             o = out[count - 1];
         }
@@ -709,7 +731,9 @@ void lfoTriangle::Excute(double rate, double gainPos, double gainNeg, int frames
     bool finished = false;
     if (!glides && recordsAll && frames > 0)
     {
-        // Two passes: the phase recursion alone, into the records, then
+        // With the output low-pass and a run the bound can take, one pass:
+        // each phase into the records, shaped and low-passed as it comes.
+        // Otherwise two: the phase recursion alone, into the records, then
         // the wave of every recorded phase on packed pairs. With the phase
         // in 0..1, v stays in -1..+1: one gain of at most 1 never reaches
         // the clip.
@@ -718,13 +742,15 @@ void lfoTriangle::Excute(double rate, double gainPos, double gainNeg, int frames
         const bool unclipped = symmetric && std::fabs(upperGain) <= 1.0 && p >= 0.0 && p <= 1.0;
         // finishBlock's first-order low-pass, where its floor changes
         // nothing, runs with the waves.
-        finished =
-            cutoff > 0.0 && outFilter != nullptr && firstOrderSection(*outFilter) && keepsAtLeastZero(*outFilter);
-        if (finished && boundable(p, inc))
+        const auto lowPassable = [&] {
+            return cutoff > 0.0 && outFilter != nullptr && firstOrderSection(*outFilter) &&
+                   keepsAtLeastZero(*outFilter);
+        };
+        double* const at = phases + offset;
+        uint8_t* const dirs = directions + offset;
+        if (lowPassable() && boundable(p, inc))
         {
             IIRFilter& f = *outFilter;
-            double* const at = phases + offset;
-            uint8_t* const dirs = directions + offset;
             if (unclipped && upperGain == 1.0)
                 lowPassedRun<true, false, true>(p, down, delta, inc, frames, at, dirs, out, upperGain, lowerGain, f);
             else if (unclipped)
@@ -733,15 +759,18 @@ void lfoTriangle::Excute(double rate, double gainPos, double gainNeg, int frames
                 lowPassedRun<true, true>(p, down, delta, inc, frames, at, dirs, out, upperGain, lowerGain, f);
             else
                 lowPassedRun<false, true>(p, down, delta, inc, frames, at, dirs, out, upperGain, lowerGain, f);
+            finished = true;
         }
         else
         {
-            phaseRun<true>(p, down, delta, inc, frames, phases + offset, directions + offset);
-            if (finished)
-                lowPassedWavesOf(phases + offset, out, frames, upperGain, lowerGain, unclipped, symmetric,
-                                 *outFilter);
+            phaseRun<true>(p, down, delta, inc, frames, at, dirs);
+            if (lowPassable())
+            {
+                lowPassedWavesOf(at, out, frames, upperGain, lowerGain, unclipped, symmetric, *outFilter);
+                finished = true;
+            }
             else
-                wavesOf(phases + offset, out, frames, upperGain, lowerGain, unclipped, symmetric);
+                wavesOf(at, out, frames, upperGain, lowerGain, unclipped, symmetric);
         }
     }
     else
