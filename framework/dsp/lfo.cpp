@@ -748,7 +748,7 @@ void lfoTriangle::Excute(double rate, double gainPos, double gainNeg, int frames
         };
         double* const at = phases + offset;
         uint8_t* const dirs = directions + offset;
-        if (lowPassable() && boundable(p, inc))
+        if (boundable(p, inc) && lowPassable())
         {
             IIRFilter& f = *outFilter;
             if (unclipped && upperGain == 1.0)
