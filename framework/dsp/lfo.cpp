@@ -331,8 +331,8 @@ bool boundable(double p, double inc) { return inc > 0.0 && inc < 0.0625 && p >= 
 // Samples k .. count - 1 of a boundable run from p, stepping by turnStep:
 // plain(k, m) takes samples k .. k + m - 1 by the sums alone, moving p, and
 // returns k + m; checked(k) takes sample k at p before its checked step.
-// Each stretch's direction goes into directions.
-template <class Plain, class Checked>
+// Each stretch's direction goes into directions, when Records.
+template <bool Records = true, class Plain, class Checked>
 void boundedRun(double& p, uint8_t& down, double& delta, double inc, int k, int count, uint8_t* directions, Plain plain,
                 Checked checked)
 {
@@ -348,7 +348,8 @@ void boundedRun(double& p, uint8_t& down, double& delta, double inc, int k, int 
             turnStep(p, down, delta, inc);
             ++k;
         }
-        std::fill(directions + from, directions + k, heading);
+        if constexpr (Records)
+            std::fill(directions + from, directions + k, heading);
     }
 }
 
@@ -384,28 +385,19 @@ void phaseRun(double& p, uint8_t& down, double& delta, double inc, int count, do
         checked(0, count);
         return;
     }
-    int k = 0;
-    while (k < count)
-    {
-        const int from = k;
-        const uint8_t heading = down;
-        const int plain = plainSteps(p, heading, inc, count - k);
+    boundedRun<Records>(
+        p, down, delta, inc, 0, count, directions,
+        [&](int k, int m)
+        {
 #pragma GCC unroll 4
-        for (const int end = k + plain; k < end; ++k)
-        {
-            phases[k] = p;
-            p += delta;
-        }
-        // The last steps before the turn, checked, up to the turn.
-        while (k < count && down == heading)
-        {
-            phases[k] = p;
-            turnStep(p, down, delta, inc);
-            ++k;
-        }
-        if constexpr (Records)
-            std::fill(directions + from, directions + k, heading);
-    }
+            for (const int end = k + m; k < end; ++k)
+            {
+                phases[k] = p;
+                p += delta;
+            }
+            return k;
+        },
+        [&](int k) { phases[k] = p; });
 }
 
 // How many of count steps of delta from p (each rounded as turnStep's sum)
