@@ -246,9 +246,15 @@ void lfoTriangle::begin(double rate, int frames)
 namespace
 {
 // The shaped wave at phase p (0 .. 1, before any output low-pass; the
-// gains are ten times the half-waves').
-template <bool oneGain, bool clip = true> double triangleWave(double p, double upperGain, double lowerGain)
+// gains are ten times the half-waves'). The pure wave, one gain of 1
+// unclipped, is (p - 0.5) + 0.5 exactly: for p in 0..1, p - 0.5 is 0 or
+// normal, so the products by 2, 1 and 0.5 give it back as it was (a NaN
+// passes through them as it is).
+template <bool oneGain, bool clip = true, bool pure = false>
+double triangleWave(double p, double upperGain, double lowerGain)
 {
+    if constexpr (pure)
+        return (p - 0.5) + 0.5;
     const double v = (p - 0.5) * 2.0;
     const double g = oneGain ? upperGain * v : (v > 0.0 ? upperGain : lowerGain) * v;
     return (clip ? std::clamp(g, -1.0, 1.0) : g) * 0.5 + 0.5;
@@ -257,9 +263,12 @@ template <bool oneGain, bool clip = true> double triangleWave(double p, double u
 // triangleWave of two phases in the lanes of packed doubles, each lane
 // doing its operations in their order: max(-1, g) and min(1, .) take the
 // values std::clamp takes (a NaN passes through both).
-template <bool oneGain, bool clip> __m128d triangleWavePair(__m128d p, double upperGain, double lowerGain)
+template <bool oneGain, bool clip, bool pure = false>
+__m128d triangleWavePair(__m128d p, double upperGain, double lowerGain)
 {
     const __m128d half = _mm_set1_pd(0.5);
+    if constexpr (pure)
+        return _mm_add_pd(_mm_sub_pd(p, half), half);
     const __m128d v = _mm_mul_pd(_mm_sub_pd(p, half), _mm_set1_pd(2.0));
     __m128d gain = _mm_set1_pd(upperGain);
     if constexpr (!oneGain)
@@ -274,14 +283,14 @@ template <bool oneGain, bool clip> __m128d triangleWavePair(__m128d p, double up
 }
 
 // out[i] = triangleWave(phases[i]) for count phases.
-template <bool oneGain, bool clip>
+template <bool oneGain, bool clip, bool pure = false>
 void triangleWaves(const double* phases, double* out, int count, double upperGain, double lowerGain)
 {
     int i = 0;
     for (; i + 2 <= count; i += 2)
-        _mm_storeu_pd(out + i, triangleWavePair<oneGain, clip>(_mm_loadu_pd(phases + i), upperGain, lowerGain));
+        _mm_storeu_pd(out + i, triangleWavePair<oneGain, clip, pure>(_mm_loadu_pd(phases + i), upperGain, lowerGain));
     if (i < count)
-        out[i] = triangleWave<oneGain, clip>(phases[i], upperGain, lowerGain);
+        out[i] = triangleWave<oneGain, clip, pure>(phases[i], upperGain, lowerGain);
 }
 
 // The phase p moved by delta, turning at 0 and 1 with its direction and
@@ -303,12 +312,49 @@ void turnStep(double& p, uint8_t& down, double& delta, double inc)
     }
 }
 
+// With a step above 0 and the phase in 0..1 most steps cannot turn: a sum
+// below 2 rounds by at most 2^-53, so m steps move the phase by less than m
+// (inc + 2^-52), and while that stays short of the end the phase is heading
+// for, the steps are plain sums, taken without the checks. How many of the
+// next left steps from p are such sums.
+int plainSteps(double p, uint8_t heading, double inc, int left)
+{
+    // The bound's own rounding is far below the margin of 2^-40.
+    const double room = (heading != 0 ? p : 1.0 - p) / (inc + 0x1p-52) * (1.0 - 0x1p-40);
+    return room < left ? (room > 0.0 ? static_cast<int>(room) : 0) : left;
+}
+
+// Whether plainSteps may take a run from p: runs shorter than some 16 steps
+// between turns would spend more on the bound than the checks cost.
+bool boundable(double p, double inc) { return inc > 0.0 && inc < 0.0625 && p >= 0.0 && p <= 1.0; }
+
+// Samples k .. count - 1 of a boundable run from p, stepping by turnStep:
+// plain(k, m) takes samples k .. k + m - 1 by the sums alone, moving p, and
+// returns k + m; checked(k) takes sample k at p before its checked step.
+// Each stretch's direction goes into directions, when Records.
+template <bool Records = true, class Plain, class Checked>
+void boundedRun(double& p, uint8_t& down, double& delta, double inc, int k, int count, uint8_t* directions, Plain plain,
+                Checked checked)
+{
+    while (k < count)
+    {
+        const int from = k;
+        const uint8_t heading = down;
+        k = plain(k, plainSteps(p, heading, inc, count - k));
+        // The last steps before the turn, checked, up to the turn.
+        while (k < count && down == heading)
+        {
+            checked(k);
+            turnStep(p, down, delta, inc);
+            ++k;
+        }
+        if constexpr (Records)
+            std::fill(directions + from, directions + k, heading);
+    }
+}
+
 // turnStep count times from p, each sample's phase into phases before its
-// step (and its direction into directions, when Records). With a step above
-// 0 and the phase in 0..1 most steps cannot turn: a sum below 2 rounds by at
-// most 2^-53, so m steps move the phase by less than m (inc + 2^-52), and
-// while that stays short of the end the phase is heading for, the steps are
-// plain sums, taken without the checks.
+// step (and its direction into directions, when Records).
 template <bool Records>
 void phaseRun(double& p, uint8_t& down, double& delta, double inc, int count, double* phases, uint8_t* directions)
 {
@@ -334,37 +380,24 @@ void phaseRun(double& p, uint8_t& down, double& delta, double inc, int count, do
             std::fill(directions + 1, directions + count, down);
         return;
     }
-    // Runs shorter than some 16 steps between turns would spend more on
-    // the bound than the checks cost.
-    if (!(inc > 0.0 && inc < 0.0625 && p >= 0.0 && p <= 1.0))
+    if (!boundable(p, inc))
     {
         checked(0, count);
         return;
     }
-    int k = 0;
-    while (k < count)
-    {
-        const int from = k;
-        const uint8_t heading = down;
-        // The bound's own rounding is far below the margin of 2^-40.
-        const double room = (heading != 0 ? p : 1.0 - p) / (inc + 0x1p-52) * (1.0 - 0x1p-40);
-        const int plain = room < count - k ? (room > 0.0 ? static_cast<int>(room) : 0) : count - k;
+    boundedRun<Records>(
+        p, down, delta, inc, 0, count, directions,
+        [&](int k, int m)
+        {
 #pragma GCC unroll 4
-        for (const int end = k + plain; k < end; ++k)
-        {
-            phases[k] = p;
-            p += delta;
-        }
-        // The last steps before the turn, checked, up to the turn.
-        while (k < count && down == heading)
-        {
-            phases[k] = p;
-            turnStep(p, down, delta, inc);
-            ++k;
-        }
-        if constexpr (Records)
-            std::fill(directions + from, directions + k, heading);
-    }
+            for (const int end = k + m; k < end; ++k)
+            {
+                phases[k] = p;
+                p += delta;
+            }
+            return k;
+        },
+        [&](int k) { phases[k] = p; });
 }
 
 // How many of count steps of delta from p (each rounded as turnStep's sum)
@@ -388,7 +421,7 @@ int stepsInside(double p, double delta, int count)
 // The waves of count phases from p, each delta on from the one before (as
 // turnStep sums them, none turning: stepsInside), into out on packed pairs.
 // Returns the phase after the last.
-template <bool oneGain, bool clip>
+template <bool oneGain, bool clip, bool pure = false>
 double wavesBetweenTurns(double p, double delta, double* out, int count, double upperGain, double lowerGain)
 {
     int i = 0;
@@ -396,12 +429,12 @@ double wavesBetweenTurns(double p, double delta, double* out, int count, double 
     for (; i + 2 <= count; i += 2)
     {
         const double next = p + delta;
-        _mm_storeu_pd(out + i, triangleWavePair<oneGain, clip>(_mm_set_pd(next, p), upperGain, lowerGain));
+        _mm_storeu_pd(out + i, triangleWavePair<oneGain, clip, pure>(_mm_set_pd(next, p), upperGain, lowerGain));
         p = next + delta;
     }
     if (i < count)
     {
-        out[i] = triangleWave<oneGain, clip>(p, upperGain, lowerGain);
+        out[i] = triangleWave<oneGain, clip, pure>(p, upperGain, lowerGain);
         p += delta;
     }
     return p;
@@ -497,6 +530,68 @@ void lowPassedWavesOf(const double* phases, double* out, int count, double upper
         lowPassedTriangleWaves<false, true>(phases, out, count, upperGain, lowerGain, f);
 }
 
+// phaseRun<true> and lowPassedTriangleWaves in one pass (boundable runs,
+// count > 0): each phase goes into the records and is shaped and low-passed
+// as it comes, on packed pairs between the turns, instead of being reloaded.
+template <bool oneGain, bool clip, bool pure = false>
+void lowPassedRun(double& p, uint8_t& down, double& delta, double inc, int count, double* phases, uint8_t* directions,
+                  double* out, double upperGain, double lowerGain, IIRFilter& f)
+{
+    const double c0 = f.coef[0], c1 = f.coef[1], c2 = f.coef[2], c3 = f.coef[3], c4 = f.coef[4];
+    const __m128d c2s = _mm_set1_pd(c2), c3s = _mm_set1_pd(c3);
+    double s0 = f.state[0];
+    // The first sample still adds the s1 left by an earlier design.
+    phases[0] = p;
+    directions[0] = down;
+    double w = triangleWave<oneGain, clip, pure>(p, upperGain, lowerGain);
+    double y = c2 * w + s0;
+    s0 = c3 * w + c0 * y + f.state[1];
+    out[0] = y;
+    turnStep(p, down, delta, inc);
+    boundedRun(
+        p, down, delta, inc, 1, count, directions,
+        [&](int k, int m)
+        {
+            const int end = k + m;
+#pragma GCC unroll 2
+            for (; k + 2 <= end; k += 2)
+            {
+                const double next = p + delta;
+                const __m128d ps = _mm_set_pd(next, p);
+                _mm_storeu_pd(phases + k, ps);
+                p = next + delta;
+                const __m128d ws = triangleWavePair<oneGain, clip, pure>(ps, upperGain, lowerGain);
+                const __m128d a = _mm_mul_pd(c2s, ws), b = _mm_mul_pd(c3s, ws);
+                const double y0 = _mm_cvtsd_f64(a) + s0;
+                s0 = _mm_cvtsd_f64(b) + c0 * y0;
+                y = _mm_cvtsd_f64(_mm_unpackhi_pd(a, a)) + s0;
+                s0 = _mm_cvtsd_f64(_mm_unpackhi_pd(b, b)) + c0 * y;
+                _mm_storeu_pd(out + k, _mm_set_pd(y, y0));
+            }
+            if (k < end)
+            {
+                phases[k] = p;
+                w = triangleWave<oneGain, clip, pure>(p, upperGain, lowerGain);
+                y = c2 * w + s0;
+                s0 = c3 * w + c0 * y;
+                out[k] = y;
+                p += delta;
+            }
+            return end;
+        },
+        [&](int k)
+        {
+            phases[k] = p;
+            w = triangleWave<oneGain, clip, pure>(p, upperGain, lowerGain);
+            y = c2 * w + s0;
+            s0 = c3 * w + c0 * y;
+            out[k] = y;
+        });
+    const double in = triangleWave<oneGain, clip, pure>(phases[count - 1], upperGain, lowerGain);
+    f.state[0] = s0;
+    f.state[1] = c4 * in + c1 * y;
+}
+
 // A low-pass whose coefficients and state are all at least 0 makes of
 // values at least 0 only products and sums of such values.
 bool keepsAtLeastZero(const IIRFilter& f)
@@ -560,6 +655,7 @@ void lfoTriangle::longerRun(double gainPos, double gainNeg, int count, double* o
         // phases shaped as it comes; from there the phases with their turns
         // (plain sums again between them), then their waves.
         double delta = down != 0 ? -inc : inc;
+        const bool pure = unclipped && upperGain == 1.0;
         if (inc == 0.0)
         {
             // A phase that does not move holds after its first step, inside
@@ -569,7 +665,10 @@ void lfoTriangle::longerRun(double gainPos, double gainNeg, int count, double* o
             turnStep(p, down, delta, inc);
             if (count > 1)
                 out[1] = p;
-            wavesOf(out, out, std::min(count, 2), upperGain, lowerGain, unclipped, oneGain);
+            if (pure)
+                triangleWaves<true, false, true>(out, out, std::min(count, 2), upperGain, lowerGain);
+            else
+                wavesOf(out, out, std::min(count, 2), upperGain, lowerGain, unclipped, oneGain);
             if (count > 2)
                 std::fill(out + 2, out + count, out[1]);
             o = out[count - 1];
@@ -578,13 +677,17 @@ void lfoTriangle::longerRun(double gainPos, double gainNeg, int count, double* o
         {
             const int inside = stepsInside(p, delta, count);
             if (inside > 0)
-                p = unclipped ? wavesBetweenTurns<true, false>(p, delta, out, inside, upperGain, lowerGain)
-                    : oneGain ? wavesBetweenTurns<true, true>(p, delta, out, inside, upperGain, lowerGain)
-                              : wavesBetweenTurns<false, true>(p, delta, out, inside, upperGain, lowerGain);
+                p = pure        ? wavesBetweenTurns<true, false, true>(p, delta, out, inside, upperGain, lowerGain)
+                    : unclipped ? wavesBetweenTurns<true, false>(p, delta, out, inside, upperGain, lowerGain)
+                    : oneGain   ? wavesBetweenTurns<true, true>(p, delta, out, inside, upperGain, lowerGain)
+                                : wavesBetweenTurns<false, true>(p, delta, out, inside, upperGain, lowerGain);
             if (inside < count)
             {
                 phaseRun<false>(p, down, delta, inc, count - inside, out + inside, nullptr);
-                wavesOf(out + inside, out + inside, count - inside, upperGain, lowerGain, unclipped, oneGain);
+                if (pure)
+                    triangleWaves<true, false, true>(out + inside, out + inside, count - inside, upperGain, lowerGain);
+                else
+                    wavesOf(out + inside, out + inside, count - inside, upperGain, lowerGain, unclipped, oneGain);
             }
             o = out[count - 1];
         }
@@ -620,23 +723,47 @@ void lfoTriangle::Excute(double rate, double gainPos, double gainNeg, int frames
     bool finished = false;
     if (!glides && recordsAll && frames > 0)
     {
-        // Two passes: the phase recursion alone, into the records, then
+        // With the output low-pass and a run the bound can take, one pass:
+        // each phase into the records, shaped and low-passed as it comes.
+        // Otherwise two: the phase recursion alone, into the records, then
         // the wave of every recorded phase on packed pairs. With the phase
         // in 0..1, v stays in -1..+1: one gain of at most 1 never reaches
         // the clip.
         inc = 2.0 * start * period;
         double delta = down != 0 ? -inc : inc;
         const bool unclipped = symmetric && std::fabs(upperGain) <= 1.0 && p >= 0.0 && p <= 1.0;
-        phaseRun<true>(p, down, delta, inc, frames, phases + offset, directions + offset);
         // finishBlock's first-order low-pass, where its floor changes
         // nothing, runs with the waves.
-        if (cutoff > 0.0 && outFilter != nullptr && firstOrderSection(*outFilter) && keepsAtLeastZero(*outFilter))
+        const auto lowPassable = [&] {
+            return cutoff > 0.0 && outFilter != nullptr && firstOrderSection(*outFilter) &&
+                   keepsAtLeastZero(*outFilter);
+        };
+        double* const at = phases + offset;
+        uint8_t* const dirs = directions + offset;
+        if (boundable(p, inc) && lowPassable())
         {
-            lowPassedWavesOf(phases + offset, out, frames, upperGain, lowerGain, unclipped, symmetric, *outFilter);
+            IIRFilter& f = *outFilter;
+            if (unclipped && upperGain == 1.0)
+                lowPassedRun<true, false, true>(p, down, delta, inc, frames, at, dirs, out, upperGain, lowerGain, f);
+            else if (unclipped)
+                lowPassedRun<true, false>(p, down, delta, inc, frames, at, dirs, out, upperGain, lowerGain, f);
+            else if (symmetric)
+                lowPassedRun<true, true>(p, down, delta, inc, frames, at, dirs, out, upperGain, lowerGain, f);
+            else
+                lowPassedRun<false, true>(p, down, delta, inc, frames, at, dirs, out, upperGain, lowerGain, f);
             finished = true;
         }
         else
-            wavesOf(phases + offset, out, frames, upperGain, lowerGain, unclipped, symmetric);
+        {
+            phaseRun<true>(p, down, delta, inc, frames, at, dirs);
+            if (lowPassable())
+            {
+                lowPassedWavesOf(at, out, frames, upperGain, lowerGain, unclipped, symmetric, *outFilter);
+                finished = true;
+            }
+            else
+                wavesOf(at, out, frames, upperGain, lowerGain, unclipped, symmetric);
+        }
     }
     else
     {
