@@ -57,8 +57,8 @@ inline Run runFrom(const Positions& at, const Segment& segment, int remaining)
 {
     const int tap = kpm::fx::wrapIndex(at.ring - segment.half, segment.ring);
     const reverse::Piece piece = reverse::pieceAt(at.reverse, segment.length, segment.edge);
-    const int count = std::min({remaining, segment.length - at.record, piece.end - at.reverse,
-                                segment.ring - at.ring, segment.ring - tap});
+    const int count = std::min(
+        {remaining, segment.length - at.record, piece.end - at.reverse, segment.ring - at.ring, segment.ring - tap});
     return {count, tap, piece};
 }
 
@@ -115,10 +115,9 @@ template <> struct RampPairs<SteadyRamp>
 // that the constants are set up once a block.
 template <bool pingPong, class Feedback, class Damp, class Dry, class Wet>
 [[gnu::noinline]] void echoRuns(const double* inL, const double* inR, const double* gain, double* outL, double* outR,
-                                kpm::fx::DampingShelf& shelfState, const Feedback& feedbackRamp,
-                                const Damp& dampRamp, const Dry& dryRamp, const Wet& wetRamp, int from, int to,
-                                double* rec, double* rev, Positions& positions, const Segment& segmentIn,
-                                double curve)
+                                kpm::fx::DampingShelf& shelfState, const Feedback& feedbackRamp, const Damp& dampRamp,
+                                const Dry& dryRamp, const Wet& wetRamp, int from, int to, double* rec, double* rev,
+                                Positions& positions, const Segment& segmentIn, double curve)
 {
     // Copies in locals: the stores could alias the originals.
     kpm::fx::DampingShelf shelf = shelfState;
@@ -389,9 +388,8 @@ void ReversDelay::render(double** out, int n)
             {
                 const auto echo = [&](auto pingPongRun)
                 {
-                    echoRuns<decltype(pingPongRun)::value>(inL, inR, blockGain, outL, outR, shelf, feedbackAt,
-                                                            dampAt, dryAt, wetAt, i, n, rec, rev, at, geometry,
-                                                            curve);
+                    echoRuns<decltype(pingPongRun)::value>(inL, inR, blockGain, outL, outR, shelf, feedbackAt, dampAt,
+                                                           dryAt, wetAt, i, n, rec, rev, at, geometry, curve);
                 };
                 if (pingPongOn)
                     echo(yes{});

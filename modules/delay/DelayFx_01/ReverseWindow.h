@@ -39,7 +39,8 @@ inline Piece pieceAt(int r, int length, int edge)
     if (r < h - edge - 1)
         return {true, length - 1, n, h - edge - 1};
     if (r > h + edge)
-        return r < length - edge - 1 ? Piece{true, length - 1, n, length - edge - 1} : Piece{false, length - 1, n, length};
+        return r < length - edge - 1 ? Piece{true, length - 1, n, length - edge - 1}
+                                     : Piece{false, length - 1, n, length};
     if (r < h)
         return {false, h - 1, n, h};
     return {false, h, -n, std::min(h + edge + 1, length)};

@@ -95,16 +95,18 @@ void PedalPitch::render(double** out, int n)
             shiftLfo->nextRun(0.1, 0.1, m - swept, sweep + swept);
             held.end(m);
 
-            held.runTaps(
-                tapRun, in, sweep, c,
-                [&](int i, __m128d P, __m128d S, const HeldRuns::Values& h)
-                {
-                    const double mixed = windowMix(P, S);
-                    const double shifted = toneRun.process(0.5 * lowPass(mixed), i, lowPole, highPole, lowMix, highMix);
-                    const double cg = shift.colorGain[static_cast<size_t>(i)];
-                    const double g = blockGain[i];
-                    o[i] = kpm::fx::onEffectPath(blockState, i) ? cg * g * (h.direct * in[i] + h.effect * shifted) : g * in[i];
-                });
+            held.runTaps(tapRun, in, sweep, c,
+                         [&](int i, __m128d P, __m128d S, const HeldRuns::Values& h)
+                         {
+                             const double mixed = windowMix(P, S);
+                             const double shifted =
+                                 toneRun.process(0.5 * lowPass(mixed), i, lowPole, highPole, lowMix, highMix);
+                             const double cg = shift.colorGain[static_cast<size_t>(i)];
+                             const double g = blockGain[i];
+                             o[i] = kpm::fx::onEffectPath(blockState, i)
+                                        ? cg * g * (h.direct * in[i] + h.effect * shifted)
+                                        : g * in[i];
+                         });
         }
     };
     runOnRamps(run, toneRun.lowPole, toneRun.highPole, toneRun.lowMix, toneRun.highMix);
