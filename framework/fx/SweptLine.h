@@ -55,6 +55,44 @@ public:
     // 0 <= p < length(): the whole part is then never clamped, and the reads
     // skip the clamp.
     template <typename Frame> void runFramesWithin(int count, Frame&& frame) { frames<true>(count, frame); }
+    // runFramesWithin for a caller that keeps every distance within
+    // 1 <= p < 2 (a comb fed back at its shortest delay). Each read is then
+    // between the last two writes, which the run keeps at hand: read from the
+    // line, it would wait on the store of the frame before, and each frame's
+    // wait would add to the next one's.
+    template <typename Frame> void runFramesOneBack(int count, Frame&& frame)
+    {
+        assert(size >= 2);
+        double* const slots = data.data();
+        const std::size_t n = static_cast<std::size_t>(size);
+        std::size_t at = static_cast<std::size_t>(position);
+        // Both copies hold every write: one slot behind the write position's
+        // second copy is the last write, two behind the one before.
+        double previous = slots[at + n - 1], before = slots[at + n - 2];
+        for (int k = 0; k < count;)
+        {
+            const int end = k + static_cast<int>(std::min(static_cast<std::size_t>(count - k), n - at));
+            for (; k < end; ++k, ++at)
+            {
+                const double v = frame(k,
+                                       [previous, before](double p)
+                                       {
+                                           assert(p >= 1.0 && p < 2.0);
+                                           // The fraction read() takes for
+                                           // a whole part of 1.
+                                           const double f = p - 1.0;
+                                           return previous + f * (before - previous);
+                                       });
+                slots[at] = v;
+                slots[at + n] = v;
+                before = previous;
+                previous = v;
+            }
+            if (at >= n)
+                at = 0;
+        }
+        position = static_cast<int>(at);
+    }
     // True when every distances[i] and distances[i] + beyond (beyond >= 0)
     // lies within 0 <= p < length(), as runFramesWithin asks: the lowest and
     // highest on packed pairs, and a sum that a NaN or an infinity leaves

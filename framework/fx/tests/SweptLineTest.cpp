@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -89,7 +90,9 @@ TEST(SweptLine, WithinAnswersWhetherEveryDistanceStaysInsideTheLine)
 // Runs of frames read, write and advance as the frames one at a time do:
 // runs that cross the turn of the line, reads less than a sample back, at
 // and beyond the far end, and writes that depend on the reads. Runs whose
-// distances stay inside the line read the same without the clamp.
+// distances stay inside the line read the same without the clamp, and runs
+// whose distances stay within 1 .. 2 samples read the same from the last
+// two writes.
 TEST(SweptLine, RunsOfFramesGiveTheSamplesOfSingleFrames)
 {
     struct Case
@@ -101,14 +104,17 @@ TEST(SweptLine, RunsOfFramesGiveTheSamplesOfSingleFrames)
     const Case cases[] = {{"one sample", 1, 0.0, 0.5},
                           {"within a sample", 16, 0.0, 0.9},
                           {"across the line", 16, 0.25, 20.0},
-                          {"odd length", 37, 3.5, 30.0}};
+                          {"odd length", 37, 3.5, 30.0},
+                          {"one to two back, the shortest line for it", 2, 1.0, 0.99},
+                          {"one to two back", 16, 1.0, 0.999}};
     const int runs[] = {0, 1, 5, 16, 40, 3};
     for (const Case& c : cases)
     {
-        SweptLine frames, block, unclamped;
+        SweptLine frames, block, unclamped, oneBack;
         frames.prepare(c.length);
         block.prepare(c.length);
         unclamped.prepare(c.length);
+        oneBack.prepare(c.length);
         int k = 0;
         for (int count : runs)
         {
@@ -144,9 +150,25 @@ TEST(SweptLine, RunsOfFramesGiveTheSamplesOfSingleFrames)
             else
                 unclamped.runFrames(count, frame);
             ASSERT_EQ(readUnclamped, readFrames) << c.name << " run at " << k;
+            std::vector<double> readOneBack;
+            const auto frameOneBack = [&](int i, auto tap)
+            {
+                const double r = tap(distances[static_cast<size_t>(i)]);
+                readOneBack.push_back(r);
+                return written(k + i, r);
+            };
+            if (count > 0 &&
+                std::all_of(distances.begin(), distances.end(), [](double p) { return p >= 1.0 && p < 2.0; }))
+                oneBack.runFramesOneBack(count, frameOneBack);
+            else
+                oneBack.runFrames(count, frameOneBack);
+            ASSERT_EQ(readOneBack, readFrames) << c.name << " run at " << k;
             k += count;
             for (double p = -1.0; p < c.length + 1.0; p += 0.625)
+            {
                 ASSERT_EQ(block.read(p), frames.read(p)) << c.name << " after " << k << " distance " << p;
+                ASSERT_EQ(oneBack.read(p), frames.read(p)) << c.name << " after " << k << " distance " << p;
+            }
         }
     }
 }

@@ -33,6 +33,9 @@ constexpr FxParamTable kTable(kParams);
 constexpr FxInfo kInfo = makeFxInfo("Step", kpmFourCC("STEP"), kTable, 1, 1, 1, 1);
 
 constexpr double kMixScale = 1.5;
+// How the comb reads its line in a run of frames.
+constexpr int kClamped = 0, kWithin = 1, kOneBack = 2;
+template <int R> using Reads = std::integral_constant<int, R>;
 // Frames about a tick of the step clock that are tested one by one.
 constexpr int kNearTick = 4;
 } // namespace
@@ -173,11 +176,14 @@ void Step::render(double** out, int n)
         (std::max(depth.previous, depth.target) * std::max(held.s0, 1.0) + 2.0) * 1.001 < line.length() - 1;
     const double steadyGain = fade.getSteadyGain();
     const bool plain = within && steadyOver(n) && steadyGain == 1.0;
-    // Frames from .. from + count - 1. Plain: frames as above, each putting
-    // out the effect's output; Ticks: the clock is tested on each.
-    const auto run = [&](auto amount, auto back, auto wetMix, auto plainFrames, auto ticks, int from, int count)
+    // Frames from .. from + count - 1. Reads: kClamped, or plain frames as
+    // above, each putting out the effect's output, with reads kWithin the
+    // line or kOneBack (every delay below 2 samples); Ticks: the clock is
+    // tested on each.
+    const auto run = [&](auto amount, auto back, auto wetMix, auto reads, auto ticks, int from, int count)
     {
-        constexpr bool kPlain = decltype(plainFrames)::value;
+        constexpr int kReads = decltype(reads)::value;
+        constexpr bool kPlain = kReads != kClamped;
         constexpr bool kTicks = decltype(ticks)::value;
         const auto frame = [&](int k, auto tap)
         {
@@ -207,13 +213,16 @@ void Step::render(double** out, int n)
                 o[i] = gain[i] * (state[i] == 1.0f ? _mm_cvtsd_f64(_mm_unpackhi_pd(both, both)) : x);
             return _mm_cvtsd_f64(both);
         };
-        if constexpr (kPlain)
+        if constexpr (kReads == kOneBack)
+            line.runFramesOneBack(count, frame);
+        else if constexpr (kReads == kWithin)
             line.runFramesWithin(count, frame);
         else
             line.runFrames(count, frame);
     };
     const auto runPlain = [&](auto amount, auto back, auto wetMix)
     {
+        const double deepest = std::max(depth.previous, depth.target);
         for (int i = 0; i < n;)
         {
             // Frames that cannot tick: each phase step rounds by less than
@@ -222,13 +231,21 @@ void Step::render(double** out, int n)
             const double room = (1.0 - phaseOf(clock)) / (increment + 1e-12) - 1.0;
             const int rest = n - i;
             const int calm = room >= rest ? rest : (room >= 1.0 ? static_cast<int>(room) : 0);
-            if (calm > 0)
-                run(amount, back, wetMix, std::true_type{}, std::false_type{}, i, calm);
+            // Between ticks the held level stays put, and h (the smoother's
+            // state, driven by it) stays within 0 .. max(h, level) but for
+            // roundings: a delay of depth x h + 1 then stays below 2 samples
+            // while depth x max(h, level) stays well below 1 (a quiet input
+            // at the last tick, or none yet since the start).
+            const bool oneBack = deepest * std::max(_mm_cvtsd_f64(clock), level) < 0.999;
+            if (calm > 0 && oneBack)
+                run(amount, back, wetMix, Reads<kOneBack>{}, std::false_type{}, i, calm);
+            else if (calm > 0)
+                run(amount, back, wetMix, Reads<kWithin>{}, std::false_type{}, i, calm);
             i += calm;
             // The few frames about the tick, tested one by one.
             const int near = std::min(n - i, kNearTick);
             if (near > 0)
-                run(amount, back, wetMix, std::true_type{}, std::true_type{}, i, near);
+                run(amount, back, wetMix, Reads<kWithin>{}, std::true_type{}, i, near);
             i += near;
         }
         // Resting on the input: the effect's output gives way to the input
@@ -242,7 +259,7 @@ void Step::render(double** out, int n)
     };
     if (!plain)
         // Not moving, a BlockRamp gives every sample its SteadyRamp value.
-        run(depth, feedback, mix, std::false_type{}, std::true_type{}, 0, n);
+        run(depth, feedback, mix, Reads<kClamped>{}, std::true_type{}, 0, n);
     else if (!depth.moving() && !feedback.moving() && !mix.moving())
         runPlain(SteadyRamp(depth), SteadyRamp(feedback), SteadyRamp(mix));
     else
