@@ -72,6 +72,7 @@ public:
         for (int k = 0; k < count;)
         {
             const int end = k + static_cast<int>(std::min(static_cast<std::size_t>(count - k), n - at));
+#pragma GCC unroll 2
             for (; k < end; ++k, ++at)
             {
                 const double v = frame(k,
