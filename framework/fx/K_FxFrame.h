@@ -8,19 +8,6 @@
 #include <cstdint>
 #include <cstring>
 
-namespace kpm::fx
-{
-// True while the crossfade state of sample i shows the effect path. A state
-// is 1.0f exactly when its bits are 1.0f's, and testing them as an integer
-// takes a loop one instruction and no register fewer than a float compare.
-inline bool onEffectPath(const float* state, int i)
-{
-    std::uint32_t bits;
-    std::memcpy(&bits, state + i, sizeof bits);
-    return bits == 0x3f800000u;
-}
-} // namespace kpm::fx
-
 // How a parameter of a modulation, pitch, delay or reverb module offers
 // itself in its properties record (Float: step 0.01 or the row's step).
 using FxProps = ParamProps;
@@ -135,8 +122,15 @@ protected:
     double hostTempo();
 
     // The effect's share of sample i: true while the crossfade shows the
-    // effect path.
-    bool effectPath(int i) const { return kpm::fx::onEffectPath(blockState, i); }
+    // effect path. A state is 1.0f exactly when its bits are 1.0f's, and
+    // testing them as an integer takes a loop one instruction and no
+    // register fewer than a float compare.
+    bool effectPath(int i) const
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, blockState + i, sizeof bits);
+        return bits == 0x3f800000u;
+    }
 
     // This slice's inputs (signalsIn channels).
     double* const (&fxIn)[kMaxChannels] = blockInput;

@@ -231,7 +231,7 @@ void BOSS_CE1::render(double** out, int n)
         double* const o = out[0];
         const double* const fade = blockGain;
         const float* const state = blockState;
-        const bool steadyOn = steadyOver(n) && state[0] == 1.0f;
+        const bool steadyOn = steadyOver(n) && effectPath(0);
         for (int start = 0; start < n; start += kChunk)
         {
             const int length = std::min(kChunk, n - start);

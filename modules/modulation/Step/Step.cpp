@@ -146,7 +146,6 @@ void Step::render(double** out, int n)
     const double* const in = fxIn[0];
     double* const o = out[0];
     const double* const gain = blockGain;
-    const float* const state = blockState;
     // Working copies: the ramps, the step state and the smoothers stay in
     // registers across the loops (the output may not alias them). Ramps
     // that do not move this block (no knob turned) are constants of the
@@ -210,7 +209,7 @@ void Step::render(double** out, int n)
                 // flush would change).
                 _mm_storeh_pd(o + i, both);
             else
-                o[i] = gain[i] * (state[i] == 1.0f ? _mm_cvtsd_f64(_mm_unpackhi_pd(both, both)) : x);
+                o[i] = gain[i] * (effectPath(i) ? _mm_cvtsd_f64(_mm_unpackhi_pd(both, both)) : x);
             return _mm_cvtsd_f64(both);
         };
         if constexpr (kReads == kOneBack)

@@ -128,9 +128,7 @@ void PedalMonoPitch::render(double** out, int n)
                                  toneRun.process(0.5 * linearMix(P, S), i, lowPole, highPole, lowMix, highMix);
                              const double cg = shift.colorGain[static_cast<size_t>(i)];
                              const double g = blockGain[i];
-                             o[i] = kpm::fx::onEffectPath(blockState, i)
-                                        ? cg * g * (h.direct * in[i] + h.effect * shifted)
-                                        : g * in[i];
+                             o[i] = effectPath(i) ? cg * g * (h.direct * in[i] + h.effect * shifted) : g * in[i];
                          });
         }
     };

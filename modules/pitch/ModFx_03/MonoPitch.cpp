@@ -152,8 +152,7 @@ void MonoPitch::render(double** out, int n)
                              const double shifted =
                                  tone.process(0.5 * lowPass(mixed), i, lowPole, highPole, lowMix, highMix);
                              const double g = blockGain[i];
-                             o[i] = kpm::fx::onEffectPath(blockState, i) ? g * (dry.at(i) * in[i] + wet.at(i) * shifted)
-                                                                         : g * in[i];
+                             o[i] = effectPath(i) ? g * (dry.at(i) * in[i] + wet.at(i) * shifted) : g * in[i];
                          });
         }
     };

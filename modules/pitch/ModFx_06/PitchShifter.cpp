@@ -155,7 +155,7 @@ void PitchShifter::render(double** out, int n)
                 const double mixed = 0.5 * windowMix(P, tapRun.step(x, P, speed));
                 const double shifted = tone.process(mixed, i, lowPole, highPole, lowMix, highMix);
                 const double g = blockGain[i];
-                o[i] = kpm::fx::onEffectPath(blockState, i) ? g * (dry.at(i) * x + wet.at(i) * shifted) : g * x;
+                o[i] = effectPath(i) ? g * (dry.at(i) * x + wet.at(i) * shifted) : g * x;
             }
         }
     };
