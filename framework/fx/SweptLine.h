@@ -200,10 +200,10 @@ private:
     // A read p samples behind slot `newest` of `line` (the write
     // position's second copy), `last` the farthest distance. The clamp in
     // unsigned arithmetic (negative j lands beyond last) needs no widening
-    // before it indexes. Without Clamp for a whole part the caller keeps
-    // within 0 .. last, which the clamp would keep as it is.
-    // Without the clamp the whole part is taken in 64 bits (the same for
-    // such p), which needs no widening before it indexes.
+    // before it indexes. Without Clamp, for a caller that keeps the whole
+    // part within 0 .. last (which the clamp would keep as it is), the whole
+    // part is taken in 64 bits, the same for such p, which needs no widening
+    // either.
     template <bool Clamp = true>
     static double readBehind(const double* line, std::size_t newest, unsigned last, double p)
     {

@@ -110,9 +110,9 @@ template <> struct RampPairs<SteadyRamp>
 // segment behind. Two samples at a time: the shelf and the record sample by
 // sample, all else on packed doubles, each lane doing its sample's
 // operations (the distances are whole numbers: a pair's second is exactly
-// the first plus one). Out of line, so
-// that the block's loop around it stays small; all runs in one call, so
-// that the constants are set up once a block.
+// the first plus one). Out of line, so that the block's loop around it stays
+// small; all runs in one call, so that the constants are set up once a
+// block.
 template <bool pingPong, class Feedback, class Damp, class Dry, class Wet>
 [[gnu::noinline]] void echoRuns(const double* inL, const double* inR, const double* gain, double* outL, double* outR,
                                 kpm::fx::DampingShelf& shelfState, const Feedback& feedbackRamp, const Damp& dampRamp,
