@@ -506,11 +506,14 @@ void lowPassedTriangleWaves(const double* phases, double* out, int count, double
 }
 
 // The wave of each phase (in place where out is phases), with the gain
-// choice and the clip settled for the whole run.
+// choice and the clip settled for the whole run (one gain of 1 unclipped:
+// the pure wave).
 void wavesOf(const double* phases, double* out, int count, double upperGain, double lowerGain, bool unclipped,
              bool oneGain)
 {
-    if (unclipped)
+    if (unclipped && upperGain == 1.0)
+        triangleWaves<true, false, true>(phases, out, count, upperGain, lowerGain);
+    else if (unclipped)
         triangleWaves<true, false>(phases, out, count, upperGain, lowerGain);
     else if (oneGain)
         triangleWaves<true, true>(phases, out, count, upperGain, lowerGain);
@@ -548,6 +551,15 @@ void lowPassedRun(double& p, uint8_t& down, double& delta, double inc, int count
     s0 = c3 * w + c0 * y + f.state[1];
     out[0] = y;
     turnStep(p, down, delta, inc);
+    // Sample k at p, its phase recorded, before p moves.
+    const auto single = [&](int k)
+    {
+        phases[k] = p;
+        w = triangleWave<oneGain, clip, pure>(p, upperGain, lowerGain);
+        y = c2 * w + s0;
+        s0 = c3 * w + c0 * y;
+        out[k] = y;
+    };
     boundedRun(
         p, down, delta, inc, 1, count, directions,
         [&](int k, int m)
@@ -570,23 +582,12 @@ void lowPassedRun(double& p, uint8_t& down, double& delta, double inc, int count
             }
             if (k < end)
             {
-                phases[k] = p;
-                w = triangleWave<oneGain, clip, pure>(p, upperGain, lowerGain);
-                y = c2 * w + s0;
-                s0 = c3 * w + c0 * y;
-                out[k] = y;
+                single(k);
                 p += delta;
             }
             return end;
         },
-        [&](int k)
-        {
-            phases[k] = p;
-            w = triangleWave<oneGain, clip, pure>(p, upperGain, lowerGain);
-            y = c2 * w + s0;
-            s0 = c3 * w + c0 * y;
-            out[k] = y;
-        });
+        single);
     const double in = triangleWave<oneGain, clip, pure>(phases[count - 1], upperGain, lowerGain);
     f.state[0] = s0;
     f.state[1] = c4 * in + c1 * y;
@@ -665,10 +666,7 @@ void lfoTriangle::longerRun(double gainPos, double gainNeg, int count, double* o
             turnStep(p, down, delta, inc);
             if (count > 1)
                 out[1] = p;
-            if (pure)
-                triangleWaves<true, false, true>(out, out, std::min(count, 2), upperGain, lowerGain);
-            else
-                wavesOf(out, out, std::min(count, 2), upperGain, lowerGain, unclipped, oneGain);
+            wavesOf(out, out, std::min(count, 2), upperGain, lowerGain, unclipped, oneGain);
             if (count > 2)
                 std::fill(out + 2, out + count, out[1]);
             o = out[count - 1];
@@ -684,10 +682,7 @@ void lfoTriangle::longerRun(double gainPos, double gainNeg, int count, double* o
             if (inside < count)
             {
                 phaseRun<false>(p, down, delta, inc, count - inside, out + inside, nullptr);
-                if (pure)
-                    triangleWaves<true, false, true>(out + inside, out + inside, count - inside, upperGain, lowerGain);
-                else
-                    wavesOf(out + inside, out + inside, count - inside, upperGain, lowerGain, unclipped, oneGain);
+                wavesOf(out + inside, out + inside, count - inside, upperGain, lowerGain, unclipped, oneGain);
             }
             o = out[count - 1];
         }
