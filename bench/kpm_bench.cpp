@@ -291,20 +291,21 @@ extern "C" __attribute__((noinline, noclone)) void kpm_bench_block(Rig* rig, Ste
 
 namespace
 {
-// The counted session of a kernel run at 48 kHz in blocks of 64: one second
-// of steady blocks, then (with knobs) one block after each knob move;
-// `block` runs each block of it.
+// A kernel run's rate and block length.
+constexpr double kKernelRate = 48000.0;
+constexpr int kKernelFrames = 64;
+
+// The counted session of a kernel run: one second of steady blocks, then
+// (with knobs) one block after each knob move; `block` runs each block of it.
 template <typename Block> void session(Rig& rig, StereoBlock& b, long& phase, bool knobs, Block&& block)
 {
-    const double rate = 48000.0;
-    const int frames = 64;
-    for (int i = 0; i < static_cast<int>(rate) / frames; ++i)
+    for (int i = 0; i < static_cast<int>(kKernelRate) / kKernelFrames; ++i)
     {
-        fillSignal(b, frames, rate, phase);
+        fillSignal(b, kKernelFrames, kKernelRate, phase);
         block();
     }
     if (knobs)
-        moveKnobs(rig, b, frames, rate, phase, block);
+        moveKnobs(rig, b, kKernelFrames, kKernelRate, phase, block);
 }
 
 int kernel(const std::vector<Run>& runs, bool knobs)
@@ -312,17 +313,18 @@ int kernel(const std::vector<Run>& runs, bool knobs)
     int failures = 0;
     for (const Run& run : runs)
     {
-        StereoBlock b(64);
+        StereoBlock b(kKernelFrames);
         long phase = 0;
-        auto m = prepared(run, 48000.0, 64, b, phase);
+        auto m = prepared(run, kKernelRate, kKernelFrames, b, phase);
         if (!m)
         {
             std::printf("%s not loadable\n", run.label.c_str());
             ++failures;
             continue;
         }
-        session(*m, b, phase, knobs, [&] { kpm_bench_block(m.get(), &b, 64); });
-        std::printf("%s %d samples\n", run.label.c_str(), 48000 / 64 * 64);
+        session(*m, b, phase, knobs, [&] { kpm_bench_block(m.get(), &b, kKernelFrames); });
+        std::printf("%s %d samples\n", run.label.c_str(),
+                    static_cast<int>(kKernelRate) / kKernelFrames * kKernelFrames);
     }
     return failures == 0 ? 0 : 1;
 }
@@ -335,7 +337,7 @@ int kernel(const std::vector<Run>& runs, bool knobs)
 int worstBlocks(const std::vector<Run>& runs, int repeats)
 {
     int failures = 0;
-    const double period = 64.0 / 48000.0;
+    const double period = kKernelFrames / kKernelRate;
     std::printf("%-22s %14s %14s %12s %12s\n", "module", "worst blk us", "median blk us", "worst cpu %", "at block");
     for (const Run& run : runs)
     {
@@ -343,9 +345,9 @@ int worstBlocks(const std::vector<Run>& runs, int repeats)
         bool loaded = true;
         for (int r = 0; r < repeats && loaded; ++r)
         {
-            StereoBlock b(64);
+            StereoBlock b(kKernelFrames);
             long phase = 0;
-            auto m = prepared(run, 48000.0, 64, b, phase);
+            auto m = prepared(run, kKernelRate, kKernelFrames, b, phase);
             if (!m)
             {
                 loaded = false;
@@ -356,7 +358,7 @@ int worstBlocks(const std::vector<Run>& runs, int repeats)
                     [&]
                     {
                         const double c0 = threadSeconds();
-                        m->process(b, 64);
+                        m->process(b, kKernelFrames);
                         const double took = threadSeconds() - c0;
                         if (k == least.size())
                             least.push_back(took);
